@@ -1,0 +1,56 @@
+// What the shell needs of an operating system. Two backends implement it: SDL2 (a real
+// window) and headless (the client area is an image in memory, events come from a script).
+#pragma once
+
+#include <cstdint>
+
+namespace quorlane {
+
+struct ScreenSize {
+    int width = 0, height = 0;
+};
+
+enum class EventType : std::uint8_t {
+    KeyDown,    // key: a Windows virtual-key code
+    LeftDown,   // x, y: client point
+    LeftUp,
+    RightDown,
+    RightUp,
+    MouseMove,
+    Paint,      // the window needs its contents again
+    Destroy,    // the window was closed
+    Quit,       // the quit message; exitCode says how the program ends
+};
+
+struct Event {
+    EventType type = EventType::Paint;
+    std::uint16_t key = 0;
+    std::int16_t x = 0, y = 0;
+    int exitCode = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Creates the window with a client area of the given size. False when it cannot.
+    virtual bool openWindow(int clientWidth, int clientHeight, const char* title) = 0;
+    // Copies a 0x00RRGGBB image unscaled to the client area with its top left at (x, y);
+    // what falls outside the client area is dropped.
+    virtual void present(const std::uint32_t* pixels, int width, int height, int x, int y) = 0;
+    // Paints the client rectangle [x0, x1) x [y0, y1) in one colour.
+    virtual void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) = 0;
+    // Takes the next waiting input event, if any, without blocking.
+    virtual bool pollEvent(Event& event) = 0;
+    // Puts the quit message at the end of the queue.
+    virtual void postQuit(int exitCode) = 0;
+    // An error message box with the given text and no caption of its own.
+    virtual void messageBox(const char* text) = 0;
+    // Told whenever a progress message is shown (the pixels arrive through present).
+    virtual void progressShown(const char* text) = 0;
+    // Told when the progress strip is wiped.
+    virtual void progressCleared() = 0;
+    virtual void sleepMilliseconds(int ms) = 0;
+};
+
+}  // namespace quorlane

@@ -1,0 +1,48 @@
+// The running program: start-up, one pass of the frame loop at a time, shutdown.
+// main.cpp and the headless runner drive it; neither knows what happens inside a pass.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "shell/file_dialog.h"
+#include "shell/workbench.h"
+
+namespace quorlane {
+
+// What start-up loads first: a file named on the command line, a built-in object, or (neither
+// given) a file asked for with the open-file dialog.
+struct StartupObject {
+    std::optional<std::string> path;
+    std::optional<std::uint8_t> builtin;  // kObjectHeart or kObjectTetra
+};
+
+class Shell {
+public:
+    Shell(Platform& platform, OpenFileDialog& dialog, ScreenSize screen, StartupObject start);
+    ~Shell();
+
+    // Runs the start-up steps. Returns nothing when the frame loop may begin, or the exit status
+    // the program ends with (1 for a cancelled or failed first load or a failed allocation).
+    std::optional<int> startup();
+    // One pass of the frame loop. False once the quit message has been taken; exitCode() then
+    // holds its code.
+    bool runPass();
+    int exitCode() const { return exitCode_; }
+    // Releases the object at the end of the run.
+    void shutdown();
+
+    Workbench& workbench() { return *bench_; }
+
+private:
+    Platform& platform_;
+    OpenFileDialog& dialog_;
+    ScreenSize screen_;
+    StartupObject start_;
+    std::unique_ptr<Workbench> bench_;
+    int exitCode_ = 0;
+};
+
+}  // namespace quorlane
