@@ -1,0 +1,14 @@
+// The contract between the renderer and the rasterisers: targets, bands and the triangle and
+// line routines. Nothing here knows about meshes, settings or the shell.
+#pragma once
+
+#include <cstdint>
+
+namespace quorlane {
+
+// One colour, no depth, into any 32-bit image of the given row length. The ends lie inside
+// the image. Rows are walked top to bottom as horizontal runs.
+void drawSimpleLine(int x0, int y0, int x1, int y1, std::uint32_t colour, std::uint32_t* image,
+                    int stride);
+
+}  // namespace quorlane
