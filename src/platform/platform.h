@@ -12,6 +12,7 @@ struct ScreenSize {
 
 enum class EventType : std::uint8_t {
     KeyDown,    // key: a Windows virtual-key code
+    Char,       // key: the character a key press typed (for text entry in the file chooser)
     LeftDown,   // x, y: client point
     LeftUp,
     RightDown,
