@@ -1,21 +1,22 @@
 // Object preparation on closed tori of 10k, 100k and 1M faces, four worker threads, and the
 // direct vertex-normal scan (every corner of every face per vertex) on the 10k torus for
 // comparison with the corner lists.
+#include "model/prepare_object.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 
+#include "../tests/support/direct_normals.h"
 #include "meshops/edges.h"
 #include "meshops/normals.h"
-#include "model/prepare_object.h"
-#include "render/kernels.h"
 
 namespace quorlane {
 namespace {
 
 class SilentFeedback : public Feedback {
-public:
+  public:
     void showMessage(const char*) override {}
     void showStatus(const char*) override {}
     void clearStatusStrip() override {}
@@ -94,25 +95,7 @@ void BM_VertexNormalsDirectScan10k(benchmark::State& state) {
     makeTorus(mesh, 100, 50);
     SilentFeedback feedback;
     computeFaceNormals(mesh, kAllItems, feedback);
-    for (auto _ : state) {
-        for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) {
-            Vector3 sum;
-            std::uint32_t count = 0;
-            for (std::uint32_t f = 0; f < mesh.faceCount; ++f) {
-                for (std::uint32_t corner : mesh.faces[f].v) {
-                    if (corner != v) continue;
-                    const Vector3& n = mesh.faceNormals[f];
-                    sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
-                    ++count;
-                }
-            }
-            const float r = reciprocalEstimate(static_cast<float>(count));
-            sum = {sum.x * r, sum.y * r, sum.z * r};
-            normaliseVector3FastOrZero(sum);
-            mesh.vertexNormals[v] = sum;
-        }
-        benchmark::DoNotOptimize(mesh.vertexNormals[0]);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(testing::directVertexNormals(mesh));
 }
 BENCHMARK(BM_VertexNormalsDirectScan10k)->Unit(benchmark::kMillisecond);
 

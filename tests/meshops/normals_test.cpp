@@ -7,40 +7,16 @@
 #include <vector>
 
 #include "render/kernels.h"
+#include "support/direct_normals.h"
 #include "support/mesh_fixtures.h"
 
 namespace quorlane {
 namespace {
 
+using testing::directVertexNormals;
 using testing::makeMesh;
 using testing::randomMesh;
 using testing::RecordingFeedback;
-
-// The vertex normal as the rule states it: scan every corner of every face in storage order,
-// sum the normals of the faces whose corner names v, times the reciprocal estimate of the
-// count, normalised (zero where there is nothing to normalise).
-std::vector<Vector3> directVertexNormals(const Mesh& mesh) {
-    std::vector<Vector3> normals(mesh.vertexCount);
-    for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) {
-        Vector3 sum;
-        std::uint32_t count = 0;
-        for (std::uint32_t f = 0; f < mesh.faceCount; ++f) {
-            for (std::uint32_t corner : mesh.faces[f].v) {
-                if (corner != v) continue;
-                const Vector3& n = mesh.faceNormals[f];
-                sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
-                ++count;
-            }
-        }
-        if (count > 0) {
-            const float r = reciprocalEstimate(static_cast<float>(count));
-            sum = {sum.x * r, sum.y * r, sum.z * r};
-        }
-        normaliseVector3FastOrZero(sum);
-        normals[v] = sum;
-    }
-    return normals;
-}
 
 bool sameBits(const Vector3& a, const Vector3& b) {
     return std::memcmp(&a, &b, 12) == 0;
