@@ -33,6 +33,7 @@ void fillFloatRun(std::uint32_t* row, float* depthRow, int first, int end, float
     std::uint32_t* p = row + first;
     float* d = depthRow + first;
     int n = end - first;
+    // Lane k holds the depth of pixel k of the group; every lane advances by 4 dz per group.
     __m128 zs = _mm_add_ps(_mm_set1_ps(z), _mm_mul_ps(_mm_set1_ps(dz), _mm_setr_ps(0, 1, 2, 3)));
     const __m128 zStep = _mm_set1_ps(dz * 4.0f);
     const __m128i values = _mm_set1_epi32(static_cast<std::int32_t>(value));
@@ -49,7 +50,7 @@ void fillFloatRun(std::uint32_t* row, float* depthRow, int first, int end, float
         }
         zs = _mm_add_ps(zs, zStep);
     }
-    // The remainder continues from the depth the next group would have started with.
+    // The remainder continues from the depth the next group's first pixel would have had.
     float zr = _mm_cvtss_f32(zs);
     for (; n > 0; --n, ++p, ++d) {
         if (zr <= _mm_cvtss_f32(_mm_load_ss(d))) {
