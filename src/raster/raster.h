@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "raster/fixed.h"
+#include "render/map_size.h"
 
 namespace quorlane {
 
@@ -113,7 +114,6 @@ void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarg
 
 // Texture and environment maps are kMapSize x kMapSize 32-bit texels, texel (s, t) at
 // t * kMapSize + s.
-inline constexpr int kMapSize = 512;
 
 struct GouraudLineEnd {
     int x = 0, y = 0;
