@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "model/buffer.h"
+#include "model/builtin_objects.h"
 #include "model/maps.h"
 #include "model/mesh.h"
 #include "model/settings.h"
@@ -19,12 +20,15 @@ struct WindowImages {
     static constexpr int kStatsW = 400, kStatsH = 110;
     static constexpr int kStatusW = 500, kStatusH = 30;
     static constexpr int kSideW = 400, kSideH = 430, kSideShownH = 400;
+    static constexpr int kModeNameW = 36 * 8, kModeNameH = 16;
 
     Buffer<std::uint32_t> panel, statistics, status, sideArea;
+    Buffer<std::uint32_t> modeName;  // the 36-character mode name as the window shows it
 
     bool allocate() {
         return panel.allocate(kPanelW * kPanelH) && statistics.allocate(kStatsW * kStatsH) &&
-               status.allocate(kStatusW * kStatusH) && sideArea.allocate(kSideW * kSideH);
+               status.allocate(kStatusW * kStatusH) && sideArea.allocate(kSideW * kSideH) &&
+               modeName.allocate(kModeNameW * kModeNameH);
     }
 };
 
@@ -64,6 +68,7 @@ struct Workbench {
     SpinAngles angles;
     GestureState gestures;
     TriangulationArea area;
+    TeasetData teaset;  // the Bezier data sets, patch numbers 0-based after start-up
 
     int shadingMode() const { return buttons.current(ButtonId::DrModel); }
 };
