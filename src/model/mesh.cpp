@@ -7,7 +7,8 @@ namespace {
 // The derived arrays of a mesh, gathered so that they can be allocated aside and swapped in.
 struct DerivedArrays {
     Buffer<Edge> edges;
-    Buffer<Vector3> faceNormals, viewFaceNormals, vertexNormals, viewVertexNormals, screenPositions;
+    Buffer<Vector3> faceNormals, viewFaceNormals, vertexNormals, viewVertexNormals,
+        screenPositions;
     Buffer<TexCoord> texCoords;
 
     void swapInto(Mesh& mesh) {
@@ -23,8 +24,8 @@ struct DerivedArrays {
 
 }  // namespace
 
-bool allocateMesh(Mesh& mesh, std::uint32_t vertexCount, std::uint32_t faceCount, bool keepGeometry,
-                  Feedback& feedback) {
+bool allocateMesh(Mesh& mesh, std::uint32_t vertexCount, std::uint32_t faceCount,
+                  bool keepGeometry, Feedback& feedback) {
     int missing = 0;
     auto need = [&](bool ok) {
         if (!ok) ++missing;

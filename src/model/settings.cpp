@@ -107,8 +107,8 @@ ButtonTable::ButtonTable() {
         b.key = row.key;
         b.key2 = row.key2;
     }
-    records[kButtonCount] =
-        PanelButton{kEndOfTable, 0, 0, 0, 0, {}, 0, 0, nullptr, ButtonId::None, 0, 0};
+    records[kButtonCount] = PanelButton{kEndOfTable, 0, 0, 0, 0, {}, 0, 0, nullptr,
+                                        ButtonId::None, 0, 0};
 }
 
 const char* ButtonTable::currentText(ButtonId id) const {
