@@ -84,8 +84,8 @@ bool hasRoomFor(const Mesh& m, std::uint32_t v, std::uint32_t f) {
            bytesOf(m.texCoords) >= MeshRooms::texCoords(v);
 }
 
-// Makes room (replacing the object only when an array is too small), copies the faces widened
-// to 32 bits and sets the counts; the caller has the positions written.
+// Makes room (replacing the object only when an array is too small), writes the positions that
+// `position` gives, copies the faces widened to 32 bits and sets the counts.
 template <std::size_t V, std::size_t F, typename Convert>
 bool loadBuiltin(Mesh& mesh, const Face16 (&faces)[F], Feedback& feedback, Convert position) {
     constexpr auto v = static_cast<std::uint32_t>(V), f = static_cast<std::uint32_t>(F);
