@@ -20,10 +20,10 @@ struct KeyPair {
 
 // Keys other than letters, digits and function keys.
 constexpr KeyPair kKeys[] = {
-    {SDLK_TAB, 0x09},       {SDLK_SPACE, 0x20},    {SDLK_ESCAPE, 0x1B},  {SDLK_KP_PLUS, 0x6B},
-    {SDLK_KP_MINUS, 0x6D},  {SDLK_RETURN, 0x0D},   {SDLK_KP_ENTER, 0x0D}, {SDLK_BACKSPACE, 0x08},
-    {SDLK_LEFT, 0x25},      {SDLK_UP, 0x26},       {SDLK_RIGHT, 0x27},   {SDLK_DOWN, 0x28},
-    {SDLK_DELETE, 0x2E},    {SDLK_HOME, 0x24},     {SDLK_END, 0x23},     {SDLK_PAGEUP, 0x21},
+    {SDLK_TAB, 0x09},      {SDLK_SPACE, 0x20},  {SDLK_ESCAPE, 0x1B},   {SDLK_KP_PLUS, 0x6B},
+    {SDLK_KP_MINUS, 0x6D}, {SDLK_RETURN, 0x0D}, {SDLK_KP_ENTER, 0x0D}, {SDLK_BACKSPACE, 0x08},
+    {SDLK_LEFT, 0x25},     {SDLK_UP, 0x26},     {SDLK_RIGHT, 0x27},    {SDLK_DOWN, 0x28},
+    {SDLK_DELETE, 0x2E},   {SDLK_HOME, 0x24},   {SDLK_END, 0x23},      {SDLK_PAGEUP, 0x21},
     {SDLK_PAGEDOWN, 0x22},
 };
 
@@ -223,8 +223,8 @@ void SdlPlatform::paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour
     const SDL_Rect r = clipToClient(x0, y0, x1 - x0, y1 - y0, std::min(clientWidth_, surface->w),
                                     std::min(clientHeight_, surface->h));
     if (r.w == 0 || r.h == 0) return;
-    const Uint32 mapped = SDL_MapRGB(surface->format, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF,
-                                     colour & 0xFF);
+    const Uint32 mapped =
+        SDL_MapRGB(surface->format, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
     SDL_FillRect(surface, &r, mapped);
     SDL_UpdateWindowSurfaceRects(window_, &r, 1);
 }

@@ -15,7 +15,7 @@ union SDL_Event;
 namespace quorlane {
 
 class SdlPlatform : public Platform {
-public:
+  public:
     SdlPlatform() = default;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -39,7 +39,7 @@ public:
 
     SDL_Window* window() const { return window_; }
 
-private:
+  private:
     // Moves every event SDL holds into pending_, translated.
     void drainSdlQueue();
 

@@ -13,11 +13,11 @@ namespace {
 
 TEST(SdlKeys, MapToThePanelsVirtualKeyCodes) {
     const std::pair<SDL_Keycode, std::uint16_t> cases[] = {
-        {SDLK_F1, 0x70},     {SDLK_F12, 0x7B},      {SDLK_TAB, 0x09},   {SDLK_SPACE, 0x20},
-        {SDLK_ESCAPE, 0x1B}, {SDLK_KP_PLUS, 0x6B},  {SDLK_KP_MINUS, 0x6D}, {SDLK_a, 'A'},
-        {SDLK_z, 'Z'},       {SDLK_m, 'M'},         {SDLK_0, '0'},      {SDLK_9, '9'},
-        {SDLK_RETURN, 0x0D}, {SDLK_BACKSPACE, 0x08}, {SDLK_LEFT, 0x25}, {SDLK_DOWN, 0x28},
-        {SDLK_DELETE, 0x2E}, {SDLK_HOME, 0x24},     {SDLK_END, 0x23},
+        {SDLK_F1, 0x70},     {SDLK_F12, 0x7B},       {SDLK_TAB, 0x09},      {SDLK_SPACE, 0x20},
+        {SDLK_ESCAPE, 0x1B}, {SDLK_KP_PLUS, 0x6B},   {SDLK_KP_MINUS, 0x6D}, {SDLK_a, 'A'},
+        {SDLK_z, 'Z'},       {SDLK_m, 'M'},          {SDLK_0, '0'},         {SDLK_9, '9'},
+        {SDLK_RETURN, 0x0D}, {SDLK_BACKSPACE, 0x08}, {SDLK_LEFT, 0x25},     {SDLK_DOWN, 0x28},
+        {SDLK_DELETE, 0x2E}, {SDLK_HOME, 0x24},      {SDLK_END, 0x23},
     };
     for (const auto& [sdl, vk] : cases) {
         ASSERT_TRUE(virtualKeyOf(sdl).has_value()) << sdl;
@@ -89,7 +89,7 @@ TEST(SdlEvents, MouseAndWindowEventsKeepTheirMeaning) {
 }
 
 class DummyWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         if (!platform.initialise()) GTEST_SKIP() << "SDL's dummy video driver is not available";
