@@ -86,6 +86,12 @@ std::optional<std::string> FileChooser::open(const std::vector<FileFilter>& filt
     const ChooserLayout layout{view_.w, view_.h};
     ChooserState state(directory_, filters, layout);
     image_.assign(static_cast<std::size_t>(layout.width) * layout.height, kBackground);
+    // Characters already waiting were typed for the window, not for the chooser: the key that
+    // opened it (M, N or X) types its letter right behind its key press.
+    Event waiting;
+    while (platform_.pollEvent(waiting)) {
+        if (waiting.type != EventType::Char) state.handle(waiting);
+    }
     while (state.outcome() == ChooserState::Outcome::Running) {
         if (!image_.empty()) {
             drawChooser(state, image_.data());

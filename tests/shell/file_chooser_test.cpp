@@ -252,10 +252,15 @@ class PlaybackPlatform : public Platform {
         lastCorner = pixels[0];
     }
     void paintRect(int, int, int, int, std::uint32_t) override {}
+    // The events of `waiting` are there when the chooser opens; `queue` comes after them.
     bool pollEvent(Event& event) override {
-        if (queue.empty()) return false;
-        event = queue.front();
-        queue.pop_front();
+        std::deque<Event>& from = waiting.empty() ? queue : waiting;
+        if (from.empty() || (&from == &queue && !waitingTaken)) {
+            waitingTaken = true;
+            return false;
+        }
+        event = from.front();
+        from.pop_front();
         return true;
     }
     void postQuit(int exitCode) override { quits.push_back(exitCode); }
@@ -267,7 +272,8 @@ class PlaybackPlatform : public Platform {
         if (++sleeps == 1000) queue.push_back(ofType(EventType::Destroy));
     }
 
-    std::deque<Event> queue;
+    std::deque<Event> waiting, queue;
+    bool waitingTaken = false;
     std::vector<int> quits;
     int presents = 0, sleeps = 0, lastX = -1, lastY = -1, lastW = 0, lastH = 0;
     std::uint32_t lastCorner = 0;
@@ -277,6 +283,10 @@ TEST_F(ChooserDir, OpenRunsItsOwnLoopOverTheView) {
     PlaybackPlatform platform;
     const ViewGeometry view = computeViewGeometry({1024, 600});
     FileChooser chooser(platform, view);
+    Event m;
+    m.type = EventType::Char;
+    m.key = 'm';
+    platform.waiting.push_back(m);  // typed by the key that opened the chooser: dropped
     // The first dialog starts in the working directory: type the whole path.
     for (unsigned char c : (root / "models").string()) {
         Event e;
@@ -299,11 +309,13 @@ TEST_F(ChooserDir, OpenRunsItsOwnLoopOverTheView) {
     EXPECT_TRUE(platform.quits.empty());
 
     // The next dialog starts where the last one ended, with the first filter again.
+    platform.waitingTaken = false;
     platform.queue.push_back(key(kTab));
     platform.queue.push_back(key(kEnd));
     platform.queue.push_back(key(kReturn));
     EXPECT_EQ(chooser.open(objectFileFilters()), (root / "models" / "m.asc").string());
 
+    platform.waitingTaken = false;
     platform.queue.push_back(ofType(EventType::Destroy));
     EXPECT_FALSE(chooser.open(textureFileFilters()).has_value());
     EXPECT_EQ(platform.quits, std::vector<int>{0});
