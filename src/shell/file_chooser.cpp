@@ -89,7 +89,7 @@ std::optional<std::string> FileChooser::open(const std::vector<FileFilter>& filt
     // Characters already waiting were typed for the window, not for the chooser: the key that
     // opened it (M, N or X) types its letter right behind its key press.
     Event waiting;
-    while (platform_.pollEvent(waiting)) {
+    while (state.outcome() == ChooserState::Outcome::Running && platform_.pollEvent(waiting)) {
         if (waiting.type != EventType::Char) state.handle(waiting);
     }
     while (state.outcome() == ChooserState::Outcome::Running) {
