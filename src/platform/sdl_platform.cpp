@@ -164,14 +164,18 @@ ScreenSize SdlPlatform::fittingScreenSize() {
         if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
         usable = SDL_Rect{0, 0, mode.w, mode.h};
     }
-    // The decorations of a window like ours; a hidden probe window reports them where the
-    // system knows them before a window is shown, and as nothing elsewhere.
+    // The decorations of a window like ours. The window manager tells them only for a window
+    // it has mapped, so a small probe window is shown for a moment and closed again.
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN)) {
+        SDL_ShowWindow(probe);
         if (SDL_GetWindowBordersSize(probe, &top, &left, &bottom, &right) != 0) {
-            top = left = bottom = right = 0;
+            top = left = bottom = right = 0;  // not known here: assume none
         }
         SDL_DestroyWindow(probe);
+        SDL_Event sdl;
+        while (SDL_PollEvent(&sdl) != 0) {
+        }  // the probe's own window events mean nothing to the program
     }
     const int width = std::max(usable.w - left - right, 0) & ~1;
     const int height = std::max(usable.h - top - bottom - kTopStripRows, 0) & ~1;
