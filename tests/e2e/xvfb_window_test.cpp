@@ -1,8 +1,8 @@
 // The program in a real window on a virtual X server: the panel shows, a shortcut key and a
 // click on a panel button reach it, and the window's pixels are the panel's. Skipped when
 // Xvfb, xdotool or xwd is missing or no X server can be started.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
