@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "render/kernels.h"
 #include "support/direct_normals.h"
 #include "support/mesh_fixtures.h"
 
