@@ -28,6 +28,14 @@ void forEachVisibleFace(const FrameContext& c, Draw draw) {
     }
 }
 
+// The rasterisers' band test (a corner counts when lo < y <= hi), applied before the corners
+// are gathered so that a worker passes over the faces of the other bands at the cost of three
+// loads. The rasteriser applies the same test again, so the pixels do not change.
+bool touchesBand(const ScreenPoint* p, const Face& face, const RenderBand& band) {
+    auto inBand = [&](std::uint32_t v) { return band.lo < p[v].y && p[v].y <= band.hi; };
+    return inBand(face.v[0]) || inBand(face.v[1]) || inBand(face.v[2]);
+}
+
 bool insideView(const ScreenPoint& p, const FrameBuffers& frame) {
     return p.x >= 0 && p.x < frame.w && p.y >= 0 && p.y < frame.h;
 }
@@ -72,6 +80,7 @@ void drawFlatFaces(const FrameContext& c, const RenderBand& band) {
     const ScreenPoint* p = c.values.points.data();
     const std::uint32_t* colour = c.values.faceLight.data();
     forEachVisibleFace(c, [&](std::uint32_t f, const Face& face) {
+        if (!touchesBand(p, face, band)) return;
         drawFlatTriangle(flatVertex(p[face.v[0]]), flatVertex(p[face.v[1]]),
                          flatVertex(p[face.v[2]]), colour[f], target, band);
     });
@@ -82,6 +91,7 @@ void drawGouraudFaces(const FrameContext& c, const RenderBand& band) {
     const ScreenPoint* p = c.values.points.data();
     const std::uint32_t* light = c.values.vertexLight.data();
     forEachVisibleFace(c, [&](std::uint32_t, const Face& face) {
+        if (!touchesBand(p, face, band)) return;
         const std::uint32_t a = face.v[0], b = face.v[1], d = face.v[2];
         drawGouraudTriangle(gouraudVertex(p[a], light[a]), gouraudVertex(p[b], light[b]),
                             gouraudVertex(p[d], light[d]), target, band);
