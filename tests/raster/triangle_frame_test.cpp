@@ -25,13 +25,13 @@ TEST(SortByRow, SortsAscendingAndKeepsEqualRowsInOrder) {
         {{{0, 4}, {1, 2}, {2, 4}}, {1, 0, 2}}, {{{0, 4}, {1, 4}, {2, 2}}, {2, 0, 1}},
     };
     for (const Case& c : cases) {
-        Corner a = c.in[0], b = c.in[1], d = c.in[2];
+        const Corner *a = &c.in[0], *b = &c.in[1], *d = &c.in[2];
         frame::sortByRow(a, b, d);
-        EXPECT_EQ(a.x, c.expectedX[0]);
-        EXPECT_EQ(b.x, c.expectedX[1]);
-        EXPECT_EQ(d.x, c.expectedX[2]);
-        EXPECT_LE(a.y, b.y);
-        EXPECT_LE(b.y, d.y);
+        EXPECT_EQ(a->x, c.expectedX[0]);
+        EXPECT_EQ(b->x, c.expectedX[1]);
+        EXPECT_EQ(d->x, c.expectedX[2]);
+        EXPECT_LE(a->y, b->y);
+        EXPECT_LE(b->y, d->y);
     }
 }
 
@@ -71,6 +71,16 @@ TEST(OrderEnds, SwapsAndRejectsEmptyOrOutsideSpans) {
     EXPECT_FALSE(frame::orderEnds(farLeft, atZero, 0, 10));  // right end 0: nothing visible
     Corner atWidth{10, 0}, beyond{14, 0};
     EXPECT_FALSE(frame::orderEnds(atWidth, beyond, 0, 10));
+}
+
+TEST(Reciprocal, EqualsTheTruncatedQuotient) {
+    EXPECT_EQ(frame::reciprocal<16>(0), 0);
+    EXPECT_EQ(frame::reciprocal<15>(0), 0);
+    for (std::int64_t d = 1; d < 70000; ++d) {
+        ASSERT_EQ(frame::reciprocal<16>(d), 65536 / d) << d;
+        ASSERT_EQ(frame::reciprocal<15>(d), 32768 / d) << d;
+    }
+    EXPECT_EQ(frame::reciprocal<15>(std::int64_t{1} << 40), 0);
 }
 
 TEST(Bands, HalvesAndQuadrantsTileTheView) {
