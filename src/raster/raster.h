@@ -37,6 +37,7 @@ struct RenderBand {
     int hi = 0;
     int xlo = 0;
     int xhi = 0;
+    friend constexpr bool operator==(const RenderBand&, const RenderBand&) = default;
 };
 
 // Band k (0 upper, 1 lower) of the halves layout of a width x height view (height even).

@@ -84,20 +84,12 @@ TEST(Reciprocal, EqualsTheTruncatedQuotient) {
 }
 
 TEST(Bands, HalvesAndQuadrantsTileTheView) {
-    const RenderBand upper = halvesBand(0, 640, 480), lower = halvesBand(1, 640, 480);
-    EXPECT_EQ(upper.lo, 0);
-    EXPECT_EQ(upper.hi, 240);
-    EXPECT_EQ(lower.lo, 240);
-    EXPECT_EQ(lower.hi, 480);
-    EXPECT_EQ(lower.xlo, 0);
-    EXPECT_EQ(lower.xhi, 640);
-    const RenderBand q3 = quadrantBand(3, 640, 480), q1 = quadrantBand(1, 640, 480);
-    EXPECT_EQ(q3.lo, 240);
-    EXPECT_EQ(q3.xlo, 320);
-    EXPECT_EQ(q3.xhi, 640);
-    EXPECT_EQ(q1.lo, 0);
-    EXPECT_EQ(q1.hi, 240);
-    EXPECT_EQ(q1.xlo, 320);
+    EXPECT_EQ(halvesBand(0, 640, 480), (RenderBand{0, 240, 0, 640}));
+    EXPECT_EQ(halvesBand(1, 640, 480), (RenderBand{240, 480, 0, 640}));
+    EXPECT_EQ(quadrantBand(0, 640, 480), (RenderBand{0, 240, 0, 320}));
+    EXPECT_EQ(quadrantBand(1, 640, 480), (RenderBand{0, 240, 320, 640}));
+    EXPECT_EQ(quadrantBand(2, 640, 480), (RenderBand{240, 480, 0, 320}));
+    EXPECT_EQ(quadrantBand(3, 640, 480), (RenderBand{240, 480, 320, 640}));
 }
 
 }  // namespace
