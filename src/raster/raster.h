@@ -31,7 +31,8 @@ inline constexpr float kFloatDepthClear = 6000.1f;
 
 // The share of the view one worker draws: rows lo .. hi - 1 and columns xlo .. xhi - 1. The
 // halves layout limits rows only (its columns are the whole view); the quadrant routines
-// also clip to the columns.
+// also clip to the columns. The band lies inside the target: the fixed-point routines clip
+// rows to the band only, not to the target's height.
 struct RenderBand {
     int lo = 0;
     int hi = 0;
