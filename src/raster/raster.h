@@ -1,9 +1,16 @@
 // The contract between the renderer and the rasterisers: targets, bands and the triangle and
 // line routines. Nothing here knows about meshes, settings or the shell.
+//
+// Conventions of every routine: screen x grows to the right, y downwards; a smaller depth is
+// nearer and a pixel is drawn only when its depth is strictly smaller than the stored one (the
+// float walker's remainder pixels excepted). Triangles cover rows y(top) .. y(bottom) - 1 and,
+// in each row, the pixels from the left end up to but not including the right end.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "raster/fixed.h"
 
 namespace quorlane {
 
@@ -14,5 +21,139 @@ void fillDwords(std::uint32_t* dest, std::size_t count, std::uint32_t value);
 // the image. Rows are walked top to bottom as horizontal runs.
 void drawSimpleLine(int x0, int y0, int x1, int y1, std::uint32_t colour, std::uint32_t* image,
                     int stride);
+
+// ---- Targets and bands ---------------------------------------------------------------------
+
+// Depth clear values: beyond every depth the fixed-point routines produce (5000 * 65536), and
+// beyond every depth the float routines are given (bits 0x45BB80CD).
+inline constexpr std::int32_t kFixedDepthClear = 0x13880000;
+inline constexpr float kFloatDepthClear = 6000.1f;
+
+// The share of the view one worker draws: rows lo .. hi - 1 and columns xlo .. xhi - 1. The
+// halves layout limits rows only (its columns are the whole view); the quadrant routines
+// also clip to the columns. The band lies inside the target: the fixed-point routines clip
+// rows to the band only, not to the target's height.
+struct RenderBand {
+    int lo = 0;
+    int hi = 0;
+    int xlo = 0;
+    int xhi = 0;
+    friend constexpr bool operator==(const RenderBand&, const RenderBand&) = default;
+};
+
+// Band k (0 upper, 1 lower) of the halves layout of a width x height view (height even).
+constexpr RenderBand halvesBand(int k, int width, int height) {
+    const int hh = height / 2;
+    return RenderBand{k * hh, k * hh + hh, 0, width};
+}
+
+// Quadrant k (0 top left, 1 top right, 2 bottom left, 3 bottom right) of a width x height
+// view (height even, width a multiple of 4).
+constexpr RenderBand quadrantBand(int k, int width, int height) {
+    const int hh = height / 2, hw = width / 2;
+    const int lo = (k / 2) * hh, xlo = (k % 2) * hw;
+    return RenderBand{lo, lo + hh, xlo, xlo + hw};
+}
+
+// A colour image with its depth buffer; both row-major with width as the stride, the entry of
+// pixel (x, y) at y * width + x. Pixels are 0x00RRGGBB (byte 0 blue).
+template <typename Depth>
+struct RasterTarget {
+    std::uint32_t* pixels = nullptr;
+    Depth* depth = nullptr;
+    int width = 0;
+    int height = 0;
+};
+// Signed fixed-point depths (each routine its own scale).
+using RenderTarget = RasterTarget<std::int32_t>;
+// 32-bit float depths.
+using FloatDepthTarget = RasterTarget<float>;
+
+// ---- Flat triangles: one colour, depth in 22.10 --------------------------------------------
+
+struct FlatVertex {
+    std::int16_t x = 0, y = 0;
+    std::int16_t z = 0;  // stored as z * 1024
+};
+
+struct FlatSpanEnd {
+    std::int32_t x = 0;
+    Fix22_10 z;
+};
+
+// Fills the triangle with colour (written unchanged) on the rows of band.lo .. band.hi - 1,
+// clipped to the columns of the target.
+void drawFlatTriangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c,
+                      std::uint32_t colour, const RenderTarget& target, const RenderBand& band);
+// One row of a flat triangle; the ends may come in either order.
+void drawFlatSpan(int y, FlatSpanEnd a, FlatSpanEnd b, std::uint32_t colour,
+                  const RenderTarget& target, const RenderBand& band);
+
+// ---- Gouraud triangles: colours and depth in 24.8 ------------------------------------------
+
+struct GouraudVertex {
+    std::int16_t x = 0, y = 0;
+    std::uint16_t b = 0, g = 0, r = 0;  // 0..255 in practice
+    std::int16_t z = 0;                 // stored as z * 256
+};
+
+struct GouraudSpanEnd {
+    std::int32_t x = 0;
+    std::int32_t b = 0, g = 0, r = 0;  // whole colour values
+    Fix24_8 z;
+};
+
+// Draws the triangle with its colours interpolated on the rows band.lo .. band.hi - 1, clipped
+// to the columns of the target. Written channels are clamped to 0..255; the fourth byte is 0.
+void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
+                         const RenderTarget& target, const RenderBand& band);
+// One row of a Gouraud triangle; the ends may come in either order.
+void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarget& target,
+                     const RenderBand& band);
+
+// ---- Lines ---------------------------------------------------------------------------------
+
+// Texture and environment maps are kMapSize x kMapSize 32-bit texels, texel (s, t) at
+// t * kMapSize + s.
+inline constexpr int kMapSize = 512;
+
+struct GouraudLineEnd {
+    int x = 0, y = 0;
+    float colour[4] = {};  // blue, green, red, fourth; 0..255
+};
+
+// A line whose colour runs from end a to end b, one step per drawn pixel; no depth. The ends
+// lie inside the image; rows are walked top to bottom as horizontal runs.
+void drawGouraudLine(const GouraudLineEnd& a, const GouraudLineEnd& b, std::uint32_t* image,
+                     int stride);
+
+struct TexturedLineEnd {
+    std::int16_t x = 0, y = 0;
+    std::int16_t z = 0;         // stored as z * 256
+    std::int16_t s = 0, t = 0;  // map coordinates, wrapping within the map
+};
+
+// A line sampling map along the coordinates interpolated from a to b, with the depth rule.
+// Draws nothing unless both ends lie inside the target; the pixel at the far end is not drawn.
+void drawTexturedLine(const TexturedLineEnd& a, const TexturedLineEnd& b, const std::uint32_t* map,
+                      const RenderTarget& target);
+
+// ---- Float-depth triangles -----------------------------------------------------------------
+
+struct FloatDepthCorner {
+    std::int16_t x = 0;  // column
+    std::int16_t y = 0;  // row
+    float z = 0.0f;
+};
+
+// Fills the triangle with value on the rows 0 .. height - 1 and columns 0 .. width - 1 of
+// target; the depth buffer holds floats.
+void fillFloatDepthTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b,
+                            const FloatDepthCorner& c, std::uint32_t value,
+                            const FloatDepthTarget& target);
+// One row: pixels in groups of four from the left end pass when nearer than the stored depth,
+// the last (length mod 4) pixels when nearer or equal.
+void fillFloatDepthSpan(int row, std::int16_t x1, std::int16_t x2, float z1, float z2,
+                        std::uint32_t value, const FloatDepthTarget& target);
 
 }  // namespace quorlane

@@ -1,0 +1,174 @@
+// Gouraud triangles: blue, green and red interpolated across the triangle, depth tested and
+// written per pixel, all in 24.8 fixed point.
+
+#include <cstdint>
+
+#include "raster/fixed.h"
+#include "raster/pixel_simd.h"
+#include "raster/raster.h"
+#include "raster/triangle_frame.h"
+
+namespace quorlane {
+namespace {
+
+// Steps are ((difference * (32768 / d)) >> 7): a 15-bit reciprocal brought to the eight
+// fraction bits of 24.8. The span's depth ends are already 24.8, so its depth step drops all
+// fifteen reciprocal bits.
+constexpr int kGouraudReciprocalBits = 15;
+constexpr int kGouraudStepShift = kGouraudReciprocalBits - Fix24_8::kFractionBits;
+constexpr int kGouraudDepthStepShift = kGouraudReciprocalBits;
+
+struct GouraudEdge {
+    Fix24_8 x, z, b, g, r;
+};
+
+// (difference * q) >> shift with the product in 64 bits, so that it means what it says.
+constexpr std::int32_t scaledStep(std::int64_t difference, std::int32_t q, int shift) {
+    return static_cast<std::int32_t>((difference * q) >> shift);
+}
+
+// The colour and depth steps of one span (24.8 per pixel).
+struct SpanSteps {
+    std::int32_t b, g, r, z;
+};
+
+SpanSteps spanSteps(const GouraudSpanEnd& left, const GouraudSpanEnd& right) {
+    const std::int32_t q =
+        frame::reciprocal<kGouraudReciprocalBits>(std::int64_t{right.x} - left.x);
+    return SpanSteps{scaledStep(std::int64_t{right.b} - left.b, q, kGouraudStepShift),
+                     scaledStep(std::int64_t{right.g} - left.g, q, kGouraudStepShift),
+                     scaledStep(std::int64_t{right.r} - left.r, q, kGouraudStepShift),
+                     scaledStep(std::int64_t{right.z.raw} - left.z.raw, q, kGouraudDepthStepShift)};
+}
+
+// A whole left colour advanced by n colour steps; the fraction is dropped.
+constexpr std::int32_t clippedColour(std::int32_t v, std::int32_t step, std::int32_t n) {
+    return wrapAdd(v, static_cast<std::int32_t>((std::int64_t{step} * n) >> 8));
+}
+
+// The 24.8 depth and colour accumulators of the pixel being drawn.
+struct SpanAccumulators {
+    std::int32_t z, b, g, r;
+};
+
+// Groups of four pixels from p and d; the accumulators end at the pixel after the last group.
+// Lane k of each vector holds pixel k of the group.
+void fillGouraudGroups(std::uint32_t* p, std::int32_t* d, int groups, SpanAccumulators& acc,
+                       const SpanSteps& step) {
+    __m128i zs = simd::ramp4(acc.z, step.z);
+    __m128i bs = simd::ramp4(acc.b, step.b);
+    __m128i gs = simd::ramp4(acc.g, step.g);
+    __m128i rs = simd::ramp4(acc.r, step.r);
+    const __m128i zStep = simd::times4(step.z), bStep = simd::times4(step.b);
+    const __m128i gStep = simd::times4(step.g), rStep = simd::times4(step.r);
+    for (; groups > 0; --groups, p += 4, d += 4) {
+        const __m128i stored = simd::load4(d);
+        const __m128i nearer = _mm_cmpgt_epi32(stored, zs);
+        if (_mm_movemask_epi8(nearer) != 0) {
+            simd::store4(d, simd::select(nearer, zs, stored));
+            const __m128i pixels = simd::packPixels(_mm_srai_epi32(bs, 8), _mm_srai_epi32(gs, 8),
+                                                    _mm_srai_epi32(rs, 8));
+            simd::storeMasked(p, nearer, pixels);
+        }
+        zs = _mm_add_epi32(zs, zStep);
+        bs = _mm_add_epi32(bs, bStep);
+        gs = _mm_add_epi32(gs, gStep);
+        rs = _mm_add_epi32(rs, rStep);
+    }
+    acc = SpanAccumulators{_mm_cvtsi128_si32(zs), _mm_cvtsi128_si32(bs), _mm_cvtsi128_si32(gs),
+                           _mm_cvtsi128_si32(rs)};
+}
+
+// Pixels first .. end - 1 of one row, acc at pixel first. Short spans, the common case of
+// small triangles, skip the vector set-up.
+void fillGouraudRun(std::uint32_t* row, std::int32_t* depthRow, int first, int end,
+                    SpanAccumulators acc, const SpanSteps& step) {
+    std::uint32_t* p = row + first;
+    std::int32_t* d = depthRow + first;
+    int n = end - first;
+    if (n >= 4) {
+        fillGouraudGroups(p, d, n / 4, acc, step);
+        p += n & ~3;
+        d += n & ~3;
+        n &= 3;
+    }
+    // The last pixels one by one; lanes blue, green, red, fourth (always 0).
+    __m128i colour = _mm_setr_epi32(acc.b, acc.g, acc.r, 0);
+    const __m128i colourStep = _mm_setr_epi32(step.b, step.g, step.r, 0);
+    for (; n > 0; --n, ++p, ++d) {
+        if (acc.z < *d) {
+            *d = acc.z;
+            *p = simd::packChannels(_mm_srai_epi32(colour, 8));
+        }
+        colour = _mm_add_epi32(colour, colourStep);
+        acc.z = wrapAdd(acc.z, step.z);
+    }
+}
+
+inline void gouraudSpan(int y, GouraudSpanEnd left, GouraudSpanEnd right,
+                        const RenderTarget& target, int lo, int hi) {
+    if (y < lo || y >= hi) return;
+    if (!frame::orderEnds(left, right, 0, target.width)) return;
+    const SpanSteps step = spanSteps(left, right);
+    const frame::ClippedSpan s = frame::clipSpan(left.x, right.x, 0, target.width);
+    if (s.skipped > 0) {
+        left.b = clippedColour(left.b, step.b, s.skipped);
+        left.g = clippedColour(left.g, step.g, s.skipped);
+        left.r = clippedColour(left.r, step.r, s.skipped);
+        left.z = left.z.advancedBy(Fix24_8::fromRaw(step.z), s.skipped);
+    }
+    const std::size_t offset = static_cast<std::size_t>(y) * target.width;
+    const SpanAccumulators start{left.z.raw, Fix24_8::fromInt(left.b).raw,
+                                 Fix24_8::fromInt(left.g).raw, Fix24_8::fromInt(left.r).raw};
+    fillGouraudRun(target.pixels + offset, target.depth + offset, s.first, s.end, start, step);
+}
+
+// The rasteriser family of the Gouraud routine for the common triangle frame.
+struct GouraudFamily : frame::BandRows {
+    using Vertex = GouraudVertex;
+    using Edge = GouraudEdge;
+    using Step = GouraudEdge;
+
+    const RenderTarget& target;
+
+    static Step edgeStep(const Vertex& from, const Vertex& to) {
+        const std::int32_t q = frame::reciprocal<kGouraudReciprocalBits>(to.y - from.y);
+        auto step = [q](std::int32_t difference) {
+            return Fix24_8::fromRaw(scaledStep(difference, q, kGouraudStepShift));
+        };
+        return Step{step(diff16(to.x, from.x)), step(diff16(to.z, from.z)),
+                    step(diff16(to.b, from.b)), step(diff16(to.g, from.g)),
+                    step(diff16(to.r, from.r))};
+    }
+    static Edge edgeStart(const Vertex& v) {
+        return Edge{Fix24_8::fromInt(v.x), Fix24_8::fromInt(v.z), Fix24_8::fromInt(v.b),
+                    Fix24_8::fromInt(v.g), Fix24_8::fromInt(v.r)};
+    }
+    static void advance(Edge& e, const Step& s, int n) {
+        e.x = e.x.advancedBy(s.x, n);
+        e.z = e.z.advancedBy(s.z, n);
+        e.b = e.b.advancedBy(s.b, n);
+        e.g = e.g.advancedBy(s.g, n);
+        e.r = e.r.advancedBy(s.r, n);
+    }
+    static GouraudSpanEnd spanEnd(const Edge& e) {
+        return GouraudSpanEnd{e.x.floor(), e.b.floor(), e.g.floor(), e.r.floor(), e.z};
+    }
+    void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
+        gouraudSpan(y, spanEnd(longEdge), spanEnd(shortEdge), target, band.lo, band.hi);
+    }
+};
+
+}  // namespace
+
+void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
+                         const RenderTarget& target, const RenderBand& band) {
+    frame::walkTriangle(a, b, c, GouraudFamily{{band}, target});
+}
+
+void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarget& target,
+                     const RenderBand& band) {
+    gouraudSpan(y, a, b, target, band.lo, band.hi);
+}
+
+}  // namespace quorlane

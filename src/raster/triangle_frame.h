@@ -1,0 +1,144 @@
+// The frame every triangle rasteriser shares, written once: sort the corners by row, test them
+// against the band, walk the long edge against the two short edges, and hand each row to the
+// family's span routine, which orders, clips and fills it. A family supplies its vertex type,
+// its edge accumulators and steps, and its span; see walkTriangle for what it must provide.
+// Internal to raster/.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "raster/raster.h"
+
+namespace quorlane::frame {
+
+// Sorts three corners (by pointer, so nothing is copied) by y ascending: compare the first two and
+// swap when the first is lower on screen; compare the last two and, when they swap, start again.
+// Equal rows keep their order.
+template <typename Vertex>
+constexpr void sortByRow(const Vertex*& a, const Vertex*& b, const Vertex*& c) {
+    for (;;) {
+        if (a->y > b->y) std::swap(a, b);
+        if (b->y <= c->y) return;
+        std::swap(b, c);
+    }
+}
+
+// The band test: a vertex counts when lo < y <= hi, so a vertex on row lo does not and one on
+// row hi does. A triangle that spans the band with no vertex inside is not drawn there.
+constexpr bool vertexInBand(int y, int lo, int hi) {
+    return lo < y && y <= hi;
+}
+
+template <typename Vertex>
+constexpr bool bandHasVertex(const Vertex& a, const Vertex& b, const Vertex& c, int lo, int hi) {
+    return vertexInBand(a.y, lo, hi) || vertexInBand(b.y, lo, hi) || vertexInBand(c.y, lo, hi);
+}
+
+// 65536 / d for the short distances most edges and spans have, so that a small triangle costs
+// no division. Entry 0 is 0: an edge within one row gets all-zero steps.
+inline constexpr int kReciprocalTableSize = 1024;
+inline constexpr std::array<std::int32_t, kReciprocalTableSize> kReciprocals16 = [] {
+    std::array<std::int32_t, kReciprocalTableSize> table{};
+    for (int d = 1; d < kReciprocalTableSize; ++d) table[d] = 65536 / d;
+    return table;
+}();
+
+// 2^Bits / d truncated (Bits <= 16), or 0 for d = 0. Halving the 16-bit quotient gives the
+// 15-bit one exactly (a truncated quotient truncated again is the quotient of the product).
+template <int Bits>
+constexpr std::int32_t reciprocal(std::int64_t d) {
+    static_assert(Bits <= 16);
+    if (d < kReciprocalTableSize) return kReciprocals16[d] >> (16 - Bits);
+    if (d > (std::int64_t{1} << Bits)) return 0;
+    return (std::int32_t{1} << Bits) / static_cast<std::int32_t>(d);
+}
+
+// What every band-limited family shares: the band test on the corners and the rows of
+// its band.
+struct BandRows {
+    RenderBand band;
+
+    template <typename Vertex>
+    bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
+        return bandHasVertex(a, b, c, band.lo, band.hi);
+    }
+    int rowBegin() const { return band.lo; }
+    int rowEnd() const { return band.hi; }
+};
+
+// Steps 2 and 3 of the span frame: puts the ends in order (left.x < right.x, attributes carried
+// along) and tells whether anything of the span can lie in columns colBegin .. colEnd - 1.
+template <typename End>
+constexpr bool orderEnds(End& left, End& right, int colBegin, int colEnd) {
+    if (left.x == right.x) return false;
+    if (left.x > right.x) std::swap(left, right);
+    return left.x < colEnd && right.x > colBegin;
+}
+
+// The visited columns first .. end - 1 of an ordered span, and how many pixels the left clip
+// cut off (the left attributes advance by that many steps).
+struct ClippedSpan {
+    int first = 0;
+    int end = 0;
+    int skipped = 0;
+};
+
+constexpr ClippedSpan clipSpan(int xl, int xr, int colBegin, int colEnd) {
+    ClippedSpan s{xl, std::min(xr, colEnd), 0};
+    if (xl < colBegin) {
+        s.skipped = colBegin - xl;
+        s.first = colBegin;
+    }
+    return s;
+}
+
+// Walks one triangle. The family provides:
+//   Vertex                       with x, y (whole pixels) and its attributes;
+//   Edge, Step                   the accumulators of one edge and their per-row change;
+//   bool accepts(a, b, c)        the rejection test (the band test), independent of order;
+//   Step edgeStep(from, to)      the per-row change from vertex from down to vertex to (zero
+//                                when both share a row);
+//   Edge edgeStart(v)            the accumulators exactly at vertex v;
+//   void advance(edge, step, n)  n rows of stepping (the same as n single steps);
+//   void span(y, longEdge, shortEdge)  one row; rows outside rowBegin() .. rowEnd() - 1 are
+//                                dropped there, so the walk may skip them.
+// Rows y(A) .. y(B) - 1 pair the long edge AC with AB; rows y(B) .. y(C) - 1 pair it with BC,
+// the short edge restarting exactly at B. Row y(C) is never drawn.
+template <typename Family>
+void walkTriangle(const typename Family::Vertex& first, const typename Family::Vertex& second,
+                  const typename Family::Vertex& third, const Family& family) {
+    // The rejection tests do not depend on the order, so they run before the sort.
+    if (!family.accepts(first, second, third)) return;
+    const typename Family::Vertex *pa = &first, *pb = &second, *pc = &third;
+    sortByRow(pa, pb, pc);
+    const typename Family::Vertex &a = *pa, &b = *pb, &c = *pc;
+    const typename Family::Step stepAC = family.edgeStep(a, c);
+    typename Family::Edge longEdge = family.edgeStart(a);
+    const int rowBegin = family.rowBegin(), rowEnd = family.rowEnd();
+
+    // Walks rows from .. to - 1 with the given short edge; false once the rows leave the band.
+    auto walkPart = [&](int from, int to, typename Family::Edge shortEdge,
+                        const typename Family::Step& stepShort) {
+        int y = from;
+        if (y < rowBegin) {
+            const int skip = std::min(to, rowBegin) - y;
+            family.advance(longEdge, stepAC, skip);
+            family.advance(shortEdge, stepShort, skip);
+            y += skip;
+        }
+        const int last = std::min(to, rowEnd);
+        for (; y < last; ++y) {
+            family.span(y, longEdge, shortEdge);
+            family.advance(longEdge, stepAC, 1);
+            family.advance(shortEdge, stepShort, 1);
+        }
+        return to <= rowEnd;
+    };
+    if (!walkPart(a.y, b.y, longEdge, family.edgeStep(a, b))) return;
+    walkPart(b.y, c.y, family.edgeStart(b), family.edgeStep(b, c));
+}
+
+}  // namespace quorlane::frame
