@@ -1,0 +1,216 @@
+#include "shell/script_runner.h"
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+
+#include "platform/png_writer.h"
+#include "shell/script_output.h"
+
+namespace quorlane {
+
+namespace {
+
+Event mouseEvent(EventType type, int x, int y) {
+    Event event;
+    event.type = type;
+    event.x = static_cast<std::int16_t>(x);
+    event.y = static_cast<std::int16_t>(y);
+    return event;
+}
+
+EventType pressType(script::MouseButton button) {
+    return button == script::MouseButton::Left ? EventType::LeftDown : EventType::RightDown;
+}
+
+EventType releaseType(script::MouseButton button) {
+    return button == script::MouseButton::Left ? EventType::LeftUp : EventType::RightUp;
+}
+
+std::vector<Event> clickEvents(int x, int y) {
+    return {mouseEvent(EventType::LeftDown, x, y), mouseEvent(EventType::LeftUp, x, y)};
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Shell& shell, HeadlessPlatform& platform, ScriptAnswers& answers,
+                           std::ostream& out, std::ostream& err)
+    : shell_(shell), platform_(platform), answers_(answers), out_(out), err_(err) {}
+
+int ScriptRunner::run(std::istream& script) {
+    bool started = false;
+    int lineNumber = 0;
+    std::string line;
+    const auto scriptError = [&](const std::string& reason) {
+        err_ << "script error: line " << lineNumber << ": " << reason << '\n' << std::flush;
+        if (started) shell_.shutdown();
+        return kScriptErrorStatus;
+    };
+    while (std::getline(script, line)) {
+        ++lineNumber;
+        script::ParsedLine parsed = script::parseScriptLine(line);
+        if (!parsed.command) return scriptError(parsed.error);
+        const script::Command& command = *parsed.command;
+        if (std::holds_alternative<script::Nothing>(command)) continue;
+        if (!started && !std::holds_alternative<script::Answer>(command)) {
+            if (std::optional<int> status = shell_.startup()) return *status;
+            started = true;
+        }
+        const Step step = execute(command);
+        if (step.kind == Step::Kind::Error) return scriptError(step.reason);
+        if (step.kind == Step::Kind::End) {
+            shell_.shutdown();
+            return step.status;
+        }
+    }
+    // The end of the script quits, as the `quit` command does.
+    if (!started) {
+        if (std::optional<int> status = shell_.startup()) return *status;
+    }
+    const Step step = perform(script::Quit{});
+    shell_.shutdown();
+    return step.status;
+}
+
+ScriptRunner::Step ScriptRunner::execute(const script::Command& command) {
+    return std::visit([this](const auto& c) { return perform(c); }, command);
+}
+
+ScriptRunner::Step ScriptRunner::queueAndRun(const std::vector<Event>& events) {
+    for (const Event& event : events) platform_.enqueue(event);
+    return runUntilQueueEmpty();
+}
+
+ScriptRunner::Step ScriptRunner::runUntilQueueEmpty() {
+    while (!platform_.queueEmpty()) {
+        if (!shell_.runPass()) return ended();
+    }
+    return next();
+}
+
+ScriptRunner::Step ScriptRunner::runPasses(int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!shell_.runPass()) return ended();
+    }
+    return next();
+}
+
+ScriptRunner::Step ScriptRunner::print(const std::string& line) {
+    out_ << line << '\n' << std::flush;
+    return next();
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::Answer& c) {
+    answers_.add(c.path);
+    return next();
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::Key& c) {
+    Event event;
+    event.type = EventType::KeyDown;
+    event.key = c.code;
+    return queueAndRun({event});
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::Press& c) {
+    return queueAndRun({mouseEvent(pressType(c.button), c.x, c.y)});
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::Release& c) {
+    return queueAndRun({mouseEvent(releaseType(c.button), c.x, c.y)});
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::Move& c) {
+    return queueAndRun({mouseEvent(EventType::MouseMove, c.x, c.y)});
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::Click& c) {
+    return queueAndRun(clickEvents(c.x, c.y));
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::ClickButton& c) {
+    Workbench& bench = shell_.workbench();
+    const script::ClientPoint centre = script::buttonCentre(bench.view, bench.buttons.button(c.id));
+    return queueAndRun(clickEvents(centre.x, centre.y));
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::Drag& c) {
+    std::vector<Event> events;
+    events.reserve(static_cast<std::size_t>(c.steps) + 2);
+    events.push_back(mouseEvent(pressType(c.button), c.x1, c.y1));
+    // Even steps from the press point; the last one ends exactly at the end point.
+    for (int step = 1; step <= c.steps; ++step) {
+        const int x = c.x1 + static_cast<int>(static_cast<long long>(c.x2 - c.x1) * step / c.steps);
+        const int y = c.y1 + static_cast<int>(static_cast<long long>(c.y2 - c.y1) * step / c.steps);
+        events.push_back(mouseEvent(EventType::MouseMove, x, y));
+    }
+    events.push_back(mouseEvent(releaseType(c.button), c.x2, c.y2));
+    return queueAndRun(events);
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::Snapshot& c) {
+    bool written = false;
+    if (c.viewOnly) {
+        const FrameBuffers& frame = shell_.workbench().frame;
+        written = writePng(c.path, frame.view.data(), frame.w, frame.h);
+    } else {
+        written = writePng(c.path, platform_.clientImage().data(), platform_.clientWidth(),
+                           platform_.clientHeight());
+    }
+    return written ? next() : error("cannot write '" + c.path + "'");
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::PrintStats&) {
+    return print(script::statsLine(shell_.workbench().mesh));
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::PrintMode&) {
+    return print(script::modeLine(shell_.workbench().shadingMode()));
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::PrintSetting& c) {
+    return print(script::settingLine(shell_.workbench().buttons, c.id));
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::PrintView&) {
+    return print(script::viewLine(shell_.workbench()));
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::PrintPixel& c) {
+    const int width = platform_.clientWidth(), height = platform_.clientHeight();
+    if (c.x < 0 || c.y < 0 || c.x >= width || c.y >= height) {
+        return error("pixel " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                     " is outside the client area of " + std::to_string(width) + "x" +
+                     std::to_string(height));
+    }
+    const std::size_t index = static_cast<std::size_t>(c.y) * width + c.x;
+    return print(script::pixelLine(c.x, c.y, platform_.clientImage()[index]));
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::DumpMesh& c) {
+    std::ofstream file(c.path, std::ios::binary);
+    if (file) script::writeMeshDump(file, shell_.workbench().mesh);
+    file.close();
+    return file ? next() : error("cannot write '" + c.path + "'");
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::Measure& c) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(c.count));
+    for (int i = 0; i < c.count; ++i) {
+        const Clock::time_point start = Clock::now();
+        const bool running = shell_.runPass();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!running) return ended();
+    }
+    return print(script::measureLine(std::move(times)));
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::Quit&) {
+    platform_.postQuit(0);
+    const Step step = runUntilQueueEmpty();
+    return {Step::Kind::End, step.kind == Step::Kind::End ? step.status : shell_.exitCode(), {}};
+}
+
+}  // namespace quorlane
