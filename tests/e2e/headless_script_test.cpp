@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,13 +79,9 @@ class HeadlessScript : public ::testing::Test {
     }
 
     static float zoomOf(const std::string& viewLine) {
-        const std::smatch match = [&] {
-            std::smatch m;
-            std::regex_search(viewLine, m, std::regex(" zoom=([^ ]+) "));
-            return m;
-        }();
-        EXPECT_FALSE(match.empty()) << viewLine;
-        return match.empty() ? 0.0f : std::strtof(match[1].str().c_str(), nullptr);
+        const std::size_t at = viewLine.find(" zoom=");
+        EXPECT_NE(at, std::string::npos) << viewLine;
+        return at == std::string::npos ? 0.0f : std::strtof(viewLine.c_str() + at + 6, nullptr);
     }
 
     fs::path dir_;
@@ -135,8 +131,15 @@ TEST_F(HeadlessScript, HeartHasItsFacesAndVertices) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> stats = withPrefix(r, "stats ");
     ASSERT_EQ(stats.size(), 1u);
-    EXPECT_TRUE(std::regex_match(stats[0], std::regex("stats edges=[0-9]+ faces=112 vertices=76")))
+    unsigned edges = 0, faces = 0, vertices = 0;
+    int end = 0;
+    ASSERT_EQ(std::sscanf(stats[0].c_str(), "stats edges=%u faces=%u vertices=%u%n", &edges, &faces,
+                          &vertices, &end),
+              3)
         << stats[0];
+    EXPECT_EQ(static_cast<std::size_t>(end), stats[0].size()) << stats[0];
+    EXPECT_EQ(faces, 112u);
+    EXPECT_EQ(vertices, 76u);
 }
 
 TEST_F(HeadlessScript, SpaceCyclesTheShadingModeFrom18) {
@@ -202,8 +205,12 @@ TEST_F(HeadlessScript, PixelsOutsideTheClientAreaAreScriptErrors) {
     const RunResult r = run("--builtin tetra", "print pixel 1919 1109\nprint pixel 1920 0\n");
     EXPECT_EQ(r.status, 2);
     ASSERT_EQ(withPrefix(r, "pixel ").size(), 1u);
-    EXPECT_TRUE(
-        std::regex_match(withPrefix(r, "pixel ")[0], std::regex("pixel 1919 1109 0x[0-9A-F]{8}")));
+    const std::string pixel = withPrefix(r, "pixel ")[0];
+    const std::string prefix = "pixel 1919 1109 0x";
+    ASSERT_EQ(pixel.size(), prefix.size() + 8) << pixel;
+    EXPECT_EQ(pixel.rfind(prefix, 0), 0u) << pixel;
+    EXPECT_EQ(pixel.find_first_not_of("0123456789ABCDEF", prefix.size()), std::string::npos)
+        << pixel;
     EXPECT_NE(r.err.find("script error: line 2: pixel 1920 0 is outside"), std::string::npos)
         << r.err;
 }
@@ -231,14 +238,20 @@ TEST_F(HeadlessScript, SnapshotsAndTheMeshDumpAreWritten) {
     EXPECT_EQ(pngSize(readFile(dir_ / "view.png")), std::make_pair(1520u, 980u));
     const std::vector<std::string> dump = linesOf(readFile(dir_ / "mesh.txt"));
     ASSERT_FALSE(dump.empty());
-    const std::regex header("vertices 4 faces 4 edges ([0-9]+) merged 0");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(dump[0], match, header)) << dump[0];
-    const std::size_t edges = std::stoul(match[1].str());
+    unsigned vertices = 0, faces = 0, edges = 0, merged = 0;
+    ASSERT_EQ(std::sscanf(dump[0].c_str(), "vertices %u faces %u edges %u merged %u", &vertices,
+                          &faces, &edges, &merged),
+              4)
+        << dump[0];
+    EXPECT_EQ(vertices, 4u);
+    EXPECT_EQ(faces, 4u);
+    EXPECT_EQ(merged, 0u);
     ASSERT_EQ(dump.size(), 1 + 4 + 4 + edges);
     for (std::size_t i = 1; i <= 4; ++i) EXPECT_EQ(dump[i].rfind("v ", 0), 0u) << dump[i];
     for (std::size_t i = 5; i <= 8; ++i) {
-        EXPECT_TRUE(std::regex_match(dump[i], std::regex("f [0-3] [0-3] [0-3]"))) << dump[i];
+        unsigned a = 9, b = 9, c = 9;
+        ASSERT_EQ(std::sscanf(dump[i].c_str(), "f %u %u %u", &a, &b, &c), 3) << dump[i];
+        EXPECT_TRUE(a < 4 && b < 4 && c < 4) << dump[i];
     }
 }
 
