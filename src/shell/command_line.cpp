@@ -30,9 +30,10 @@ std::optional<std::string> applyOption(CommandLine& line, const std::string& opt
             return "screen " + value + " is smaller than " + std::to_string(kMinimumScreen.width) +
                    "x" + std::to_string(kMinimumScreen.height);
         }
-        if (line.screen->width > kMaximumScreenSide || line.screen->height > kMaximumScreenSide) {
-            return "screen " + value + " has a side larger than " +
-                   std::to_string(kMaximumScreenSide);
+        if (line.screen->width > kMaximumScreen.width ||
+            line.screen->height > kMaximumScreen.height) {
+            return "screen " + value + " is larger than " + std::to_string(kMaximumScreen.width) +
+                   "x" + std::to_string(kMaximumScreen.height);
         }
         return std::nullopt;
     }

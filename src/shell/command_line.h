@@ -36,7 +36,8 @@ const char* usageText();
 
 // The screen size of a headless run when --screen is not given.
 constexpr ScreenSize kHeadlessScreen{1920, 1080};
-// Client coordinates are signed 16-bit, so no side of the screen may be larger.
-constexpr int kMaximumScreenSide = 32767;
+// Client coordinates are signed 16-bit, and the client area is 30 rows taller than the screen:
+// a larger screen would have points that no event can name.
+constexpr ScreenSize kMaximumScreen{32767, 32767 - 30};
 
 }  // namespace quorlane
