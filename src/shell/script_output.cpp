@@ -89,8 +89,4 @@ void writeMeshDump(std::ostream& out, const Mesh& mesh) {
     }
 }
 
-ClientPoint buttonCentre(const ViewGeometry& view, const PanelButton& button) {
-    return {(button.x1 + button.x2) / 2 + view.panelX(), (button.y1 + button.y2) / 2};
-}
-
 }  // namespace quorlane::script

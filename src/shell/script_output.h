@@ -35,10 +35,4 @@ std::string measureLine(std::vector<double> milliseconds);
 // face and "e a b" per edge.
 void writeMeshDump(std::ostream& out, const Mesh& mesh);
 
-// The client point at the centre of a panel button.
-struct ClientPoint {
-    int x = 0, y = 0;
-};
-ClientPoint buttonCentre(const ViewGeometry& view, const PanelButton& button);
-
 }  // namespace quorlane::script

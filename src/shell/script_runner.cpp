@@ -5,33 +5,10 @@
 #include <optional>
 
 #include "platform/png_writer.h"
+#include "shell/script_events.h"
 #include "shell/script_output.h"
 
 namespace quorlane {
-
-namespace {
-
-Event mouseEvent(EventType type, int x, int y) {
-    Event event;
-    event.type = type;
-    event.x = static_cast<std::int16_t>(x);
-    event.y = static_cast<std::int16_t>(y);
-    return event;
-}
-
-EventType pressType(script::MouseButton button) {
-    return button == script::MouseButton::Left ? EventType::LeftDown : EventType::RightDown;
-}
-
-EventType releaseType(script::MouseButton button) {
-    return button == script::MouseButton::Left ? EventType::LeftUp : EventType::RightUp;
-}
-
-std::vector<Event> clickEvents(int x, int y) {
-    return {mouseEvent(EventType::LeftDown, x, y), mouseEvent(EventType::LeftUp, x, y)};
-}
-
-}  // namespace
 
 ScriptRunner::ScriptRunner(Shell& shell, HeadlessPlatform& platform, ScriptAnswers& answers,
                            std::ostream& out, std::ostream& err)
@@ -105,47 +82,9 @@ ScriptRunner::Step ScriptRunner::perform(const script::Answer& c) {
     return next();
 }
 
-ScriptRunner::Step ScriptRunner::perform(const script::Key& c) {
-    Event event;
-    event.type = EventType::KeyDown;
-    event.key = c.code;
-    return queueAndRun({event});
-}
-
-ScriptRunner::Step ScriptRunner::perform(const script::Press& c) {
-    return queueAndRun({mouseEvent(pressType(c.button), c.x, c.y)});
-}
-
-ScriptRunner::Step ScriptRunner::perform(const script::Release& c) {
-    return queueAndRun({mouseEvent(releaseType(c.button), c.x, c.y)});
-}
-
-ScriptRunner::Step ScriptRunner::perform(const script::Move& c) {
-    return queueAndRun({mouseEvent(EventType::MouseMove, c.x, c.y)});
-}
-
-ScriptRunner::Step ScriptRunner::perform(const script::Click& c) {
-    return queueAndRun(clickEvents(c.x, c.y));
-}
-
 ScriptRunner::Step ScriptRunner::perform(const script::ClickButton& c) {
-    Workbench& bench = shell_.workbench();
-    const script::ClientPoint centre = script::buttonCentre(bench.view, bench.buttons.button(c.id));
-    return queueAndRun(clickEvents(centre.x, centre.y));
-}
-
-ScriptRunner::Step ScriptRunner::perform(const script::Drag& c) {
-    std::vector<Event> events;
-    events.reserve(static_cast<std::size_t>(c.steps) + 2);
-    events.push_back(mouseEvent(pressType(c.button), c.x1, c.y1));
-    // Even steps from the press point; the last one ends exactly at the end point.
-    for (int step = 1; step <= c.steps; ++step) {
-        const int x = c.x1 + static_cast<int>(static_cast<long long>(c.x2 - c.x1) * step / c.steps);
-        const int y = c.y1 + static_cast<int>(static_cast<long long>(c.y2 - c.y1) * step / c.steps);
-        events.push_back(mouseEvent(EventType::MouseMove, x, y));
-    }
-    events.push_back(mouseEvent(releaseType(c.button), c.x2, c.y2));
-    return queueAndRun(events);
+    const Workbench& bench = shell_.workbench();
+    return queueAndRun(script::eventsOf(c, bench.view, bench.buttons));
 }
 
 ScriptRunner::Step ScriptRunner::perform(const script::Snapshot& c) {

@@ -12,6 +12,7 @@
 
 #include "platform/headless_platform.h"
 #include "shell/script_answers.h"
+#include "shell/script_events.h"
 #include "shell/script_parser.h"
 #include "shell/shell.h"
 
@@ -50,13 +51,11 @@ class ScriptRunner {
     Step perform(const script::Nothing&) { return next(); }
     Step perform(const script::Answer& c);
     Step perform(const script::Frames& c) { return runPasses(c.count); }
-    Step perform(const script::Key& c);
-    Step perform(const script::Press& c);
-    Step perform(const script::Release& c);
-    Step perform(const script::Move& c);
-    Step perform(const script::Click& c);
+    // The event commands (shell/script_events.h).
+    template <typename EventCommand>
+    requires requires(const EventCommand& c) { script::eventsOf(c); }
+    Step perform(const EventCommand& c) { return queueAndRun(script::eventsOf(c)); }
     Step perform(const script::ClickButton& c);
-    Step perform(const script::Drag& c);
     Step perform(const script::Snapshot& c);
     Step perform(const script::PrintStats& c);
     Step perform(const script::PrintMode& c);

@@ -83,16 +83,5 @@ TEST(ScriptOutput, MeshDumpListsCountsVerticesFacesAndEdges) {
     freeMesh(mesh, false);
 }
 
-TEST(ScriptOutput, ButtonCentresAreClientPoints) {
-    const ViewGeometry view = computeViewGeometry({1920, 1080});
-    const ButtonTable table;
-    const ClientPoint rotary = buttonCentre(view, table.button(ButtonId::Rotary));
-    EXPECT_EQ(rotary.x, 1520 + 43);
-    EXPECT_EQ(rotary.y, 11);
-    const ClientPoint rmInsFac = buttonCentre(view, table.button(ButtonId::RmInsFac));
-    EXPECT_EQ(rmInsFac.x, 1520 + 299);
-    EXPECT_EQ(rmInsFac.y, 211);
-}
-
 }  // namespace
 }  // namespace quorlane::script
