@@ -15,38 +15,41 @@ ScriptRunner::ScriptRunner(Shell& shell, HeadlessPlatform& platform, ScriptAnswe
     : shell_(shell), platform_(platform), answers_(answers), out_(out), err_(err) {}
 
 int ScriptRunner::run(std::istream& script) {
-    bool started = false;
-    int lineNumber = 0;
     std::string line;
-    const auto scriptError = [&](const std::string& reason) {
-        err_ << "script error: line " << lineNumber << ": " << reason << '\n' << std::flush;
-        if (started) shell_.shutdown();
-        return kScriptErrorStatus;
-    };
     while (std::getline(script, line)) {
-        ++lineNumber;
-        script::ParsedLine parsed = script::parseScriptLine(line);
+        ++lineNumber_;
+        const script::ParsedLine parsed = script::parseScriptLine(line);
         if (!parsed.command) return scriptError(parsed.error);
         const script::Command& command = *parsed.command;
         if (std::holds_alternative<script::Nothing>(command)) continue;
-        if (!started && !std::holds_alternative<script::Answer>(command)) {
-            if (std::optional<int> status = shell_.startup()) return *status;
-            started = true;
+        if (!std::holds_alternative<script::Answer>(command)) {
+            if (std::optional<int> status = startOnce()) return *status;
         }
         const Step step = execute(command);
         if (step.kind == Step::Kind::Error) return scriptError(step.reason);
-        if (step.kind == Step::Kind::End) {
-            shell_.shutdown();
-            return step.status;
-        }
+        if (step.kind == Step::Kind::End) return finish(step.status);
     }
     // The end of the script quits, as the `quit` command does.
-    if (!started) {
-        if (std::optional<int> status = shell_.startup()) return *status;
-    }
-    const Step step = perform(script::Quit{});
+    if (std::optional<int> status = startOnce()) return *status;
+    return finish(perform(script::Quit{}).status);
+}
+
+std::optional<int> ScriptRunner::startOnce() {
+    if (started_) return std::nullopt;
+    if (std::optional<int> status = shell_.startup()) return status;
+    started_ = true;
+    return std::nullopt;
+}
+
+int ScriptRunner::finish(int status) {
     shell_.shutdown();
-    return step.status;
+    return status;
+}
+
+int ScriptRunner::scriptError(const std::string& reason) {
+    err_ << "script error: line " << lineNumber_ << ": " << reason << '\n' << std::flush;
+    if (started_) shell_.shutdown();
+    return kScriptErrorStatus;
 }
 
 ScriptRunner::Step ScriptRunner::execute(const script::Command& command) {

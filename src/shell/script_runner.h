@@ -6,6 +6,7 @@
 #pragma once
 
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,6 +43,13 @@ class ScriptRunner {
     static Step error(std::string reason) { return {Step::Kind::Error, 0, std::move(reason)}; }
     Step ended() const { return {Step::Kind::End, shell_.exitCode(), {}}; }
 
+    // Start-up, when it has not run yet; start-up's exit status when it ends the program.
+    std::optional<int> startOnce();
+    // Shuts the shell down and gives the status the run ends with.
+    int finish(int status);
+    // Prints "script error: line N: REASON", shuts a started shell down, gives 2.
+    int scriptError(const std::string& reason);
+
     Step execute(const script::Command& command);
     Step queueAndRun(const std::vector<Event>& events);
     Step runUntilQueueEmpty();
@@ -71,6 +79,8 @@ class ScriptRunner {
     ScriptAnswers& answers_;
     std::ostream& out_;
     std::ostream& err_;
+    bool started_ = false;
+    int lineNumber_ = 0;
 };
 
 }  // namespace quorlane

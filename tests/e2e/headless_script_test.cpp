@@ -84,6 +84,17 @@ class HeadlessScript : public ::testing::Test {
         return at == std::string::npos ? 0.0f : std::strtof(viewLine.c_str() + at + 6, nullptr);
     }
 
+    // The y, x and z angles of a view line.
+    static std::vector<int> anglesOf(const std::string& viewLine) {
+        std::vector<int> angles(3, -1);
+        const std::size_t at = viewLine.find(" angles=");
+        if (at == std::string::npos || std::sscanf(viewLine.c_str() + at, " angles=%d,%d,%d",
+                                                   &angles[0], &angles[1], &angles[2]) != 3) {
+            ADD_FAILURE() << viewLine;
+        }
+        return angles;
+    }
+
     fs::path dir_;
 };
 
@@ -176,10 +187,38 @@ TEST_F(HeadlessScript, ZoomInThenOutLeavesZoomAt96Percent) {
     EXPECT_FLOAT_EQ(zoomOf(views[2]), 0.96f * 490.0f);
 }
 
+// With "rotary" on cust the x angle follows the drag: a quarter of the distance from the press.
+TEST_F(HeadlessScript, DragsWithRotaryOnCustTurnTheObject) {
+    const RunResult r = run("--builtin tetra",
+                            "key F12\nkey F12\nkey F12\nprint setting \"rotary\"\n"
+                            "drag 100 100 140 100\nframes 1\nprint view\n"
+                            "drag 300 300 292 300 2\nframes 1\nprint view\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(withPrefix(r, "setting "),
+              std::vector<std::string>{"setting \"rotary\" = 3 \"cust\""});
+    const std::vector<std::string> views = withPrefix(r, "view ");
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(anglesOf(views[0])[1], 10) << views[0];
+    EXPECT_EQ(anglesOf(views[1])[1], 254) << views[1];
+}
+
 TEST_F(HeadlessScript, ACancelledStartUpDialogExitsOne) {
     const RunResult r = run("", "answer cancel\nprint stats\n");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(withPrefix(r, "stats").empty());
+}
+
+// Answers given before the first other command serve start-up's dialog: a file that is no
+// object gets its message box, a path that names no file counts as a cancel (no message).
+TEST_F(HeadlessScript, AnswersServeTheStartUpDialog) {
+    std::ofstream(dir_ / "junk.3ds") << "not an object";
+    const RunResult junk = run("", "answer junk.3ds\nprint stats\n");
+    EXPECT_EQ(junk.status, 1) << junk.err;
+    EXPECT_EQ(junk.out,
+              (std::vector<std::string>{"message: Not an 3d object file or read error."}));
+    const RunResult missing = run("", "answer missing.3ds\nprint stats\n");
+    EXPECT_EQ(missing.status, 1) << missing.err;
+    EXPECT_TRUE(missing.out.empty());
 }
 
 TEST_F(HeadlessScript, QuitAndEscapeEndTheRunWithStatusZero) {
