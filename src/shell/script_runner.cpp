@@ -61,11 +61,13 @@ ScriptRunner::Step ScriptRunner::queueAndRun(const std::vector<Event>& events) {
     return runUntilQueueEmpty();
 }
 
+// A pass draws its frame before it takes an event, so one more pass after the last event
+// brings the image up to date with what the events did.
 ScriptRunner::Step ScriptRunner::runUntilQueueEmpty() {
     while (!platform_.queueEmpty()) {
         if (!shell_.runPass()) return ended();
     }
-    return next();
+    return shell_.runPass() ? next() : ended();
 }
 
 ScriptRunner::Step ScriptRunner::runPasses(int count) {
