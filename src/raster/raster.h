@@ -11,7 +11,6 @@
 #include <cstdint>
 
 #include "raster/fixed.h"
-#include "render/map_size.h"
 
 namespace quorlane {
 
@@ -32,12 +31,14 @@ inline constexpr float kFloatDepthClear = 6000.1f;
 
 // The share of the view one worker draws: rows lo .. hi - 1 and columns xlo .. xhi - 1. The
 // halves layout limits rows only (its columns are the whole view); the quadrant routines
-// also clip to the columns.
+// also clip to the columns. The band lies inside the target: the fixed-point routines clip
+// rows to the band only, not to the target's height.
 struct RenderBand {
     int lo = 0;
     int hi = 0;
     int xlo = 0;
     int xhi = 0;
+    friend constexpr bool operator==(const RenderBand&, const RenderBand&) = default;
 };
 
 // Band k (0 upper, 1 lower) of the halves layout of a width x height view (height even).
@@ -114,6 +115,7 @@ void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarg
 
 // Texture and environment maps are kMapSize x kMapSize 32-bit texels, texel (s, t) at
 // t * kMapSize + s.
+inline constexpr int kMapSize = 512;
 
 struct GouraudLineEnd {
     int x = 0, y = 0;

@@ -17,7 +17,7 @@
 
 #include "model/buffer.h"
 #include "model/mesh.h"
-#include "render/map_size.h"
+#include "raster/raster.h"
 
 namespace quorlane {
 
