@@ -3,8 +3,6 @@
 // nine tenths of the view height, with a pool of four workers. The background-and-depth clear
 // alone is the floor: every frame benchmark also reports its time as a multiple of the clear
 // measured in the same run ("x_clear").
-#include "render/frame_renderer.h"
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +12,7 @@
 
 #include "model/lights.h"
 #include "model/prepare_object.h"
+#include "render/frame_renderer.h"
 
 namespace quorlane {
 namespace {
@@ -21,7 +20,7 @@ namespace {
 constexpr int kViewW = 1520, kViewH = 980;
 
 class SilentFeedback : public Feedback {
-public:
+  public:
     void showMessage(const char*) override {}
     void showStatus(const char*) override {}
     void clearStatusStrip() override {}
@@ -77,9 +76,17 @@ struct Scene {
         }
     }
     FrameContext context() {
-        return FrameContext{frame,  mesh,          buttons,        maps,
-                            workers, values,       matrices,       ViewAngles{20, 30, 0},
-                            0.9f * kViewH / 2,     kViewW / 2,     kViewH / 2,
+        return FrameContext{frame,
+                            mesh,
+                            buttons,
+                            maps,
+                            workers,
+                            values,
+                            matrices,
+                            ViewAngles{20, 30, 0},
+                            0.9f * kViewH / 2,
+                            kViewW / 2,
+                            kViewH / 2,
                             AreaCorners{7, 7, kViewW - 7, kViewH - 7}};
     }
 };
@@ -95,7 +102,8 @@ double clearMilliseconds(Scene& scene) {
     constexpr int kRounds = 50;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kRounds; ++i) clearFrame(c, row);
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
     return spent.count() / kRounds;
 }
 
@@ -121,7 +129,8 @@ void BM_Frame(benchmark::State& state) {
         renderFrame(c);
         benchmark::ClobberMemory();
     }
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
     const double frameMs = spent.count() / static_cast<double>(state.iterations());
     const double clearMs = clearMilliseconds(scene);
     state.counters["faces"] = scene.mesh.faceCount;

@@ -50,7 +50,9 @@ void forEachEdgeInView(const FrameContext& c, Draw draw) {
     }
 }
 
-FlatVertex flatVertex(const ScreenPoint& p) { return {p.x, p.y, p.z}; }
+FlatVertex flatVertex(const ScreenPoint& p) {
+    return {p.x, p.y, p.z};
+}
 
 GouraudVertex gouraudVertex(const ScreenPoint& p, std::uint32_t colour) {
     return {p.x,
@@ -105,8 +107,8 @@ void drawFloatDepthFaces(const FrameContext& c, const RenderBand&) {
     const std::uint32_t* colour = c.values.faceLight.data();
     auto corner = [&](std::uint32_t v) { return FloatDepthCorner{p[v].x, p[v].y, s[v].z}; };
     forEachVisibleFace(c, [&](std::uint32_t f, const Face& face) {
-        fillFloatDepthTriangle(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]),
-                               colour[f], target);
+        fillFloatDepthTriangle(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]), colour[f],
+                               target);
     });
 }
 
@@ -172,8 +174,7 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
     switch (row.layout) {
         case WorkerLayout::Halves:
         case WorkerLayout::Quadrants:
-            c.workers.run(bandCount(row.layout),
-                          [&](int k) { renderBandTriangles(c, row, k); });
+            c.workers.run(bandCount(row.layout), [&](int k) { renderBandTriangles(c, row, k); });
             return;
         case WorkerLayout::CallingThread:
             renderBandTriangles(c, row, 1);
