@@ -30,8 +30,7 @@ std::int32_t fillFlatGroups(std::uint32_t* p, std::int32_t* d, int groups, std::
         const __m128i stored = simd::load4(d);
         const __m128i nearer = _mm_cmpgt_epi32(stored, zs);
         if (_mm_movemask_epi8(nearer) != 0) {
-            simd::store4(d, simd::select(nearer, zs, stored));
-            simd::storeMasked(p, nearer, colours);
+            simd::storeBothMasked(p, colours, d, zs, stored, nearer);
         }
         zs = _mm_add_epi32(zs, zStep);
     }

@@ -65,10 +65,9 @@ void fillGouraudGroups(std::uint32_t* p, std::int32_t* d, int groups, SpanAccumu
         const __m128i stored = simd::load4(d);
         const __m128i nearer = _mm_cmpgt_epi32(stored, zs);
         if (_mm_movemask_epi8(nearer) != 0) {
-            simd::store4(d, simd::select(nearer, zs, stored));
             const __m128i pixels = simd::packPixels(_mm_srai_epi32(bs, 8), _mm_srai_epi32(gs, 8),
                                                     _mm_srai_epi32(rs, 8));
-            simd::storeMasked(p, nearer, pixels);
+            simd::storeBothMasked(p, pixels, d, zs, stored, nearer);
         }
         zs = _mm_add_epi32(zs, zStep);
         bs = _mm_add_epi32(bs, bStep);

@@ -28,6 +28,18 @@ inline void storeMasked(void* p, __m128i mask, __m128i now) {
     store4(p, select(mask, now, load4(p)));
 }
 
+// Replaces the lanes of the four pixels at p and the four depths at d (whose old entries are
+// `stored`) where the mask lane is all ones. The pixels are read before the depths are
+// written: the view and the depth buffer are separate large allocations that usually start at
+// the same offset within a page, and a read that follows a write to an address 4096 bytes
+// apart waits for that write as if it overlapped.
+inline void storeBothMasked(void* p, __m128i pixels, void* d, __m128i depths, __m128i stored,
+                            __m128i mask) {
+    const __m128i before = load4(p);
+    store4(d, select(mask, depths, stored));
+    store4(p, select(mask, pixels, before));
+}
+
 // Lanes (blue, green, red, fourth) as 32-bit integers to one pixel, each clamped to 0..255.
 inline std::uint32_t packChannels(__m128i lanes) {
     const __m128i words = _mm_packs_epi32(lanes, lanes);
