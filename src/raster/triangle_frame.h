@@ -14,16 +14,21 @@
 
 namespace quorlane::frame {
 
-// Sorts three corners (by pointer, so nothing is copied) by y ascending: compare the first two and
-// swap when the first is lower on screen; compare the last two and, when they swap, start again.
-// Equal rows keep their order.
+// Sorts three corners (by pointer, so nothing is copied) by y ascending, equal rows keeping
+// their order: the result of comparing the first two and swapping when the first is lower on
+// screen, comparing the last two and, when they swap, starting again. That is a stable sort,
+// so it is done here without branches on the keys 4 y + position, which are distinct and order
+// like (y, position); small triangles come in every orientation and would defeat the branch
+// predictor.
 template <typename Vertex>
 constexpr void sortByRow(const Vertex*& a, const Vertex*& b, const Vertex*& c) {
-    for (;;) {
-        if (a->y > b->y) std::swap(a, b);
-        if (b->y <= c->y) return;
-        std::swap(b, c);
-    }
+    const Vertex* const corner[3] = {a, b, c};
+    const std::int64_t k0 = std::int64_t{a->y} * 4, k1 = std::int64_t{b->y} * 4 + 1;
+    const std::int64_t k2 = std::int64_t{c->y} * 4 + 2;
+    const std::int64_t low = std::min(k0, k1), high = std::max(k0, k1);
+    a = corner[std::min(low, k2) & 3];
+    b = corner[std::max(low, std::min(high, k2)) & 3];
+    c = corner[std::max(high, k2) & 3];
 }
 
 // The band test: a vertex counts when lo < y <= hi, so a vertex on row lo does not and one on
@@ -108,21 +113,28 @@ constexpr ClippedSpan clipSpan(int xl, int xr, int colBegin, int colEnd) {
 // Rows y(A) .. y(B) - 1 pair the long edge AC with AB; rows y(B) .. y(C) - 1 pair it with BC,
 // the short edge restarting exactly at B. Row y(C) is never drawn.
 template <typename Family>
-void walkTriangle(const typename Family::Vertex& first, const typename Family::Vertex& second,
-                  const typename Family::Vertex& third, const Family& family) {
+[[gnu::always_inline]] inline void walkTriangle(const typename Family::Vertex& first,
+                                                const typename Family::Vertex& second,
+                                                const typename Family::Vertex& third,
+                                                const Family& family) {
     // The rejection tests do not depend on the order, so they run before the sort.
     if (!family.accepts(first, second, third)) return;
     const typename Family::Vertex *pa = &first, *pb = &second, *pc = &third;
     sortByRow(pa, pb, pc);
     const typename Family::Vertex &a = *pa, &b = *pb, &c = *pc;
+    const int rowBegin = family.rowBegin(), rowEnd = family.rowEnd();
+    // No row of the triangle lies in rowBegin .. rowEnd - 1 (or it has no rows at all).
+    if (a.y >= c.y || c.y <= rowBegin || a.y >= rowEnd) return;
     const typename Family::Step stepAC = family.edgeStep(a, c);
     typename Family::Edge longEdge = family.edgeStart(a);
-    const int rowBegin = family.rowBegin(), rowEnd = family.rowEnd();
+    typename Family::Edge shortEdge = longEdge;
+    typename Family::Step stepShort = family.edgeStep(a, b);
 
-    // Walks rows from .. to - 1 with the given short edge; false once the rows leave the band.
-    auto walkPart = [&](int from, int to, typename Family::Edge shortEdge,
-                        const typename Family::Step& stepShort) {
-        int y = from;
+    // Part 0 walks rows y(A) .. y(B) - 1 with AB, part 1 rows y(B) .. y(C) - 1 with BC. One
+    // loop serves both, so the family's span is inlined once.
+    int y = a.y;
+    for (int part = 0;; ++part) {
+        const int to = part == 0 ? b.y : c.y;
         if (y < rowBegin) {
             const int skip = std::min(to, rowBegin) - y;
             family.advance(longEdge, stepAC, skip);
@@ -135,10 +147,11 @@ void walkTriangle(const typename Family::Vertex& first, const typename Family::V
             family.advance(longEdge, stepAC, 1);
             family.advance(shortEdge, stepShort, 1);
         }
-        return to <= rowEnd;
-    };
-    if (!walkPart(a.y, b.y, longEdge, family.edgeStep(a, b))) return;
-    walkPart(b.y, c.y, family.edgeStart(b), family.edgeStep(b, c));
+        if (part == 1 || to >= rowEnd) return;
+        y = to;
+        shortEdge = family.edgeStart(b);
+        stepShort = family.edgeStep(b, c);
+    }
 }
 
 }  // namespace quorlane::frame
