@@ -33,6 +33,20 @@ bool computeValues(const FrameContext& c, const ShadingModeRow& row) {
     return true;
 }
 
+// Fills rows first .. end - 1 of the view (when asked) and of every depth layer the mode
+// clears. Rows start 16-byte aligned because the width is a multiple of 4.
+void clearRows(const FrameContext& c, const ShadingModeRow& row, int first, int end, bool view) {
+    FrameBuffers& frame = c.frame;
+    const std::size_t pixels = static_cast<std::size_t>(frame.w) * frame.h;
+    const std::size_t offset = static_cast<std::size_t>(first) * frame.w;
+    const std::size_t count = static_cast<std::size_t>(end - first) * frame.w;
+    if (view) fillDwords(frame.view.data() + offset, count, row.background);
+    const std::uint32_t depthClear = row.depthClearBits();
+    for (int layer = 0; layer < row.depthLayers; ++layer)
+        fillDwords(frame.depth.data() + layer * pixels + offset, count, depthClear);
+    if (row.clearsDepth2) fillDwords(frame.depth2.data() + offset, count, depthClear);
+}
+
 void drawNormalOverlay(const FrameContext& c) {
     switch (c.buttons.current(ButtonId::DrawNorm)) {
         case kNormalsFace:
@@ -50,15 +64,18 @@ void drawNormalOverlay(const FrameContext& c) {
 
 void clearFrame(const FrameContext& c, const ShadingModeRow& row) {
     FrameBuffers& frame = c.frame;
-    const std::size_t pixels = static_cast<std::size_t>(frame.w) * frame.h;
-    if (c.buttons.isOn(ButtonId::MotBlur)) {
-        motionBlurPass(frame.view.data(), frame.w, frame.h);
-    } else {
-        fillDwords(frame.view.data(), pixels, row.background);
+    const bool blur = c.buttons.isOn(ButtonId::MotBlur);
+    if (blur) motionBlurPass(frame.view.data(), frame.w, frame.h);
+    if (row.layout != WorkerLayout::Halves) {
+        clearRows(c, row, 0, frame.h, !blur);
+        return;
     }
-    const std::uint32_t depthClear = row.depthClearBits();
-    fillDwords(frame.depth.data(), pixels * static_cast<std::size_t>(row.depthLayers), depthClear);
-    if (row.clearsDepth2) fillDwords(frame.depth2.data(), pixels, depthClear);
+    // The band workers clear their own rows, so that the draw finds them in its own cache
+    // rather than in the cache of the thread that cleared them. The fill is the same.
+    c.workers.run(bandCount(row.layout), [&](int k) {
+        const RenderBand band = layoutBand(row.layout, k, frame.w, frame.h);
+        clearRows(c, row, band.lo, band.hi, !blur);
+    });
 }
 
 void renderFrame(const FrameContext& c) {
