@@ -18,8 +18,22 @@ constexpr int kGouraudReciprocalBits = 15;
 constexpr int kGouraudStepShift = kGouraudReciprocalBits - Fix24_8::kFractionBits;
 constexpr int kGouraudDepthStepShift = kGouraudReciprocalBits;
 
-struct GouraudEdge {
+// The per-row changes of one edge (24.8).
+struct GouraudStep {
     Fix24_8 x, z, b, g, r;
+};
+
+// One edge of the walk. Only x is stepped row by row: most rows of small triangles have equal
+// ends and need nothing else. Depth and colours are evaluated when a span needs them, as the
+// vertex value plus rows times the step, which is the same modulo 2^32 as stepping them; that
+// keeps the walk's working set small enough for the registers.
+struct GouraudEdge {
+    Fix24_8 x;
+    std::int32_t rows = 0;  // rows walked since the vertex
+    GouraudStep origin;     // the values at the vertex (x unused)
+    GouraudStep perRow;     // the step the edge is walked with (x unused)
+
+    Fix24_8 at(Fix24_8 start, Fix24_8 step) const { return start.advancedBy(step, rows); }
 };
 
 // (difference * q) >> shift with the product in 64 bits, so that it means what it says.
@@ -32,7 +46,7 @@ struct SpanSteps {
     std::int32_t b, g, r, z;
 };
 
-SpanSteps spanSteps(const GouraudSpanEnd& left, const GouraudSpanEnd& right) {
+inline SpanSteps spanSteps(const GouraudSpanEnd& left, const GouraudSpanEnd& right) {
     const std::int32_t q =
         frame::reciprocal<kGouraudReciprocalBits>(std::int64_t{right.x} - left.x);
     return SpanSteps{scaledStep(std::int64_t{right.b} - left.b, q, kGouraudStepShift),
@@ -78,10 +92,17 @@ void fillGouraudGroups(std::uint32_t* p, std::int32_t* d, int groups, SpanAccumu
                            _mm_cvtsi128_si32(rs)};
 }
 
+// One written channel: the whole part of a 24.8 accumulator, clamped to 0..255.
+constexpr std::uint32_t channel(std::int32_t accumulator) {
+    const std::int32_t v = accumulator >> Fix24_8::kFractionBits;
+    return static_cast<std::uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
 // Pixels first .. end - 1 of one row, acc at pixel first. Short spans, the common case of
-// small triangles, skip the vector set-up.
-void fillGouraudRun(std::uint32_t* row, std::int32_t* depthRow, int first, int end,
-                    SpanAccumulators acc, const SpanSteps& step) {
+// small triangles, skip the vector set-up and step in plain registers.
+[[gnu::always_inline]] inline void fillGouraudRun(std::uint32_t* row, std::int32_t* depthRow,
+                                                  int first, int end, SpanAccumulators acc,
+                                                  const SpanSteps& step) {
     std::uint32_t* p = row + first;
     std::int32_t* d = depthRow + first;
     int n = end - first;
@@ -91,21 +112,20 @@ void fillGouraudRun(std::uint32_t* row, std::int32_t* depthRow, int first, int e
         d += n & ~3;
         n &= 3;
     }
-    // The last pixels one by one; lanes blue, green, red, fourth (always 0).
-    __m128i colour = _mm_setr_epi32(acc.b, acc.g, acc.r, 0);
-    const __m128i colourStep = _mm_setr_epi32(step.b, step.g, step.r, 0);
     for (; n > 0; --n, ++p, ++d) {
         if (acc.z < *d) {
             *d = acc.z;
-            *p = simd::packChannels(_mm_srai_epi32(colour, 8));
+            *p = channel(acc.b) | channel(acc.g) << 8 | channel(acc.r) << 16;
         }
-        colour = _mm_add_epi32(colour, colourStep);
+        acc.b = wrapAdd(acc.b, step.b);
+        acc.g = wrapAdd(acc.g, step.g);
+        acc.r = wrapAdd(acc.r, step.r);
         acc.z = wrapAdd(acc.z, step.z);
     }
 }
 
-inline void gouraudSpan(int y, GouraudSpanEnd left, GouraudSpanEnd right,
-                        const RenderTarget& target, int lo, int hi) {
+[[gnu::always_inline]] inline void gouraudSpan(int y, GouraudSpanEnd left, GouraudSpanEnd right,
+                                               const RenderTarget& target, int lo, int hi) {
     if (y < lo || y >= hi) return;
     if (!frame::orderEnds(left, right, 0, target.width)) return;
     const SpanSteps step = spanSteps(left, right);
@@ -126,34 +146,39 @@ inline void gouraudSpan(int y, GouraudSpanEnd left, GouraudSpanEnd right,
 struct GouraudFamily : frame::BandRows {
     using Vertex = GouraudVertex;
     using Edge = GouraudEdge;
-    using Step = GouraudEdge;
+    using Step = GouraudStep;
 
     const RenderTarget& target;
 
     static Step edgeStep(const Vertex& from, const Vertex& to) {
         const std::int32_t q = frame::reciprocal<kGouraudReciprocalBits>(to.y - from.y);
+        // |difference| <= 32768 and q <= 32768: the product fits 32 bits.
         auto step = [q](std::int32_t difference) {
-            return Fix24_8::fromRaw(scaledStep(difference, q, kGouraudStepShift));
+            return Fix24_8::fromRaw((difference * q) >> kGouraudStepShift);
         };
         return Step{step(diff16(to.x, from.x)), step(diff16(to.z, from.z)),
                     step(diff16(to.b, from.b)), step(diff16(to.g, from.g)),
                     step(diff16(to.r, from.r))};
     }
     static Edge edgeStart(const Vertex& v) {
-        return Edge{Fix24_8::fromInt(v.x), Fix24_8::fromInt(v.z), Fix24_8::fromInt(v.b),
-                    Fix24_8::fromInt(v.g), Fix24_8::fromInt(v.r)};
+        const Step origin{Fix24_8::fromInt(v.x), Fix24_8::fromInt(v.z), Fix24_8::fromInt(v.b),
+                          Fix24_8::fromInt(v.g), Fix24_8::fromInt(v.r)};
+        return Edge{origin.x, 0, origin, Step{}};
     }
+    // The edge keeps the step it is walked with, so that a span can evaluate it at its row.
     static void advance(Edge& e, const Step& s, int n) {
         e.x = e.x.advancedBy(s.x, n);
-        e.z = e.z.advancedBy(s.z, n);
-        e.b = e.b.advancedBy(s.b, n);
-        e.g = e.g.advancedBy(s.g, n);
-        e.r = e.r.advancedBy(s.r, n);
+        e.rows += n;
+        e.perRow = s;
     }
     static GouraudSpanEnd spanEnd(const Edge& e) {
-        return GouraudSpanEnd{e.x.floor(), e.b.floor(), e.g.floor(), e.r.floor(), e.z};
+        const GouraudStep &o = e.origin, &s = e.perRow;
+        return GouraudSpanEnd{e.x.floor(), e.at(o.b, s.b).floor(), e.at(o.g, s.g).floor(),
+                              e.at(o.r, s.r).floor(), e.at(o.z, s.z)};
     }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
+        // Equal ends draw nothing; tested here before the ends are evaluated.
+        if (longEdge.x.floor() == shortEdge.x.floor()) return;
         gouraudSpan(y, spanEnd(longEdge), spanEnd(shortEdge), target, band.lo, band.hi);
     }
 };
