@@ -30,10 +30,15 @@ void forEachVisibleFace(const FrameContext& c, Draw draw) {
 
 // The rasterisers' band test (a corner counts when lo < y <= hi), applied before the corners
 // are gathered so that a worker passes over the faces of the other bands at the cost of three
-// loads. The rasteriser applies the same test again, so the pixels do not change.
+// loads. The rasteriser applies the same test again, so the pixels do not change. Written
+// without branches: whether a face belongs to the band is as good as random at its edges.
+bool rowsTouchBand(int y0, int y1, int y2, const RenderBand& band) {
+    auto inBand = [&](int y) { return (band.lo < y) & (y <= band.hi); };
+    return inBand(y0) | inBand(y1) | inBand(y2);
+}
+
 bool touchesBand(const ScreenPoint* p, const Face& face, const RenderBand& band) {
-    auto inBand = [&](std::uint32_t v) { return band.lo < p[v].y && p[v].y <= band.hi; };
-    return inBand(face.v[0]) || inBand(face.v[1]) || inBand(face.v[2]);
+    return rowsTouchBand(p[face.v[0]].y, p[face.v[1]].y, p[face.v[2]].y, band);
 }
 
 bool insideView(const ScreenPoint& p, const FrameBuffers& frame) {
@@ -52,15 +57,6 @@ void forEachEdgeInView(const FrameContext& c, Draw draw) {
 
 FlatVertex flatVertex(const ScreenPoint& p) {
     return {p.x, p.y, p.z};
-}
-
-GouraudVertex gouraudVertex(const ScreenPoint& p, std::uint32_t colour) {
-    return {p.x,
-            p.y,
-            static_cast<std::uint16_t>(colour & 0xFF),
-            static_cast<std::uint16_t>((colour >> 8) & 0xFF),
-            static_cast<std::uint16_t>((colour >> 16) & 0xFF),
-            p.z};
 }
 
 GouraudLineEnd gouraudLineEnd(const ScreenPoint& p, std::uint32_t colour) {
@@ -90,13 +86,11 @@ void drawFlatFaces(const FrameContext& c, const RenderBand& band) {
 
 void drawGouraudFaces(const FrameContext& c, const RenderBand& band) {
     const RenderTarget target = fixedDepthTarget(c);
-    const ScreenPoint* p = c.values.points.data();
-    const std::uint32_t* light = c.values.vertexLight.data();
+    const GouraudVertex* corner = c.values.gouraudVertices.data();
     forEachVisibleFace(c, [&](std::uint32_t, const Face& face) {
-        if (!touchesBand(p, face, band)) return;
-        const std::uint32_t a = face.v[0], b = face.v[1], d = face.v[2];
-        drawGouraudTriangle(gouraudVertex(p[a], light[a]), gouraudVertex(p[b], light[b]),
-                            gouraudVertex(p[d], light[d]), target, band);
+        const GouraudVertex &a = corner[face.v[0]], &b = corner[face.v[1]], &d = corner[face.v[2]];
+        if (!rowsTouchBand(a.y, b.y, d.y, band)) return;
+        drawGouraudTriangle(a, b, d, target, band);
     });
 }
 

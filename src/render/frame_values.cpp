@@ -26,6 +26,19 @@ void roundScreenPoints(const Vector3* p, ScreenPoint* out, std::uint32_t first, 
     }
 }
 
+void gatherGouraudVertices(const ScreenPoint* p, const std::uint32_t* light, GouraudVertex* out,
+                           std::uint32_t first, std::uint32_t end) {
+    for (std::uint32_t i = first; i < end; ++i) {
+        const std::uint32_t c = light[i];
+        out[i] = GouraudVertex{p[i].x,
+                               p[i].y,
+                               static_cast<std::uint16_t>(c & 0xFF),
+                               static_cast<std::uint16_t>((c >> 8) & 0xFF),
+                               static_cast<std::uint16_t>((c >> 16) & 0xFF),
+                               p[i].z};
+    }
+}
+
 }  // namespace
 
 bool FrameValues::reserve(const Mesh& mesh, std::uint8_t set) {
@@ -33,6 +46,7 @@ bool FrameValues::reserve(const Mesh& mesh, std::uint8_t set) {
     if (set & kScreenPoints) ok = ok && growTo(points, mesh.vertexCount);
     if (set & kVertexLight) ok = ok && growTo(vertexLight, mesh.vertexCount);
     if (set & kFaceLight) ok = ok && growTo(faceLight, mesh.faceCount);
+    if (set & kGouraudVertices) ok = ok && growTo(gouraudVertices, mesh.vertexCount);
     return ok;
 }
 
@@ -69,6 +83,10 @@ void computeFrameValues(const Mesh& mesh, const std::uint32_t* lightMap, std::ui
         const Vector3* n = mesh.viewVertexNormals.data();
         for (std::uint32_t i = vertices.first; i < vertices.end; ++i)
             values.vertexLight[i] = vertexLightColour(lightMap, n[i]);
+    }
+    if (set & kGouraudVertices) {
+        gatherGouraudVertices(values.points.data(), values.vertexLight.data(),
+                              values.gouraudVertices.data(), vertices.first, vertices.end);
     }
     if (set & kFaceLight) {
         const ShareRange faces = shareRange(mesh.faceCount, share);

@@ -9,6 +9,7 @@
 //   map coordinate round(255 n + 255), 0..510 for unit normals, clamped into 0..511 so that a
 //                  normal that is not finite or not unit still names a texel of the map;
 //   vertex light   the LightMap entry in row coordinate(n.y), column coordinate(n.x);
+//   Gouraud vertex the screen point's x, y, z with bytes 0, 1, 2 of the vertex light as b, g, r;
 //   face light     the entry of the mean normal m = (n0 + n1 + n2) / 3 of the face's corners in
 //                  row coordinate(m.x), column coordinate(m.y) (row from x), fourth byte 0xFF.
 #pragma once
@@ -33,12 +34,17 @@ enum FrameValueSet : std::uint8_t {
     kScreenPoints = 1,
     kVertexLight = 2,
     kFaceLight = 4,
+    kGouraudVertices = 8,  // needs kScreenPoints and kVertexLight in the same set
 };
 
 struct FrameValues {
     Buffer<ScreenPoint> points;         // per vertex
     Buffer<std::uint32_t> vertexLight;  // per vertex
     Buffer<std::uint32_t> faceLight;    // per face
+    // Per vertex: the screen point with the blue, green and red of its vertex light, the
+    // corner the Gouraud routine receives, so that a band worker hands over references
+    // instead of assembling three corners per face.
+    Buffer<GouraudVertex> gouraudVertices;
 
     // Makes room for the set for the mesh's counts; the arrays only ever grow. False when the
     // memory is not there (the frame then draws no object).

@@ -14,7 +14,7 @@ using enum WorkerLayout;
 constexpr std::uint32_t kBlack = 0x00000000, kWhite = 0xFFFFFFFF;
 constexpr std::uint8_t kPoints = kScreenPoints;
 constexpr std::uint8_t kPointsAndFaceLight = kScreenPoints | kFaceLight;
-constexpr std::uint8_t kPointsAndVertexLight = kScreenPoints | kVertexLight;
+constexpr std::uint8_t kGouraudCorners = kScreenPoints | kVertexLight | kGouraudVertices;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ const std::array<ShadingModeRow, kShadingModeCount> kShadingModes = {{
     // mode background depth layers depth2 beforeAdjust setUp values routine layout
     {0,  kBlack, Integer, 1, false, nullptr, nullptr, kNoValues, nullptr, Halves},
     {1,  kBlack, Integer, 1, false, nullptr, nullptr, kPointsAndFaceLight, drawFlatFaces, Halves},
-    {2,  kBlack, Integer, 1, false, nullptr, nullptr, kPointsAndVertexLight, drawGouraudFaces,
+    {2,  kBlack, Integer, 1, false, nullptr, nullptr, kGouraudCorners, drawGouraudFaces,
          Halves},
     {3,  kBlack, Integer, 1, false, nullptr, nullptr, kNoValues, nullptr, Halves},
     {4,  kBlack, Integer, 1, false, nullptr, nullptr, kNoValues, nullptr, Halves},
