@@ -98,14 +98,41 @@ constexpr std::uint32_t channel(std::int32_t accumulator) {
     return static_cast<std::uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-// Pixels first .. end - 1 of one row, acc at pixel first. Short spans, the common case of
-// small triangles, skip the vector set-up and step in plain registers.
+// Up to four pixels from p and d (count 1..4) as one group, without a branch per pixel: the
+// lanes at and beyond count are masked off, and their entries are rewritten with the values
+// they had. The caller makes sure the four entries lie in the row; the worker owns the whole
+// row of its band, so rewriting them is safe.
+inline void fillGouraudQuad(std::uint32_t* p, std::int32_t* d, int count,
+                            const SpanAccumulators& acc, const SpanSteps& step) {
+    const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i zs = simd::ramp4(acc.z, step.z);
+    const __m128i stored = simd::load4(d);
+    const __m128i nearer = _mm_and_si128(lanes, _mm_cmpgt_epi32(stored, zs));
+    // Pixel k's channels (blue, green, red, fourth = 0) are the start plus k steps.
+    const __m128i colourStep = _mm_setr_epi32(step.b, step.g, step.r, 0);
+    const __m128i c0 = _mm_setr_epi32(acc.b, acc.g, acc.r, 0);
+    const __m128i c1 = _mm_add_epi32(c0, colourStep);
+    const __m128i c2 = _mm_add_epi32(c1, colourStep);
+    const __m128i c3 = _mm_add_epi32(c2, colourStep);
+    const __m128i pixels =
+        _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(c0, 8), _mm_srai_epi32(c1, 8)),
+                         _mm_packs_epi32(_mm_srai_epi32(c2, 8), _mm_srai_epi32(c3, 8)));
+    simd::storeBothMasked(p, pixels, d, zs, stored, nearer);
+}
+
+// Pixels first .. end - 1 of one row (of width entries), acc at pixel first. Spans of up to
+// four pixels, the common case of small triangles, are one masked group when the group fits
+// the row; the last pixels of longer spans are drawn one by one in plain registers.
 [[gnu::always_inline]] inline void fillGouraudRun(std::uint32_t* row, std::int32_t* depthRow,
-                                                  int first, int end, SpanAccumulators acc,
-                                                  const SpanSteps& step) {
+                                                  int width, int first, int end,
+                                                  SpanAccumulators acc, const SpanSteps& step) {
     std::uint32_t* p = row + first;
     std::int32_t* d = depthRow + first;
     int n = end - first;
+    if (n <= 4 && first + 4 <= width) {
+        fillGouraudQuad(p, d, n, acc, step);
+        return;
+    }
     if (n >= 4) {
         fillGouraudGroups(p, d, n / 4, acc, step);
         p += n & ~3;
@@ -139,7 +166,8 @@ constexpr std::uint32_t channel(std::int32_t accumulator) {
     const std::size_t offset = static_cast<std::size_t>(y) * target.width;
     const SpanAccumulators start{left.z.raw, Fix24_8::fromInt(left.b).raw,
                                  Fix24_8::fromInt(left.g).raw, Fix24_8::fromInt(left.r).raw};
-    fillGouraudRun(target.pixels + offset, target.depth + offset, s.first, s.end, start, step);
+    fillGouraudRun(target.pixels + offset, target.depth + offset, target.width, s.first, s.end,
+                   start, step);
 }
 
 // The rasteriser family of the Gouraud routine for the common triangle frame.

@@ -163,6 +163,24 @@ TEST_F(RandomSpans, GouraudVectorSpanMatchesTheScalarRule) {
     }
 }
 
+TEST_F(RandomSpans, ShortGouraudSpansMatchTheScalarRule) {
+    // Spans of one to five pixels anywhere in the row, the last ones against the right edge,
+    // where the four-pixel group no longer fits and the pixels go one by one.
+    for (int trial = 0; trial < 4000 && !HasFailure(); ++trial) {
+        const int xa = any(-3, kWidth + 1);
+        const int xb = xa + (trial % 2 == 0 ? 1 : -1) * any(1, 5);
+        const int range = trial % 4 < 2 ? 3000 : 32767 * 256;
+        const GouraudSpanEnd a{xa, any(-8, 263), any(-8, 263), any(-8, 263),
+                               Fix24_8::fromRaw(any(-range, range))};
+        const GouraudSpanEnd b{xb, any(-8, 263), any(-8, 263), any(-8, 263),
+                               Fix24_8::fromRaw(any(-range, range))};
+        expectSameRow<std::int32_t>(
+            trial, -range, range,
+            [&](int y, FixedCanvas& c) { drawGouraudSpan(y, a, b, c.target(), kBand); },
+            [&](int y, FixedCanvas& c) { referenceGouraudSpan(y, a, b, c); });
+    }
+}
+
 TEST_F(RandomSpans, FloatVectorSpanMatchesTheScalarRule) {
     for (int trial = 0; trial < 4000 && !HasFailure(); ++trial) {
         const int x1 = column(), x2 = column();
