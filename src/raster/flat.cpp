@@ -64,14 +64,8 @@ inline void flatSpan(int y, FlatSpanEnd left, FlatSpanEnd right, std::uint32_t c
                      const RenderTarget& target, int lo, int hi) {
     if (y < lo || y >= hi) return;
     if (!frame::orderEnds(left, right, 0, target.width)) return;
-    // Ends of one triangle row are at most 65535 apart and their depth difference fits 32
-    // bits; other spans divide in 64 bits.
     const std::int64_t dx = std::int64_t{right.x} - left.x;
-    const std::int64_t dzRaw = std::int64_t{right.z.raw} - left.z.raw;
-    const std::int64_t dzWide =
-        dx <= INT32_MAX && dzRaw >= INT32_MIN && dzRaw <= INT32_MAX
-            ? static_cast<std::int32_t>(dzRaw) / static_cast<std::int32_t>(dx)
-            : dzRaw / dx;
+    const std::int64_t dzWide = frame::divideTruncated(std::int64_t{right.z.raw} - left.z.raw, dx);
     const Fix22_10 dz = Fix22_10::fromRaw(static_cast<std::int32_t>(dzWide));
     const frame::ClippedSpan s = frame::clipSpan(left.x, right.x, 0, target.width);
     const std::size_t offset = static_cast<std::size_t>(y) * target.width;

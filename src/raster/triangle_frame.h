@@ -61,6 +61,41 @@ constexpr std::int32_t reciprocal(std::int64_t d) {
     return (std::int32_t{1} << Bits) / static_cast<std::int32_t>(d);
 }
 
+// Division by a short distance without the divide instruction: for 1 <= d < 1024,
+// n / d = (n * m) >> k with m = ceil(2^k / d) and k = 31 + ceil(log2 d) is exact for every
+// 0 <= n <= 2^31 (m d - 2^k < d, so the error n (m d - 2^k) / (d 2^k) stays below 1 / d),
+// and m < 2^32 keeps the product within 64 bits.
+struct ShortDivisor {
+    std::uint32_t multiplier = 0;
+    std::uint32_t shift = 0;
+};
+inline constexpr std::array<ShortDivisor, kReciprocalTableSize> kShortDivisors = [] {
+    std::array<ShortDivisor, kReciprocalTableSize> table{};
+    for (std::uint32_t d = 1; d < kReciprocalTableSize; ++d) {
+        std::uint32_t log2 = 0;
+        while ((std::uint32_t{1} << log2) < d) ++log2;
+        const std::uint32_t k = 31 + log2;
+        const std::uint64_t m = ((std::uint64_t{1} << k) + d - 1) / d;
+        table[d] = ShortDivisor{static_cast<std::uint32_t>(m), k};
+    }
+    return table;
+}();
+
+// n / d truncated toward zero, the same as the division operator, for d >= 1.
+constexpr std::int64_t divideTruncated(std::int64_t n, std::int64_t d) {
+    const bool small =
+        d < kReciprocalTableSize && n >= -(std::int64_t{1} << 31) && n <= (std::int64_t{1} << 31);
+    if (!small) return n / d;
+    const ShortDivisor& divisor = kShortDivisors[static_cast<std::size_t>(d)];
+    // The sign is applied without branches: (v ^ s) - s is v for s = 0 and -v for s = -1, and
+    // the sign of a depth difference is as good as random.
+    const std::int64_t sign = n >> 63;
+    const auto magnitude = static_cast<std::uint64_t>((n ^ sign) - sign);
+    const auto quotient =
+        static_cast<std::int64_t>((magnitude * divisor.multiplier) >> divisor.shift);
+    return (quotient ^ sign) - sign;
+}
+
 // What every band-limited family shares: the band test on the corners and the rows of
 // its band.
 struct BandRows {

@@ -163,6 +163,20 @@ TEST_F(RandomSpans, GouraudVectorSpanMatchesTheScalarRule) {
     }
 }
 
+TEST_F(RandomSpans, ShortFlatSpansMatchTheScalarRule) {
+    // As for the Gouraud spans below: one to five pixels, some against the right edge.
+    for (int trial = 0; trial < 4000 && !HasFailure(); ++trial) {
+        const int xa = any(-3, kWidth + 1);
+        const int xb = xa + (trial % 2 == 0 ? 1 : -1) * any(1, 5);
+        const FlatSpanEnd a{xa, Fix22_10::fromRaw(any(-4000, 4000))};
+        const FlatSpanEnd b{xb, Fix22_10::fromRaw(any(-4000, 4000))};
+        expectSameRow<std::int32_t>(
+            trial, -4000, 4000,
+            [&](int y, FixedCanvas& c) { drawFlatSpan(y, a, b, 0xFF123456, c.target(), kBand); },
+            [&](int y, FixedCanvas& c) { referenceFlatSpan(y, a, b, 0xFF123456, c); });
+    }
+}
+
 TEST_F(RandomSpans, ShortGouraudSpansMatchTheScalarRule) {
     // Spans of one to five pixels anywhere in the row, the last ones against the right edge,
     // where the four-pixel group no longer fits and the pixels go one by one.

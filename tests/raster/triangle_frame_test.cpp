@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "raster/raster.h"
 
 namespace quorlane {
@@ -81,6 +84,38 @@ TEST(Reciprocal, EqualsTheTruncatedQuotient) {
         ASSERT_EQ(frame::reciprocal<15>(d), 32768 / d) << d;
     }
     EXPECT_EQ(frame::reciprocal<15>(std::int64_t{1} << 40), 0);
+}
+
+TEST(DivideTruncated, EqualsTheDivisionOperator) {
+    // Every short divisor against the numerators where a multiply-and-shift goes wrong first:
+    // both ends of the 32-bit range, multiples of d and their neighbours, and random ones;
+    // beyond the short range the division itself is used.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<std::int64_t> any(-(std::int64_t{1} << 31),
+                                                    std::int64_t{1} << 31);
+    const std::int64_t limit = std::int64_t{1} << 31;
+    for (std::int64_t d = 1; d < 1100; ++d) {
+        std::vector<std::int64_t> numerators = {0,
+                                                1,
+                                                -1,
+                                                d - 1,
+                                                d,
+                                                d + 1,
+                                                limit,
+                                                -limit,
+                                                limit - 1,
+                                                -limit + 1,
+                                                limit + 1,
+                                                -limit - 1,
+                                                (limit / d) * d,
+                                                (limit / d) * d - 1,
+                                                std::int64_t{1} << 40};
+        for (int i = 0; i < 200; ++i) numerators.push_back(any(rng));
+        for (const std::int64_t n : numerators) {
+            ASSERT_EQ(frame::divideTruncated(n, d), n / d) << n << " / " << d;
+            ASSERT_EQ(frame::divideTruncated(-n, d), -n / d) << -n << " / " << d;
+        }
+    }
 }
 
 TEST(Bands, HalvesAndQuadrantsTileTheView) {
