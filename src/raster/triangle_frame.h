@@ -14,21 +14,16 @@
 
 namespace quorlane::frame {
 
-// Sorts three corners (by pointer, so nothing is copied) by y ascending, equal rows keeping
-// their order: the result of comparing the first two and swapping when the first is lower on
-// screen, comparing the last two and, when they swap, starting again. That is a stable sort,
-// so it is done here without branches on the keys 4 y + position, which are distinct and order
-// like (y, position); small triangles come in every orientation and would defeat the branch
-// predictor.
+// Sorts three corners (by pointer, so nothing is copied) by y ascending: compare the first two and
+// swap when the first is lower on screen; compare the last two and, when they swap, start again.
+// Equal rows keep their order.
 template <typename Vertex>
 constexpr void sortByRow(const Vertex*& a, const Vertex*& b, const Vertex*& c) {
-    const Vertex* const corner[3] = {a, b, c};
-    const std::int64_t k0 = std::int64_t{a->y} * 4, k1 = std::int64_t{b->y} * 4 + 1;
-    const std::int64_t k2 = std::int64_t{c->y} * 4 + 2;
-    const std::int64_t low = std::min(k0, k1), high = std::max(k0, k1);
-    a = corner[std::min(low, k2) & 3];
-    b = corner[std::max(low, std::min(high, k2)) & 3];
-    c = corner[std::max(high, k2) & 3];
+    for (;;) {
+        if (a->y > b->y) std::swap(a, b);
+        if (b->y <= c->y) return;
+        std::swap(b, c);
+    }
 }
 
 // The band test: a vertex counts when lo < y <= hi, so a vertex on row lo does not and one on
