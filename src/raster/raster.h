@@ -177,9 +177,9 @@ struct TexturedSpanEnd {
 
 // Draws the triangle with the texel of map at each pixel (all four bytes) on the rows
 // band.lo .. band.hi - 1. A triangle with any s or t outside 0 .. 511 draws nothing.
-void drawTexturedTriangle(const TexturedVertex& a, const TexturedVertex& b,
-                          const TexturedVertex& c, const std::uint32_t* map,
-                          const RenderTarget& target, const RenderBand& band);
+void drawTexturedTriangle(const TexturedVertex& a, const TexturedVertex& b, const TexturedVertex& c,
+                          const std::uint32_t* map, const RenderTarget& target,
+                          const RenderBand& band);
 void drawTexturedSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::uint32_t* map,
                       const RenderTarget& target, const RenderBand& band);
 
@@ -219,10 +219,9 @@ struct TexEnvSpanEnd {
 };
 
 // The texel times the environment texel, byte by byte ((T * E) >> 8), the fourth byte 255.
-void drawDoubleTexturedTriangle(const TexEnvVertex& a, const TexEnvVertex& b,
-                                const TexEnvVertex& c, const std::uint32_t* texture,
-                                const std::uint32_t* env, const RenderTarget& target,
-                                const RenderBand& band);
+void drawDoubleTexturedTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnvVertex& c,
+                                const std::uint32_t* texture, const std::uint32_t* env,
+                                const RenderTarget& target, const RenderBand& band);
 void drawDoubleTexturedSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* texture,
                             const std::uint32_t* env, const RenderTarget& target,
                             const RenderBand& band);
