@@ -63,21 +63,30 @@ void BM_ClearOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond);
 
+// Clears the view, then draws every triangle of the list in both bands of the halves layout.
+template <typename Vertex, typename Draw>
+void drawFrame(View& view, const std::vector<Vertex>& tris, Draw draw) {
+    view.clear();
+    for (int k = 0; k < 2; ++k) {
+        const RenderBand band = halvesBand(k, kWidth, kHeight);
+        for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+            draw(tris[i], tris[i + 1], tris[i + 2], view.target(), band);
+        }
+    }
+    benchmark::DoNotOptimize(view.pixels.data());
+}
+
 void BM_FlatTriangles(benchmark::State& state) {
     View view;
-    const std::vector<GouraudVertex> tris = gridTriangles(static_cast<int>(state.range(0)));
     std::vector<FlatVertex> flat;
-    for (const GouraudVertex& v : tris) flat.push_back(FlatVertex{v.x, v.y, v.z});
+    for (const GouraudVertex& v : gridTriangles(static_cast<int>(state.range(0)))) {
+        flat.push_back(FlatVertex{v.x, v.y, v.z});
+    }
     for (auto _ : state) {
-        view.clear();
-        for (int k = 0; k < 2; ++k) {
-            const RenderBand band = halvesBand(k, kWidth, kHeight);
-            for (std::size_t i = 0; i + 2 < flat.size(); i += 3) {
-                drawFlatTriangle(flat[i], flat[i + 1], flat[i + 2], 0xFF808080 + i, view.target(),
-                                 band);
-            }
-        }
-        benchmark::DoNotOptimize(view.pixels.data());
+        drawFrame(
+            view, flat,
+            [](const FlatVertex& a, const FlatVertex& b, const FlatVertex& c, const RenderTarget& t,
+               const RenderBand& band) { drawFlatTriangle(a, b, c, 0xFF808080, t, band); });
     }
     state.counters["faces"] = static_cast<double>(flat.size() / 3);
 }
@@ -91,16 +100,7 @@ BENCHMARK(BM_FlatTriangles)
 void BM_GouraudTriangles(benchmark::State& state) {
     View view;
     const std::vector<GouraudVertex> tris = gridTriangles(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        view.clear();
-        for (int k = 0; k < 2; ++k) {
-            const RenderBand band = halvesBand(k, kWidth, kHeight);
-            for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
-                drawGouraudTriangle(tris[i], tris[i + 1], tris[i + 2], view.target(), band);
-            }
-        }
-        benchmark::DoNotOptimize(view.pixels.data());
-    }
+    for (auto _ : state) drawFrame(view, tris, drawGouraudTriangle);
     state.counters["faces"] = static_cast<double>(tris.size() / 3);
 }
 BENCHMARK(BM_GouraudTriangles)

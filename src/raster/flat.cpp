@@ -61,25 +61,16 @@ inline void flatSpan(int y, FlatSpanEnd left, FlatSpanEnd right, std::uint32_t c
 }
 
 // The rasteriser family of the flat routine for the common triangle frame.
-struct FlatFamily {
+struct FlatFamily : frame::BandRows {
     using Vertex = FlatVertex;
     using Edge = FlatEdge;
     using Step = FlatEdge;
 
     const RenderTarget& target;
-    RenderBand band;
     std::uint32_t colour;
 
-    bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
-        return frame::bandHasVertex(a, b, c, band.lo, band.hi);
-    }
-    int rowBegin() const { return band.lo; }
-    int rowEnd() const { return band.hi; }
-
     static Step edgeStep(const Vertex& from, const Vertex& to) {
-        const int dy = to.y - from.y;
-        if (dy == 0) return Step{};
-        const std::int32_t r = kFlatReciprocalOne / dy;
+        const std::int32_t r = frame::rowReciprocal(kFlatReciprocalOne, to.y - from.y);
         // |difference| <= 32768 and r <= 65536: the product fits 32 bits.
         return Step{Fix22_10::fromRaw((diff16(to.x, from.x) * r) >> kFlatStepShift),
                     Fix22_10::fromRaw((diff16(to.z, from.z) * r) >> kFlatStepShift)};
@@ -101,7 +92,7 @@ struct FlatFamily {
 
 void drawFlatTriangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c,
                       std::uint32_t colour, const RenderTarget& target, const RenderBand& band) {
-    frame::walkTriangle(a, b, c, FlatFamily{target, band, colour});
+    frame::walkTriangle(a, b, c, FlatFamily{{band}, target, colour});
 }
 
 void drawFlatSpan(int y, FlatSpanEnd a, FlatSpanEnd b, std::uint32_t colour,

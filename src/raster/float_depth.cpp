@@ -81,7 +81,7 @@ struct FloatDepthFamily {
 
     static Step edgeStep(const Vertex& from, const Vertex& to) {
         const int d = to.y - from.y;
-        if (d == 0) return Step{};
+        if (d == 0) return Step{};  // the float step would divide by zero
         return Step{Fix24_8::fromRaw(Fix24_8::fromInt(to.x - from.x).raw / d),
                     (to.z - from.z) / static_cast<float>(d)};
     }

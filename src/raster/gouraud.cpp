@@ -107,24 +107,15 @@ inline void gouraudSpan(int y, GouraudSpanEnd left, GouraudSpanEnd right,
 }
 
 // The rasteriser family of the Gouraud routine for the common triangle frame.
-struct GouraudFamily {
+struct GouraudFamily : frame::BandRows {
     using Vertex = GouraudVertex;
     using Edge = GouraudEdge;
     using Step = GouraudEdge;
 
     const RenderTarget& target;
-    RenderBand band;
-
-    bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
-        return frame::bandHasVertex(a, b, c, band.lo, band.hi);
-    }
-    int rowBegin() const { return band.lo; }
-    int rowEnd() const { return band.hi; }
 
     static Step edgeStep(const Vertex& from, const Vertex& to) {
-        const int dy = to.y - from.y;
-        if (dy == 0) return Step{};
-        const std::int32_t q = kGouraudReciprocalOne / dy;
+        const std::int32_t q = frame::rowReciprocal(kGouraudReciprocalOne, to.y - from.y);
         auto step = [q](std::int32_t difference) {
             return Fix24_8::fromRaw(scaledStep(difference, q, kGouraudStepShift));
         };
@@ -155,7 +146,7 @@ struct GouraudFamily {
 
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band) {
-    frame::walkTriangle(a, b, c, GouraudFamily{target, band});
+    frame::walkTriangle(a, b, c, GouraudFamily{{band}, target});
 }
 
 void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarget& target,

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "raster/raster.h"
+
 namespace quorlane::frame {
 
 // Sorts by y ascending: compare the first two and swap when the first is lower on screen;
@@ -32,6 +34,24 @@ template <typename Vertex>
 constexpr bool bandHasVertex(const Vertex& a, const Vertex& b, const Vertex& c, int lo, int hi) {
     return vertexInBand(a.y, lo, hi) || vertexInBand(b.y, lo, hi) || vertexInBand(c.y, lo, hi);
 }
+
+// one / dy truncated, or 0 for an edge within one row (whose steps are then all zero).
+constexpr std::int32_t rowReciprocal(std::int32_t one, int dy) {
+    return dy == 0 ? 0 : one / dy;
+}
+
+// What every band-limited family shares: the band test on the sorted corners and the rows of
+// its band.
+struct BandRows {
+    RenderBand band;
+
+    template <typename Vertex>
+    bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
+        return bandHasVertex(a, b, c, band.lo, band.hi);
+    }
+    int rowBegin() const { return band.lo; }
+    int rowEnd() const { return band.hi; }
+};
 
 // Steps 2 and 3 of the span frame: puts the ends in order (left.x < right.x, attributes carried
 // along) and tells whether anything of the span can lie in columns colBegin .. colEnd - 1.
