@@ -115,22 +115,16 @@ void bumpTexturedSpan(int y, BumpTexturedSpanEnd left, BumpTexturedSpanEnd right
     }
 }
 
-struct BumpTexturedFamily {
+struct BumpTexturedFamily : frame::BandRows {
     using Vertex = BumpTexturedVertex;
     using Edge = BumpTexturedEdge;
     using Step = BumpTexturedEdge;
 
     const RenderTarget& target;
-    RenderBand band;
     const std::uint32_t* env;
     const std::uint8_t* bump;
     const std::uint32_t* texture;
 
-    bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
-        return frame::bandHasVertex(a, b, c, band.lo, band.hi);
-    }
-    int rowBegin() const { return band.lo; }
-    int rowEnd() const { return band.hi; }
 
     // Every attribute, x and z included, by round(difference * 255 / dy).
     static Step edgeStep(const Vertex& from, const Vertex& to) {
@@ -177,7 +171,7 @@ void drawBumpTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnv
     auto span = [&](int y, const TexEnvSpanEnd& l, const TexEnvSpanEnd& r) {
         bumpSpan(y, l, r, env, bump, target, band.lo, band.hi);
     };
-    frame::walkTriangle(a, b, c, maps::TexEnvFamily<decltype(span)>{band, span});
+    frame::walkTriangle(a, b, c, maps::TexEnvFamily<decltype(span)>{{band}, span});
 }
 
 void drawBumpSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* env,
@@ -189,7 +183,7 @@ void drawBumpTexturedTriangle(const BumpTexturedVertex& a, const BumpTexturedVer
                               const BumpTexturedVertex& c, const std::uint32_t* env,
                               const std::uint8_t* bump, const std::uint32_t* texture,
                               const RenderTarget& target, const RenderBand& band) {
-    frame::walkTriangle(a, b, c, BumpTexturedFamily{target, band, env, bump, texture});
+    frame::walkTriangle(a, b, c, BumpTexturedFamily{{band}, target, env, bump, texture});
 }
 
 void drawBumpTexturedSpan(int y, BumpTexturedSpanEnd a, BumpTexturedSpanEnd b,

@@ -88,19 +88,13 @@ inline TexEnvEdge texEnvEdgeStep(const TexEnvVertex& from, const TexEnvVertex& t
 
 // The triangle-frame family of both routines; Span(y, end, end) draws one row.
 template <typename Span>
-struct TexEnvFamily {
+struct TexEnvFamily : frame::BandRows {
     using Vertex = TexEnvVertex;
     using Edge = TexEnvEdge;
     using Step = TexEnvEdge;
 
-    RenderBand band;
     const Span& drawRow;
 
-    bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
-        return frame::bandHasVertex(a, b, c, band.lo, band.hi);
-    }
-    int rowBegin() const { return band.lo; }
-    int rowEnd() const { return band.hi; }
 
     static Step edgeStep(const Vertex& from, const Vertex& to) { return texEnvEdgeStep(from, to); }
     static Edge edgeStart(const Vertex& v) {

@@ -66,20 +66,18 @@ void texturedSpan(int y, TexturedSpanEnd left, TexturedSpanEnd right, const std:
     }
 }
 
-struct TexturedFamily {
+struct TexturedFamily : frame::BandRows {
     using Vertex = TexturedVertex;
     using Edge = TexturedEdge;
     using Step = TexturedEdge;
 
     const RenderTarget& target;
-    RenderBand band;
     const std::uint32_t* map;
 
+    // The band test, then the whole triangle dropped when a corner lies off the map.
     bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
-        return frame::bandHasVertex(a, b, c, band.lo, band.hi) && inMap(a) && inMap(b) && inMap(c);
+        return BandRows::accepts(a, b, c) && inMap(a) && inMap(b) && inMap(c);
     }
-    int rowBegin() const { return band.lo; }
-    int rowEnd() const { return band.hi; }
 
     static Step edgeStep(const Vertex& from, const Vertex& to) {
         const int dy = to.y - from.y;
@@ -161,20 +159,14 @@ void litTexturedSpan(int y, LitTexturedSpanEnd left, LitTexturedSpanEnd right,
                        left.t.advancedBy(dt, n), ds, dt, texture);
 }
 
-struct LitTexturedFamily {
+struct LitTexturedFamily : frame::BandRows {
     using Vertex = LitTexturedVertex;
     using Edge = LitTexturedEdge;
     using Step = LitTexturedEdge;
 
     const RenderTarget& target;
-    RenderBand band;
     const std::uint32_t* texture;
 
-    bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
-        return frame::bandHasVertex(a, b, c, band.lo, band.hi);
-    }
-    int rowBegin() const { return band.lo; }
-    int rowEnd() const { return band.hi; }
 
     static Step edgeStep(const Vertex& from, const Vertex& to) {
         const int dy = to.y - from.y;
@@ -252,7 +244,7 @@ void doubleTexturedSpan(int y, TexEnvSpanEnd left, TexEnvSpanEnd right,
 void drawTexturedTriangle(const TexturedVertex& a, const TexturedVertex& b, const TexturedVertex& c,
                           const std::uint32_t* map, const RenderTarget& target,
                           const RenderBand& band) {
-    frame::walkTriangle(a, b, c, TexturedFamily{target, band, map});
+    frame::walkTriangle(a, b, c, TexturedFamily{{band}, target, map});
 }
 
 void drawTexturedSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::uint32_t* map,
@@ -263,7 +255,7 @@ void drawTexturedSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::ui
 void drawLitTexturedTriangle(const LitTexturedVertex& a, const LitTexturedVertex& b,
                              const LitTexturedVertex& c, const std::uint32_t* texture,
                              const RenderTarget& target, const RenderBand& band) {
-    frame::walkTriangle(a, b, c, LitTexturedFamily{target, band, texture});
+    frame::walkTriangle(a, b, c, LitTexturedFamily{{band}, target, texture});
 }
 
 void drawLitTexturedSpan(int y, LitTexturedSpanEnd a, LitTexturedSpanEnd b,
@@ -278,7 +270,7 @@ void drawDoubleTexturedTriangle(const TexEnvVertex& a, const TexEnvVertex& b, co
     auto span = [&](int y, const TexEnvSpanEnd& l, const TexEnvSpanEnd& r) {
         doubleTexturedSpan(y, l, r, texture, env, target, band.lo, band.hi);
     };
-    frame::walkTriangle(a, b, c, maps::TexEnvFamily<decltype(span)>{band, span});
+    frame::walkTriangle(a, b, c, maps::TexEnvFamily<decltype(span)>{{band}, span});
 }
 
 void drawDoubleTexturedSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* texture,
