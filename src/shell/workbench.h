@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "model/buffer.h"
+#include "model/lights.h"
 #include "model/maps.h"
 #include "model/mesh.h"
+#include "model/random.h"
 #include "model/settings.h"
 #include "render/frame_buffers.h"
+#include "render/worker_pool.h"
 #include "shell/view_geometry.h"
 
 namespace quorlane {
@@ -64,6 +67,9 @@ struct Workbench {
     SpinAngles angles;
     GestureState gestures;
     TriangulationArea area;
+    Lights lights;           // light table, PixelLights and the shadow light
+    RandomGenerator random;  // the one pseudo-random generator, seed 0 at start
+    WorkerPool workers{4};   // the run's worker threads (normals, frame workers)
 
     int shadingMode() const { return buttons.current(ButtonId::DrModel); }
 };

@@ -1,0 +1,80 @@
+#include "model/prepare_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "meshops/edges.h"
+#include "meshops/normals.h"
+#include "render/kernels.h"
+
+namespace quorlane {
+
+namespace {
+
+std::int16_t nearestTexel(long double t) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(std::llrint(t)));
+}
+
+long double planar(float coordinate) {
+    return 256.0L * coordinate + 256.0L;
+}
+
+TexCoord sphericalTexCoord(const Vector3& p) {
+    const long double x = p.x, y = p.y, z = p.z;
+    const long double pi = std::numbers::pi_v<long double>;
+    const long double u = 256.0L * std::atan2(x, z) / (2.0L * pi) + 256.0L;
+    const long double v = 256.0L * std::atan2(y, std::sqrt(x * x + y * y + z * z)) / pi + 256.0L;
+    return {nearestTexel(u), nearestTexel(v)};
+}
+
+TexCoord texCoordOf(const Vector3& p, TexMappOption texMapping) {
+    switch (texMapping) {
+        case kMapXY:
+            return {nearestTexel(planar(p.x)), nearestTexel(planar(p.y))};
+        case kMapXZ:
+            return {nearestTexel(planar(p.y)), nearestTexel(planar(p.z))};
+        case kMapYZ:
+            return {nearestTexel(planar(p.z)), nearestTexel(planar(p.y))};
+        case kMapSpherical:
+            return sphericalTexCoord(p);
+    }
+    return {};
+}
+
+}  // namespace
+
+void fitToUnitBox(Vector3* points, std::size_t n) {
+    if (n < 2) return;
+    Vector3 lo = points[0], hi = points[0];
+    for (std::size_t i = 1; i < n; ++i) {
+        const Vector3& p = points[i];
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    const Vector3 e{(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2};
+    const Vector3 centre{hi.x - e.x, hi.y - e.y, hi.z - e.z};
+    const float s = std::max({e.x, e.y, e.z});
+    const float k = reciprocalEstimate(s);
+    if (!(s > 0.0f) || !std::isfinite(k)) return;  // zero-size box: nothing to scale by
+    for (std::size_t i = 0; i < n; ++i) {
+        Vector3& p = points[i];
+        p = {(p.x - centre.x) * k, (p.y - centre.y) * k, (p.z - centre.z) * k};
+    }
+}
+
+void computeTexCoords(Mesh& mesh, TexMappOption texMapping) {
+    for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) {
+        mesh.texCoords[v] = texCoordOf(mesh.positions[v], texMapping);
+    }
+}
+
+void prepareObject(Mesh& mesh, TexMappOption texMapping, bool withEdges, WorkerPool& pool,
+                   Feedback& feedback) {
+    fitToUnitBox(mesh.positions.data(), mesh.vertexCount);
+    computeNormals(mesh, kPrepareThreadThreshold, pool, feedback);
+    computeTexCoords(mesh, texMapping);
+    if (withEdges) buildEdgeList(mesh, feedback);
+}
+
+}  // namespace quorlane

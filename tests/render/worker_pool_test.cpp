@@ -1,0 +1,59 @@
+#include "render/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace quorlane {
+namespace {
+
+TEST(WorkerPool, RunsEveryTaskOnceAndWaitsForAll) {
+    WorkerPool pool(4);
+    for (int count : {1, 2, 4, 7, 33}) {
+        std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+        pool.run(count, [&](int index) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200 * (index % 3)));
+            runs[static_cast<std::size_t>(index)].fetch_add(1);
+        });
+        for (int i = 0; i < count; ++i) EXPECT_EQ(runs[static_cast<std::size_t>(i)].load(), 1);
+    }
+}
+
+TEST(WorkerPool, ManyGroupsInARow) {
+    WorkerPool pool(3);
+    std::atomic<long> total = 0;
+    for (int group = 0; group < 2000; ++group) {
+        pool.run(3, [&](int index) { total += index + 1; });
+    }
+    EXPECT_EQ(total.load(), 2000L * 6);
+    pool.run(0, [&](int) { total = -1; });  // an empty group runs nothing
+    EXPECT_EQ(total.load(), 2000L * 6);
+}
+
+TEST(WorkerPool, TaskIndexKeepsItsWorker) {
+    WorkerPool pool(2);
+    std::vector<std::thread::id> first(4), second(4);
+    pool.run(4, [&](int i) { first[static_cast<std::size_t>(i)] = std::this_thread::get_id(); });
+    pool.run(4, [&](int i) { second[static_cast<std::size_t>(i)] = std::this_thread::get_id(); });
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first[0], first[2]);
+    EXPECT_EQ(first[1], first[3]);
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_NE(first[0], std::this_thread::get_id());
+}
+
+TEST(WorkerPool, BindingRefusesWorkersAndProcessorsThatDoNotExist) {
+    WorkerPool pool(2);
+    EXPECT_FALSE(pool.bindWorker(2, 0));
+    EXPECT_FALSE(pool.bindWorker(-1, 0));
+    EXPECT_FALSE(pool.bindWorker(0, -1));
+    pool.bindWorker(0, 0);  // may or may not take effect; the pool keeps working either way
+    std::atomic<int> ran = 0;
+    pool.run(2, [&](int) { ++ran; });
+    EXPECT_EQ(ran.load(), 2);
+}
+
+}  // namespace
+}  // namespace quorlane
