@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "model/buffer.h"
+#include "render/map_size.h"
 
 namespace quorlane {
 
-constexpr int kMapSize = 512;
 constexpr std::size_t kMapTexels = kMapSize * kMapSize;
 constexpr std::size_t kFurMapsBytes = 2365849;
 

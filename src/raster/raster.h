@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "raster/fixed.h"
+#include "render/map_size.h"
 #include "render/vector.h"
 
 namespace quorlane {
@@ -114,7 +115,6 @@ void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarg
 
 // Texture and environment maps are kMapSize x kMapSize 32-bit texels, texel (s, t) at
 // t * kMapSize + s.
-inline constexpr int kMapSize = 512;
 
 struct GouraudLineEnd {
     int x = 0, y = 0;

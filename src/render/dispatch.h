@@ -1,0 +1,34 @@
+// Triangle dispatch: for the current shading mode, walk the faces (or the edges, or the
+// vertices) of the transformed Mesh, gather each corner's values and hand every visible face
+// or edge to the mode's rasteriser.
+//
+// Back faces: with "culling" on, a face is drawn only when the sign bit of its view face
+// normal's z is set (z < 0 or -0.0; an edge-on face with +0.0 is skipped). Lines and nodes
+// ignore culling. Faces, edges and vertices are drawn in storage order.
+#pragma once
+
+#include "raster/raster.h"
+#include "render/frame_context.h"
+#include "render/shading_modes.h"
+
+namespace quorlane {
+
+// The band routines of the modes drawn so far (rows of the shading-mode table).
+void drawFlatFaces(const FrameContext& context, const RenderBand& band);        // 1
+void drawGouraudFaces(const FrameContext& context, const RenderBand& band);     // 2
+void drawGouraudLines(const FrameContext& context, const RenderBand& band);     // 9
+void drawFloatDepthFaces(const FrameContext& context, const RenderBand& band);  // 10
+void drawEnvMappedLines(const FrameContext& context, const RenderBand& band);   // 11
+void drawTexturedLines(const FrameContext& context, const RenderBand& band);    // 12
+void drawWireFrame(const FrameContext& context, const RenderBand& band);        // 13
+void drawNodes(const FrameContext& context, const RenderBand& band);            // 14
+
+// Draws the share of band k of the row's layout.
+void renderBandTriangles(const FrameContext& context, const ShadingModeRow& row, int k);
+
+// Every band of the row's layout: on the pool's workers (started together, one wait for the
+// group), or on the calling thread for the calling-thread layout. A row without a routine
+// draws nothing.
+void dispatchBands(const FrameContext& context, const ShadingModeRow& row);
+
+}  // namespace quorlane

@@ -1,0 +1,36 @@
+// Everything one frame reads and writes, handed to renderFrame and from there to every pass
+// and band routine. The shell fills it from its workbench; a test fills it with its own pieces.
+#pragma once
+
+#include "model/maps.h"
+#include "model/mesh.h"
+#include "model/settings.h"
+#include "render/frame_buffers.h"
+#include "render/frame_values.h"
+#include "render/transform.h"
+#include "render/worker_pool.h"
+
+namespace quorlane {
+
+// The triangulation area: its first and second corner in view pixels.
+struct AreaCorners {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+struct FrameContext {
+    FrameBuffers& frame;        // written: view, depth layers, handle mask
+    Mesh& mesh;                 // written: screenPositions, viewVertexNormals, viewFaceNormals
+    const ButtonTable& buttons;  // the settings, read where they are used
+    const Maps& maps;
+    WorkerPool& workers;        // the run's pool: transform pair and band workers
+    FrameValues& values;        // per-frame vertex and face values, grown with the mesh
+    ViewMatrices& matrices;     // written: R and S of this frame
+    ViewAngles angles;
+    float zoomScale = 0.0f;
+    int centreX = 0, centreY = 0;
+    AreaCorners area;
+
+    int mode() const { return buttons.current(ButtonId::DrModel); }
+};
+
+}  // namespace quorlane

@@ -1,0 +1,31 @@
+// One complete image of the current Mesh in the current shading mode, into the ViewBuffer.
+//
+// Steps, each finished before the next begins:
+//   1. background: the mode's colour (white in mode 21, black elsewhere), or with "mot. blur"
+//      on the motion-blur pass over the previous frame;
+//   2. depth clear with the mode's value (integer 0x13880000 or float 6000.1), four layers in
+//      mode 19, and DepthBuffer2 too in mode 15;
+//   3. the view rotation from the spin angles;
+//   4. the transform pair on two workers (bound to processors 0 and 1 where the system
+//      allows): screen positions and S on one, the view normals on the other; one wait;
+//   5. the mode's pass before the screen adjustments;
+//   6. the screen adjustments (centring);
+//   7. the mode's set-up pass;
+//   8. the per-frame vertex and face values the mode's routine reads, on four workers;
+//   9. the bands of the mode's layout: two halves (modes 0-8) or four quadrants (15-19, 21)
+//      on the workers with one wait, or the calling thread (9-14);
+//  10. the normal overlay of "Draw norm.";
+//  11. the triangulation-area overlay when "set t.area" is on.
+#pragma once
+
+#include "render/frame_context.h"
+#include "render/shading_modes.h"
+
+namespace quorlane {
+
+void renderFrame(const FrameContext& context);
+
+// Steps 1 and 2 alone.
+void clearFrame(const FrameContext& context, const ShadingModeRow& row);
+
+}  // namespace quorlane

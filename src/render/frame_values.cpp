@@ -1,0 +1,81 @@
+#include "render/frame_values.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "meshops/normals.h"
+
+namespace quorlane {
+
+namespace {
+
+template <typename T>
+bool growTo(Buffer<T>& buffer, std::size_t count) {
+    return buffer.size() >= count || buffer.allocate(count);
+}
+
+// Rounds x, y, z together and saturates them to 16 bits: the fourth float read is the next
+// element's x (the screen positions carry slack after their last element) and is dropped.
+void roundScreenPoints(const Vector3* p, ScreenPoint* out, std::uint32_t first,
+                       std::uint32_t end) {
+    for (std::uint32_t i = first; i < end; ++i) {
+        const __m128i whole = _mm_cvtps_epi32(_mm_loadu_ps(&p[i].x));
+        const __m128i packed = _mm_packs_epi32(whole, whole);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[i]), packed);
+        out[i].unused = 0;
+    }
+}
+
+}  // namespace
+
+bool FrameValues::reserve(const Mesh& mesh, std::uint8_t set) {
+    bool ok = true;
+    if (set & kScreenPoints) ok = ok && growTo(points, mesh.vertexCount);
+    if (set & kVertexLight) ok = ok && growTo(vertexLight, mesh.vertexCount);
+    if (set & kFaceLight) ok = ok && growTo(faceLight, mesh.faceCount);
+    return ok;
+}
+
+std::int32_t roundToInt(float v) { return _mm_cvtss_si32(_mm_set_ss(v)); }
+
+std::int16_t roundToInt16(float v) {
+    return static_cast<std::int16_t>(std::clamp(roundToInt(v), -32768, 32767));
+}
+
+int mapCoordinate(float v) { return std::clamp(roundToInt(255.0f * v + 255.0f), 0, 511); }
+
+std::uint32_t vertexLightColour(const std::uint32_t* lightMap, const Vector3& n) {
+    return texelAt(lightMap, mapCoordinate(n.y), mapCoordinate(n.x));
+}
+
+std::uint32_t meanNormalColour(const std::uint32_t* lightMap, const Vector3& n0,
+                               const Vector3& n1, const Vector3& n2) {
+    const float mx = (n0.x + n1.x + n2.x) / 3.0f, my = (n0.y + n1.y + n2.y) / 3.0f;
+    return texelAt(lightMap, mapCoordinate(mx), mapCoordinate(my)) | 0xFF000000u;
+}
+
+void computeFrameValues(const Mesh& mesh, const std::uint32_t* lightMap, std::uint8_t set,
+                        FrameValues& values, int share) {
+    const ShareRange vertices = shareRange(mesh.vertexCount, share);
+    if (set & kScreenPoints) {
+        roundScreenPoints(mesh.screenPositions.data(), values.points.data(), vertices.first,
+                          vertices.end);
+    }
+    if (set & kVertexLight) {
+        const Vector3* n = mesh.viewVertexNormals.data();
+        for (std::uint32_t i = vertices.first; i < vertices.end; ++i)
+            values.vertexLight[i] = vertexLightColour(lightMap, n[i]);
+    }
+    if (set & kFaceLight) {
+        const ShareRange faces = shareRange(mesh.faceCount, share);
+        const Vector3* n = mesh.viewVertexNormals.data();
+        for (std::uint32_t f = faces.first; f < faces.end; ++f) {
+            const Face& face = mesh.faces[f];
+            values.faceLight[f] = meanNormalColour(lightMap, n[face.v[0]], n[face.v[1]],
+                                                   n[face.v[2]]);
+        }
+    }
+}
+
+}  // namespace quorlane

@@ -1,0 +1,73 @@
+// The per-vertex and per-face values the shading modes hand to the rasterisers, computed once
+// per frame from the transformed Mesh instead of once per face corner and band: a vertex
+// shared by six faces is rounded and looked up once, and the band workers only gather.
+// The values are exactly those of the per-corner rules, so the pixels do not change.
+//
+// Rules (n a view normal):
+//   screen point   x, y, z rounded to nearest with ties to even, saturated to signed 16 bits
+//                  (a position beyond the 16-bit range stays beyond the view);
+//   map coordinate round(255 n + 255), 0..510 for unit normals, clamped into 0..511 so that a
+//                  normal that is not finite or not unit still names a texel of the map;
+//   vertex light   the LightMap entry in row coordinate(n.y), column coordinate(n.x);
+//   face light     the entry of the mean normal m = (n0 + n1 + n2) / 3 of the face's corners in
+//                  row coordinate(m.x), column coordinate(m.y) (row from x), fourth byte 0xFF.
+#pragma once
+
+#include <cstdint>
+
+#include "model/buffer.h"
+#include "model/mesh.h"
+#include "render/map_size.h"
+
+namespace quorlane {
+
+struct ScreenPoint {
+    std::int16_t x = 0, y = 0, z = 0;
+    std::int16_t unused = 0;
+};
+static_assert(sizeof(ScreenPoint) == 8);
+
+// Which values a mode needs.
+enum FrameValueSet : std::uint8_t {
+    kNoValues = 0,
+    kScreenPoints = 1,
+    kVertexLight = 2,
+    kFaceLight = 4,
+};
+
+struct FrameValues {
+    Buffer<ScreenPoint> points;           // per vertex
+    Buffer<std::uint32_t> vertexLight;    // per vertex
+    Buffer<std::uint32_t> faceLight;      // per face
+
+    // Makes room for the set for the mesh's counts; the arrays only ever grow. False when the
+    // memory is not there (the frame then draws no object).
+    bool reserve(const Mesh& mesh, std::uint8_t set);
+};
+
+// Nearest integer, ties to even, the way the processor converts; a value that is not finite
+// or beyond the 32-bit range gives INT32_MIN.
+std::int32_t roundToInt(float v);
+// roundToInt saturated to signed 16 bits.
+std::int16_t roundToInt16(float v);
+// round(255 v + 255) clamped into 0..511.
+int mapCoordinate(float v);
+// The 32-bit texel in row `row` and column `column` of a 512 x 512 map.
+inline std::uint32_t texelAt(const std::uint32_t* map, int row, int column) {
+    return map[row * kMapSize + column];
+}
+// The LightMap colour of a vertex normal: row from y, column from x.
+std::uint32_t vertexLightColour(const std::uint32_t* lightMap, const Vector3& n);
+// The colour of a face from the mean of its corner normals: row from x, column from y,
+// fourth byte 0xFF.
+std::uint32_t meanNormalColour(const std::uint32_t* lightMap, const Vector3& n0,
+                               const Vector3& n1, const Vector3& n2);
+
+// The values are computed in four shares of the vertices and faces (one task each).
+inline constexpr int kValueShares = 4;
+
+// Fills share `share` (0..3) of the set's arrays from screenPositions and the view normals.
+void computeFrameValues(const Mesh& mesh, const std::uint32_t* lightMap, std::uint8_t set,
+                        FrameValues& values, int share);
+
+}  // namespace quorlane

@@ -1,0 +1,62 @@
+// The one table of the 22 shading modes. Each row says how the frame renderer clears for the
+// mode, which set-up passes run before the triangles, which per-frame values the mode's
+// routine reads, the routine that draws one band, and how the view is split over workers.
+// The frame renderer, the tests and the benchmark all loop over this table.
+//
+// A row whose routine is empty draws no object (the background and overlays still appear):
+// those modes are filled in by later work.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "raster/raster.h"
+#include "render/frame_context.h"
+#include "render/frame_values.h"
+
+namespace quorlane {
+
+enum class DepthFormat : std::uint8_t { Integer, Float };
+
+enum class WorkerLayout : std::uint8_t {
+    Halves,         // two band workers: upper and lower half of the view
+    Quadrants,      // four band workers: the quadrants
+    CallingThread,  // no workers: the frame's own thread draws the whole view (as band 1)
+    SetUpDraws,     // the set-up pass draws the object itself (with its own workers)
+};
+
+// A pass over the whole frame (on the frame's thread; it may hand work to the pool).
+using FramePass = void (*)(const FrameContext& context);
+// Draws the share of one band.
+using BandRoutine = void (*)(const FrameContext& context, const RenderBand& band);
+
+struct ShadingModeRow {
+    int mode;
+    std::uint32_t background;  // the clear colour without motion blur
+    DepthFormat depthFormat;
+    int depthLayers;          // DepthBuffer layers cleared
+    bool clearsDepth2;        // DepthBuffer2 cleared with the float value too
+    FramePass beforeAdjust;   // after the transform, before the screen adjustments
+    FramePass setUp;          // after the screen adjustments, before the triangles
+    std::uint8_t values;      // FrameValueSet the routine reads
+    BandRoutine drawBand;     // nullptr: draws no object yet
+    WorkerLayout layout;
+
+    const char* name() const { return shadingModeName(mode); }
+    // The depth clear value as the 32-bit pattern stored in every entry.
+    std::uint32_t depthClearBits() const;
+};
+
+extern const std::array<ShadingModeRow, kShadingModeCount> kShadingModes;
+
+inline const ShadingModeRow& shadingModeRow(int mode) {
+    return kShadingModes[static_cast<std::size_t>(mode)];
+}
+
+// The number of bands of a layout (1 for the calling thread, 0 when the set-up draws).
+int bandCount(WorkerLayout layout);
+// Band k of the layout for a width x height view; the calling-thread layout draws as band 1
+// of the halves.
+RenderBand layoutBand(WorkerLayout layout, int k, int width, int height);
+
+}  // namespace quorlane

@@ -1,0 +1,201 @@
+// Whole frames: what the clear leaves for every shading mode, how the bands are handed out,
+// and a rendered tetrahedron checked at a few pixels.
+
+#include "render/frame_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "render/dispatch.h"
+#include "render/shading_modes.h"
+#include "render_rig.h"
+
+namespace quorlane {
+namespace {
+
+using testing::RenderRig;
+
+constexpr std::uint32_t kFloatClearBits = 0x45BB80CD;
+constexpr std::uint32_t kSentinel = 0xA5A5A5A5;
+
+TEST(ShadingModes, TableHoldsEveryModeInOrderWithItsLayout) {
+    for (int mode = 0; mode < kShadingModeCount; ++mode) {
+        const ShadingModeRow& row = shadingModeRow(mode);
+        EXPECT_EQ(row.mode, mode);
+        const WorkerLayout expected = mode <= 8    ? WorkerLayout::Halves
+                                      : mode <= 14 ? WorkerLayout::CallingThread
+                                      : mode == 20 ? WorkerLayout::SetUpDraws
+                                                   : WorkerLayout::Quadrants;
+        EXPECT_EQ(row.layout, expected) << "mode " << mode;
+        EXPECT_EQ(std::string(row.name()).size(), 36u);
+    }
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(kFloatDepthClear), kFloatClearBits);
+}
+
+// Every mode on an empty object: the background and the depth entries the clear covers.
+TEST(RenderFrame, ClearsBackgroundAndDepthWithTheValuesOfEachMode) {
+    RenderRig rig(16, 8);
+    const std::size_t n = 16 * 8;
+    for (int mode = 0; mode < kShadingModeCount; ++mode) {
+        rig.setMode(mode);
+        std::fill(rig.frame.view.begin(), rig.frame.view.end(), kSentinel);
+        std::fill(rig.frame.depth.begin(), rig.frame.depth.end(), kSentinel);
+        std::fill(rig.frame.depth2.begin(), rig.frame.depth2.end(), kSentinel);
+        rig.render();
+
+        const bool integer = mode <= 8 || mode == 11 || mode == 12;
+        const std::uint32_t clear = integer ? 0x13880000u : kFloatClearBits;
+        const std::size_t layers = mode == 19 ? 4 : 1;
+        const std::uint32_t background = mode == 21 ? 0xFFFFFFFFu : 0u;
+        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(rig.frame.view[i], background) << mode;
+        for (std::size_t i = 0; i < 4 * n; ++i) {
+            ASSERT_EQ(rig.frame.depth[i], i < layers * n ? clear : kSentinel) << mode << " " << i;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(rig.frame.depth2[i], mode == 15 ? kFloatClearBits : kSentinel) << mode;
+        }
+    }
+}
+
+TEST(RenderFrame, MotionBlurReplacesTheClear) {
+    RenderRig rig(16, 8);
+    rig.setMode(21);
+    rig.set(ButtonId::MotBlur, kOn);
+    std::fill(rig.frame.view.begin(), rig.frame.view.end(), 0x00808080u);
+    rig.render();
+    EXPECT_EQ(rig.pixel(5, 0), 0u);               // row 0 cleared, not white
+    EXPECT_EQ(rig.pixel(5, 2), 0x007F7F7Fu);      // smeared and dimmed
+    EXPECT_EQ(rig.pixel(5, 7), 0x00808080u);      // last rows kept
+}
+
+// Records which bands ran and whether on the test's own thread.
+thread_local bool onTestThread = false;
+struct BandRecord {
+    RenderBand band;
+    bool onCaller;
+};
+std::mutex recordMutex;
+std::vector<BandRecord>* records = nullptr;
+
+void recordBand(const FrameContext&, const RenderBand& band) {
+    const std::lock_guard lock(recordMutex);
+    records->push_back({band, onTestThread});
+}
+
+TEST(DispatchBands, HalvesQuadrantsAndTheCallingThread) {
+    RenderRig rig(16, 8);
+    onTestThread = true;
+    std::vector<BandRecord> seen;
+    records = &seen;
+    struct Case {
+        int mode;
+        std::vector<RenderBand> bands;
+        bool onCaller;
+    };
+    const Case cases[] = {
+        {2, {{0, 4, 0, 16}, {4, 8, 0, 16}}, false},
+        {15, {{0, 4, 0, 8}, {0, 4, 8, 16}, {4, 8, 0, 8}, {4, 8, 8, 16}}, false},
+        {13, {{4, 8, 0, 16}}, true},  // band 1, on the frame's own thread
+        {20, {}, false},              // the set-up pass draws
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        ShadingModeRow row = shadingModeRow(c.mode);
+        row.drawBand = recordBand;
+        dispatchBands(rig.context(), row);
+        ASSERT_EQ(seen.size(), c.bands.size()) << c.mode;
+        std::sort(seen.begin(), seen.end(), [](const BandRecord& a, const BandRecord& b) {
+            return std::tie(a.band.lo, a.band.xlo) < std::tie(b.band.lo, b.band.xlo);
+        });
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].band.lo, c.bands[i].lo) << c.mode;
+            EXPECT_EQ(seen[i].band.hi, c.bands[i].hi) << c.mode;
+            EXPECT_EQ(seen[i].band.xlo, c.bands[i].xlo) << c.mode;
+            EXPECT_EQ(seen[i].band.xhi, c.bands[i].xhi) << c.mode;
+            EXPECT_EQ(seen[i].onCaller, c.onCaller) << c.mode;
+        }
+    }
+    for (int mode = 9; mode <= 14; ++mode)
+        EXPECT_EQ(shadingModeRow(mode).layout, WorkerLayout::CallingThread);
+    records = nullptr;
+}
+
+// The tetrahedron at angles 0 on a 64 x 48 view, zoom 20: its vertices land on the corners
+// (12..52, 4..44) of a square, the edge from v2 (12, 44) to v3 (52, 4) nearest. The upper
+// left half shows face 3 (v1, v3, v2), the lower right half face 2 (v0, v2, v3).
+class TetrahedronFrame : public ::testing::Test {
+protected:
+    RenderRig rig{64, 48};
+    void SetUp() override {
+        rig.setMesh(testing::tetrahedronMesh());
+        rig.zoomScale = 20.0f;
+        for (int row = 0; row < 512; ++row)
+            for (int column = 0; column < 512; ++column)
+                rig.maps.light[row * 512 + column] = static_cast<std::uint32_t>(row << 12 | column);
+    }
+};
+
+TEST_F(TetrahedronFrame, FlatShadingTakesTheSwappedEntryOfEachFacesMeanNormal) {
+    rig.setMode(1);
+    rig.render();
+    // Mean normals: face 3 (-1, -1, -1) / (3 sqrt 3), face 2 (1, 1, -1) / (3 sqrt 3);
+    // 255 * -0.19245 + 255 = 205.9 and 255 * 0.19245 + 255 = 304.1.
+    EXPECT_EQ(rig.pixel(20, 12), 0xFF000000u | 206u << 12 | 206u);
+    EXPECT_EQ(rig.pixel(44, 36), 0xFF000000u | 304u << 12 | 304u);
+    EXPECT_EQ(rig.pixel(2, 2), 0u);
+    EXPECT_EQ(rig.pixel(60, 24), 0u);
+    // Depth of the flat routine: z * 1024 in 22.10; the near edge at depth -20.
+    const std::int32_t depth = static_cast<std::int32_t>(rig.depthBits(12 * 64 + 20));
+    EXPECT_LT(depth, 0);
+    EXPECT_GE(depth, -20 * 1024);
+    EXPECT_EQ(rig.depthBits(2 * 64 + 2), 0x13880000u);
+}
+
+TEST_F(TetrahedronFrame, GouraudShadingFillsWithTheVertexColours) {
+    std::fill(rig.maps.light.begin(), rig.maps.light.end(), 0x00406080u);
+    rig.setMode(2);
+    rig.render();
+    EXPECT_EQ(rig.pixel(20, 12) & 0x00FFFFFF, 0x00406080u);
+    EXPECT_EQ(rig.pixel(44, 36) & 0x00FFFFFF, 0x00406080u);
+    EXPECT_EQ(rig.pixel(32, 24) & 0x00FFFFFF, 0x00406080u);
+    EXPECT_EQ(rig.pixel(2, 2), 0u);
+    EXPECT_EQ(rig.pixel(12, 46), 0u);  // below the bottom row y = 44
+}
+
+TEST_F(TetrahedronFrame, CullingKeepsOnlyTheFacesTurnedToTheViewer) {
+    std::fill(rig.maps.light.begin(), rig.maps.light.end(), 0x00406080u);
+    rig.setMode(2);
+    rig.set(ButtonId::Culling, kOn);
+    rig.render();
+    // Faces 2 and 3 face the viewer (negative view z); both halves are still drawn.
+    EXPECT_LT(rig.mesh.viewFaceNormals[2].z, 0.0f);
+    EXPECT_LT(rig.mesh.viewFaceNormals[3].z, 0.0f);
+    EXPECT_EQ(rig.pixel(20, 12) & 0x00FFFFFF, 0x00406080u);
+    EXPECT_EQ(rig.pixel(44, 36) & 0x00FFFFFF, 0x00406080u);
+}
+
+TEST_F(TetrahedronFrame, LineAndNodeModesDrawOnTheView) {
+    struct Case {
+        int mode;
+        int x, y;  // a pixel on the object
+    };
+    for (const Case& c : {Case{13, 12, 20}, Case{14, 12, 4}, Case{9, 12, 20}, Case{10, 20, 12}}) {
+        rig.setMode(c.mode);
+        rig.render();
+        EXPECT_NE(rig.pixel(c.x, c.y), 0u) << c.mode;
+        EXPECT_EQ(rig.pixel(2, 2), 0u) << c.mode;
+    }
+    rig.setMode(13);
+    rig.render();
+    EXPECT_EQ(rig.pixel(12, 20), 0x0000FF00u);  // the edge v1 - v2 in green
+    rig.setMode(14);
+    rig.render();
+    EXPECT_EQ(rig.pixel(52, 44), 0x00FFFFFFu);  // vertex 0
+}
+
+}  // namespace
+}  // namespace quorlane

@@ -1,0 +1,62 @@
+// A small frame to render into: the buffers of a w x h view, a mesh, the settings, the maps,
+// a pool and the per-frame values, and the FrameContext that ties them together.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "meshops/edges.h"
+#include "meshops/normals.h"
+#include "model/maps.h"
+#include "model/mesh.h"
+#include "model/settings.h"
+#include "render/frame_context.h"
+#include "render/frame_renderer.h"
+#include "support/mesh_fixtures.h"
+
+namespace quorlane::testing {
+
+struct RenderRig {
+    FrameBuffers frame;
+    Mesh mesh;
+    ButtonTable buttons;
+    Maps maps;
+    WorkerPool workers{4};
+    FrameValues values;
+    ViewMatrices matrices;
+    ViewAngles angles;
+    float zoomScale;
+    AreaCorners area;
+
+    RenderRig(int w, int h) : zoomScale(h / 2.0f) {
+        EXPECT_TRUE(frame.allocate(w, h));
+        EXPECT_TRUE(frame.allocateView());
+        EXPECT_TRUE(maps.light.allocate(kMapTexels));
+        EXPECT_TRUE(maps.env.allocate(kMapTexels));
+        EXPECT_TRUE(maps.texture.allocate(kMapTexels));
+        area = {7.0f, 7.0f, w - 7.0f, h - 7.0f};
+    }
+
+    FrameContext context() {
+        return FrameContext{frame, mesh, buttons, maps, workers, values, matrices, angles,
+                            zoomScale, frame.w / 2, frame.h / 2, area};
+    }
+    void setMode(int mode) { buttons.button(ButtonId::DrModel).current = static_cast<std::uint8_t>(mode); }
+    void set(ButtonId id, std::uint8_t option) { buttons.button(id).current = option; }
+    void render() { renderFrame(context()); }
+
+    std::uint32_t pixel(int x, int y) const { return frame.view[static_cast<std::size_t>(y) * frame.w + x]; }
+    std::uint32_t depthBits(std::size_t i) const { return frame.depth[i]; }
+
+    // Replaces the mesh and brings its normals and edges up to date.
+    void setMesh(Mesh&& m) {
+        mesh = std::move(m);
+        RecordingFeedback feedback;
+        EXPECT_TRUE(computeNormals(mesh, 1000000, workers, feedback));
+        buildEdgeList(mesh, feedback);
+    }
+};
+
+}  // namespace quorlane::testing
