@@ -37,11 +37,15 @@ public:
     Workbench& workbench() { return *bench_; }
 
 private:
+    struct Services;  // the feedback and context the passes work with
+    std::optional<int> loadFirstObject();
+
     Platform& platform_;
     OpenFileDialog& dialog_;
     ScreenSize screen_;
     StartupObject start_;
     std::unique_ptr<Workbench> bench_;
+    std::unique_ptr<Services> services_;
     int exitCode_ = 0;
 };
 

@@ -5,12 +5,15 @@
 #include <cstdint>
 
 #include "model/buffer.h"
+#include "model/builtin_objects.h"
 #include "model/lights.h"
 #include "model/maps.h"
 #include "model/mesh.h"
 #include "model/random.h"
 #include "model/settings.h"
 #include "render/frame_buffers.h"
+#include "render/frame_values.h"
+#include "render/transform.h"
 #include "render/worker_pool.h"
 #include "shell/view_geometry.h"
 
@@ -22,12 +25,15 @@ struct WindowImages {
     static constexpr int kStatsW = 400, kStatsH = 110;
     static constexpr int kStatusW = 500, kStatusH = 30;
     static constexpr int kSideW = 400, kSideH = 430, kSideShownH = 400;
+    static constexpr int kModeNameW = 36 * 8, kModeNameH = 16;
 
     Buffer<std::uint32_t> panel, statistics, status, sideArea;
+    Buffer<std::uint32_t> modeName;  // the 36-character mode name as the window shows it
 
     bool allocate() {
         return panel.allocate(kPanelW * kPanelH) && statistics.allocate(kStatsW * kStatsH) &&
-               status.allocate(kStatusW * kStatusH) && sideArea.allocate(kSideW * kSideH);
+               status.allocate(kStatusW * kStatusH) && sideArea.allocate(kSideW * kSideH) &&
+               modeName.allocate(kModeNameW * kModeNameH);
     }
 };
 
@@ -67,9 +73,12 @@ struct Workbench {
     SpinAngles angles;
     GestureState gestures;
     TriangulationArea area;
+    TeasetData teaset;  // the Bezier data sets, patch numbers 0-based after start-up
     Lights lights;           // light table, PixelLights and the shadow light
     RandomGenerator random;  // the one pseudo-random generator, seed 0 at start
     WorkerPool workers{4};   // the run's worker threads (normals, frame workers)
+    ViewMatrices viewMatrices;  // R and S of the last frame (S for the editors)
+    FrameValues frameValues;    // the renderer's per-frame vertex and face values
 
     int shadingMode() const { return buttons.current(ButtonId::DrModel); }
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/dispatch.h"
+#include "render/motion_blur.h"
 #include "render/shading_modes.h"
 #include "render_rig.h"
 
@@ -65,11 +66,13 @@ TEST(RenderFrame, MotionBlurReplacesTheClear) {
     RenderRig rig(16, 8);
     rig.setMode(21);
     rig.set(ButtonId::MotBlur, kOn);
-    std::fill(rig.frame.view.begin(), rig.frame.view.end(), 0x00808080u);
+    for (std::size_t i = 0; i < rig.frame.view.size(); ++i)
+        rig.frame.view[i] = static_cast<std::uint32_t>(i * 0x01030507u);
+    std::vector<std::uint32_t> expected(rig.frame.view.begin(), rig.frame.view.end());
+    motionBlurPass(expected.data(), 16, 8);
     rig.render();
-    EXPECT_EQ(rig.pixel(5, 0), 0u);               // row 0 cleared, not white
-    EXPECT_EQ(rig.pixel(5, 2), 0x007F7F7Fu);      // smeared and dimmed
-    EXPECT_EQ(rig.pixel(5, 7), 0x00808080u);      // last rows kept
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), rig.frame.view.begin()));
+    EXPECT_NE(rig.pixel(5, 7), 0xFFFFFFFFu);  // no white clear in mode 21
 }
 
 // Records which bands ran and whether on the test's own thread.
@@ -125,57 +128,69 @@ TEST(DispatchBands, HalvesQuadrantsAndTheCallingThread) {
 }
 
 // The tetrahedron at angles 0 on a 64 x 48 view, zoom 20: its vertices land on the corners
-// (12..52, 4..44) of a square, the edge from v2 (12, 44) to v3 (52, 4) nearest. The upper
-// left half shows face 3 (v1, v3, v2), the lower right half face 2 (v0, v2, v3).
+// (12..52, 4..44) of a square; the diagonal from v2 (12, 44) to v3 (52, 4) is nearest (depth
+// -20), the one from v1 (12, 4) to v0 (52, 44) farthest (+20). The fixture's faces turn their
+// normals inwards, so faces 2 and 3, which hold the near diagonal, face away from the viewer.
+// Pixel (20, 16) lies on face 3 (v1 v3 v2) in front of face 0 (v0 v1 v2); pixel (44, 32) on
+// face 2 (v0 v2 v3) in front of face 1 (v0 v3 v1).
+//
+// The LightMap holds row << 12 | column, so a pixel tells which entry it came from. The vertex
+// normals are the inward corner directions; the mean normals of the faces are (x, y) =
+// (1, -1), (-1, 1), (-1, -1) and (1, 1) times 1 / (3 sqrt 3) for faces 0 to 3, and
+// 255 * 0.19245 + 255 rounds to 304, 255 * -0.19245 + 255 to 206.
 class TetrahedronFrame : public ::testing::Test {
 protected:
     RenderRig rig{64, 48};
     void SetUp() override {
         rig.setMesh(testing::tetrahedronMesh());
         rig.zoomScale = 20.0f;
-        for (int row = 0; row < 512; ++row)
-            for (int column = 0; column < 512; ++column)
-                rig.maps.light[row * 512 + column] = static_cast<std::uint32_t>(row << 12 | column);
+        for (std::uint32_t row = 0; row < 512; ++row)
+            for (std::uint32_t column = 0; column < 512; ++column)
+                rig.maps.light[row * 512 + column] = row << 12 | column;
+    }
+    static constexpr std::uint32_t entry(std::uint32_t row, std::uint32_t column) {
+        return row << 12 | column;
     }
 };
 
 TEST_F(TetrahedronFrame, FlatShadingTakesTheSwappedEntryOfEachFacesMeanNormal) {
     rig.setMode(1);
     rig.render();
-    // Mean normals: face 3 (-1, -1, -1) / (3 sqrt 3), face 2 (1, 1, -1) / (3 sqrt 3);
-    // 255 * -0.19245 + 255 = 205.9 and 255 * 0.19245 + 255 = 304.1.
-    EXPECT_EQ(rig.pixel(20, 12), 0xFF000000u | 206u << 12 | 206u);
-    EXPECT_EQ(rig.pixel(44, 36), 0xFF000000u | 304u << 12 | 304u);
+    EXPECT_EQ(rig.pixel(20, 16), 0xFF000000u | entry(304, 304));  // face 3
+    EXPECT_EQ(rig.pixel(44, 32), 0xFF000000u | entry(206, 206));  // face 2
     EXPECT_EQ(rig.pixel(2, 2), 0u);
     EXPECT_EQ(rig.pixel(60, 24), 0u);
-    // Depth of the flat routine: z * 1024 in 22.10; the near edge at depth -20.
-    const std::int32_t depth = static_cast<std::int32_t>(rig.depthBits(12 * 64 + 20));
-    EXPECT_LT(depth, 0);
-    EXPECT_GE(depth, -20 * 1024);
+    EXPECT_EQ(rig.pixel(30, 44), 0u);  // the bottom row y = 44 is not drawn
+    // Depth of the flat routine is z * 1024; face 3 at (20, 16) lies at depth 0.
+    const auto depth = static_cast<std::int32_t>(rig.depthBits(16 * 64 + 20));
+    EXPECT_NEAR(depth, 0, 1024);
     EXPECT_EQ(rig.depthBits(2 * 64 + 2), 0x13880000u);
 }
 
-TEST_F(TetrahedronFrame, GouraudShadingFillsWithTheVertexColours) {
-    std::fill(rig.maps.light.begin(), rig.maps.light.end(), 0x00406080u);
-    rig.setMode(2);
-    rig.render();
-    EXPECT_EQ(rig.pixel(20, 12) & 0x00FFFFFF, 0x00406080u);
-    EXPECT_EQ(rig.pixel(44, 36) & 0x00FFFFFF, 0x00406080u);
-    EXPECT_EQ(rig.pixel(32, 24) & 0x00FFFFFF, 0x00406080u);
-    EXPECT_EQ(rig.pixel(2, 2), 0u);
-    EXPECT_EQ(rig.pixel(12, 46), 0u);  // below the bottom row y = 44
-}
-
-TEST_F(TetrahedronFrame, CullingKeepsOnlyTheFacesTurnedToTheViewer) {
-    std::fill(rig.maps.light.begin(), rig.maps.light.end(), 0x00406080u);
-    rig.setMode(2);
+TEST_F(TetrahedronFrame, CullingShowsTheFacesBehindWithRowFromXAndColumnFromY) {
+    rig.setMode(1);
     rig.set(ButtonId::Culling, kOn);
     rig.render();
-    // Faces 2 and 3 face the viewer (negative view z); both halves are still drawn.
-    EXPECT_LT(rig.mesh.viewFaceNormals[2].z, 0.0f);
-    EXPECT_LT(rig.mesh.viewFaceNormals[3].z, 0.0f);
-    EXPECT_EQ(rig.pixel(20, 12) & 0x00FFFFFF, 0x00406080u);
-    EXPECT_EQ(rig.pixel(44, 36) & 0x00FFFFFF, 0x00406080u);
+    EXPECT_GT(rig.mesh.viewFaceNormals[3].z, 0.0f);
+    EXPECT_EQ(rig.pixel(20, 16), 0xFF000000u | entry(304, 206));  // face 0: m = (+, -)
+    EXPECT_EQ(rig.pixel(44, 32), 0xFF000000u | entry(206, 304));  // face 1: m = (-, +)
+}
+
+TEST_F(TetrahedronFrame, GouraudShadingLooksEachVertexUpWithRowFromY) {
+    rig.setMode(2);
+    rig.render();
+    // Vertex 1's inward normal (1, 1, -1) / sqrt 3 names row 402, column 402; with a uniform
+    // map every drawn pixel takes exactly the map's colour.
+    EXPECT_EQ(rig.values.vertexLight[1], entry(402, 402));
+    EXPECT_EQ(rig.values.vertexLight[2], entry(108, 402));  // (1, -1, 1): row from y
+    EXPECT_EQ(rig.values.vertexLight[3], entry(402, 108));  // (-1, 1, 1)
+    std::fill(rig.maps.light.begin(), rig.maps.light.end(), 0x00406080u);
+    rig.render();
+    EXPECT_EQ(rig.pixel(20, 16) & 0x00FFFFFF, 0x00406080u);
+    EXPECT_EQ(rig.pixel(44, 32) & 0x00FFFFFF, 0x00406080u);
+    EXPECT_EQ(rig.pixel(32, 24) & 0x00FFFFFF, 0x00406080u);
+    EXPECT_EQ(rig.pixel(2, 2), 0u);
+    EXPECT_EQ(rig.pixel(30, 44), 0u);
 }
 
 TEST_F(TetrahedronFrame, LineAndNodeModesDrawOnTheView) {

@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 
 namespace quorlane::testing {
@@ -27,6 +28,48 @@ std::string corpusDir() {
         return "";
     }
     return dir;
+}
+
+}  // namespace quorlane::testing
+
+namespace quorlane::testing {
+
+bool FakePlatform::openWindow(int clientWidth, int clientHeight, const char* t) {
+    width = clientWidth;
+    height = clientHeight;
+    title = t;
+    client.assign(static_cast<std::size_t>(width) * height, 0);
+    return true;
+}
+
+void FakePlatform::present(const std::uint32_t* pixels, int w, int h, int x, int y) {
+    for (int row = 0; row < h; ++row) {
+        for (int col = 0; col < w; ++col) {
+            const int cx = x + col, cy = y + row;
+            if (cx >= 0 && cx < width && cy >= 0 && cy < height)
+                client[cy * width + cx] = pixels[row * w + col];
+        }
+    }
+}
+
+void FakePlatform::paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) {
+    painted.push_back({x0, y0, x1, y1, colour});
+    for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(width, x1); ++x) client[y * width + x] = colour;
+}
+
+bool FakePlatform::pollEvent(Event& event) {
+    if (queue.empty()) return false;
+    event = queue.front();
+    queue.pop_front();
+    return true;
+}
+
+void FakePlatform::postQuit(int exitCode) {
+    Event e;
+    e.type = EventType::Quit;
+    e.exitCode = exitCode;
+    queue.push_back(e);
 }
 
 }  // namespace quorlane::testing

@@ -28,3 +28,55 @@ private:
 std::string corpusDir();
 
 }  // namespace quorlane::testing
+
+#include <deque>
+
+#include "platform/platform.h"
+#include "shell/file_dialog.h"
+
+namespace quorlane::testing {
+
+// A Platform that keeps the client area in memory and records what the shell asks of it.
+class FakePlatform : public Platform {
+public:
+    bool openWindow(int clientWidth, int clientHeight, const char* title) override;
+    void present(const std::uint32_t* pixels, int width, int height, int x, int y) override;
+    void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) override;
+    bool pollEvent(Event& event) override;
+    void postQuit(int exitCode) override;
+    void messageBox(const char* text) override { messages.emplace_back(text); }
+    void progressShown(const char* text) override { statuses.emplace_back(text); }
+    void progressCleared() override {}
+    void sleepMilliseconds(int) override { ++sleeps; }
+
+    void push(Event e) { queue.push_back(e); }
+    std::uint32_t pixel(int x, int y) const { return client[y * width + x]; }
+
+    int width = 0, height = 0;
+    std::string title;
+    std::vector<std::uint32_t> client;
+    std::deque<Event> queue;
+    std::vector<std::string> messages, statuses;
+    struct Rect {
+        int x0, y0, x1, y1;
+        std::uint32_t colour;
+    };
+    std::vector<Rect> painted;
+    int sleeps = 0;
+};
+
+// A dialog that answers from a list; nothing queued means cancel.
+class FakeDialog : public OpenFileDialog {
+public:
+    std::optional<std::string> open(const std::vector<FileFilter>&) override {
+        ++opened;
+        if (answers.empty()) return std::nullopt;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::deque<std::optional<std::string>> answers;
+    int opened = 0;
+};
+
+}  // namespace quorlane::testing

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the program and runs it: in a window when there is a display, otherwise a headless
+# tour that writes a PNG of every shading mode into out/.
+set -euo pipefail
+cd "$(dirname "$0")"
+source .ci/ensure_packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}"
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$(nproc)"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    if [ "$#" -gt 0 ]; then
+        exec build/quorlane "$@"
+    fi
+    exec build/quorlane --builtin heart
+fi
+
+echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): running the headless tour."
+mkdir -p out
+build/quorlane --headless samples/tour.qls --builtin heart
+echo "The tour's pictures are in $(pwd)/out/:"
+ls out/*.png

@@ -1,0 +1,58 @@
+// The SDL2 backend: a real window whose client area shows the program's images unscaled.
+// Presentation writes into the window surface (no renderer, no OpenGL), keys arrive as the
+// Windows virtual-key codes the panel stores, message boxes are SDL's.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "platform/platform.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace quorlane {
+
+class SdlPlatform : public Platform {
+  public:
+    SdlPlatform() = default;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+    ~SdlPlatform() override;
+
+    // Starts SDL's video subsystem. False (with SDL's reason on stderr) when there is no display.
+    bool initialise();
+    // The largest even screen size whose window (client area width x (height + 30) plus the
+    // decorations) fits the usable area of the first display. Needs initialise().
+    ScreenSize fittingScreenSize();
+
+    bool openWindow(int clientWidth, int clientHeight, const char* title) override;
+    void present(const std::uint32_t* pixels, int width, int height, int x, int y) override;
+    void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) override;
+    bool pollEvent(Event& event) override;
+    void postQuit(int exitCode) override;
+    void messageBox(const char* text) override;
+    void progressShown(const char*) override {}
+    void progressCleared() override {}
+    void sleepMilliseconds(int ms) override;
+
+    SDL_Window* window() const { return window_; }
+
+  private:
+    // Moves every event SDL holds into pending_, translated.
+    void drainSdlQueue();
+
+    bool initialised_ = false;
+    SDL_Window* window_ = nullptr;
+    int clientWidth_ = 0, clientHeight_ = 0;
+    std::deque<Event> pending_;  // translated events that come before SDL's own queue
+};
+
+// The translation of one SDL event into the events of the shell (a typed text may give several
+// characters). Exposed for the tests.
+void translateSdlEvent(const SDL_Event& sdl, std::deque<Event>& out);
+// The virtual-key code of an SDL key, or nothing for keys the program does not use.
+std::optional<std::uint16_t> virtualKeyOf(std::int32_t sdlKeycode);
+
+}  // namespace quorlane

@@ -1,0 +1,14 @@
+// The action of each button, run after the event that fired it.
+#pragma once
+
+#include "shell/shell_context.h"
+
+namespace quorlane {
+
+// Performs the action of pressedButtonId, if any, and resets it to None.
+void dispatchAction(ShellContext& ctx);
+
+// Makes the object of the current "cur object" option the current object and prepares it.
+void loadCurrentObject(ShellContext& ctx);
+
+}  // namespace quorlane

@@ -1,0 +1,146 @@
+#include "shell/shell.h"
+
+#include "model/builtin_objects.h"
+#include "render/frame_renderer.h"
+#include "shell/actions.h"
+#include "shell/panel.h"
+#include "shell/shell_feedback.h"
+#include "shell/window_output.h"
+#include "shell/window_proc.h"
+
+namespace quorlane {
+
+namespace {
+
+constexpr const char* kWindowTitle = "Quorlane SSE3";
+constexpr const char* kStartupFailed = "Startup failed.";
+constexpr int kIdleSleepMs = 3;
+
+bool allocateRunBuffers(Workbench& b) {
+    return b.frame.allocate(b.view.w, b.view.h) && b.maps.allocate() && b.images.allocate();
+}
+
+// The spin of one pass: cust rotation (and the pipe editor) follow the mouse drag; otherwise
+// the "rotary" axis advances by one step while "run / stop" is on run and no edit is active.
+void advanceSpin(Workbench& b) {
+    const ButtonTable& t = b.buttons;
+    if (t.current(ButtonId::LongPipe) == kPipeEdit || t.current(ButtonId::Rotary) == kRotaryCust) {
+        b.angles.y = static_cast<std::uint8_t>(b.gestures.rotationOffsetY);
+        b.angles.x = static_cast<std::uint8_t>(b.gestures.rotationOffsetX);
+        return;
+    }
+    std::uint8_t step = t.current(ButtonId::RunStop) == kRun ? 1 : 0;
+    if (t.current(ButtonId::EditMesh) != kEditOff) step = 0;
+    switch (t.current(ButtonId::Rotary)) {
+        case kRotaryY: b.angles.y = static_cast<std::uint8_t>(b.angles.y + step); break;
+        case kRotaryX: b.angles.x = static_cast<std::uint8_t>(b.angles.x + step); break;
+        case kRotaryZ: b.angles.z = static_cast<std::uint8_t>(b.angles.z + step); break;
+        default: break;
+    }
+}
+
+// What one frame reads and writes, from the workbench.
+FrameContext frameContext(Workbench& b) {
+    return FrameContext{b.frame,
+                        b.mesh,
+                        b.buttons,
+                        b.maps,
+                        b.workers,
+                        b.frameValues,
+                        b.viewMatrices,
+                        ViewAngles{b.angles.y, b.angles.x, b.angles.z},
+                        b.zoomScale,
+                        b.view.centreX,
+                        b.view.centreY,
+                        AreaCorners{b.area.x1, b.area.y1, b.area.x2, b.area.y2}};
+}
+
+}  // namespace
+
+struct Shell::Services {
+    ShellFeedback feedback;
+    ShellContext ctx;
+    Services(Platform& platform, OpenFileDialog& dialog, Workbench& bench)
+        : feedback(platform, bench), ctx{bench, platform, dialog, feedback} {}
+};
+
+Shell::Shell(Platform& platform, OpenFileDialog& dialog, ScreenSize screen, StartupObject start)
+    : platform_(platform),
+      dialog_(dialog),
+      screen_(screen),
+      start_(std::move(start)),
+      bench_(std::make_unique<Workbench>()),
+      services_(std::make_unique<Services>(platform, dialog, *bench_)) {}
+
+Shell::~Shell() = default;
+
+std::optional<int> Shell::startup() {
+    Workbench& b = *bench_;
+    ShellContext& ctx = services_->ctx;
+    b.view = computeViewGeometry(screen_);
+    b.area = {7.0f, 7.0f, static_cast<float>(b.view.w - 7), static_cast<float>(b.view.h - 7)};
+    if (!allocateRunBuffers(b) || !platform_.openWindow(b.view.clientWidth(),
+                                                         b.view.clientHeight(), kWindowTitle) ||
+        !b.frame.allocateView()) {
+        platform_.messageBox(kStartupFailed);
+        shutdown();
+        return 1;
+    }
+    b.teaset = loadTeaset();
+    makePatchIndicesZeroBased(b.teaset);
+    b.zoomScale = static_cast<float>(b.view.h / 2);
+    if (auto status = loadFirstObject()) return status;
+    redrawPanel(ctx);
+    return std::nullopt;
+}
+
+std::optional<int> Shell::loadFirstObject() {
+    Workbench& b = *bench_;
+    if (start_.builtin) {
+        b.buttons.button(ButtonId::CurObject).current = *start_.builtin;
+        loadCurrentObject(services_->ctx);
+        if (b.mesh.faceCount == 0) {
+            shutdown();
+            return 1;
+        }
+        return std::nullopt;
+    }
+    std::optional<std::string> path = start_.path;
+    if (!path) path = dialog_.open(objectFileFilters());
+    if (!path) {  // a cancelled dialog ends the program without a message
+        shutdown();
+        return 1;
+    }
+    // Object files come with the readers; until then no file reads as an object.
+    platform_.messageBox("Not an 3d object file or read error.");
+    shutdown();
+    return 1;
+}
+
+bool Shell::runPass() {
+    Workbench& b = *bench_;
+    ShellContext& ctx = services_->ctx;
+    renderFrame(frameContext(b));
+    drawStatistics(ctx);
+    advanceSpin(b);
+    presentView(ctx);
+    presentPanel(ctx);
+    writeModeName(ctx);
+    if (b.buttons.current(ButtonId::EditMesh) == kEditOff &&
+        b.buttons.current(ButtonId::Speed) == kSpeedIdle) {
+        platform_.sleepMilliseconds(kIdleSleepMs);
+    }
+    Event event;
+    if (platform_.pollEvent(event)) {
+        if (event.type == EventType::Quit) {
+            exitCode_ = event.exitCode;
+            return false;
+        }
+        windowProc(ctx, event);
+    }
+    return true;
+}
+
+void Shell::shutdown() { freeMesh(bench_->mesh, false); }
+
+}  // namespace quorlane

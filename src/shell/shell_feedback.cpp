@@ -1,0 +1,26 @@
+#include "shell/shell_feedback.h"
+
+#include "shell/status.h"
+
+namespace quorlane {
+
+void ShellFeedback::showMessage(const char* text) { platform_.messageBox(text); }
+
+void ShellFeedback::showStatus(const char* text) {
+    std::lock_guard lock(mutex_);
+    if (shown_ == text) return;
+    shown_ = text;
+    drawStatusImage(bench_.images.status.data(), text);
+    platform_.present(bench_.images.status.data(), WindowImages::kStatusW,
+                      WindowImages::kStatusH, 5, 5);
+    platform_.progressShown(text);
+}
+
+void ShellFeedback::clearStatusStrip() {
+    std::lock_guard lock(mutex_);
+    shown_.clear();
+    platform_.paintRect(0, 0, bench_.view.w, 30, 0x00000000);
+    platform_.progressCleared();
+}
+
+}  // namespace quorlane

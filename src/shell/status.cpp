@@ -1,0 +1,37 @@
+// The images of the status strip and the statistics box. Presenting them is the caller's job.
+#include "shell/status.h"
+
+#include "model/number_format.h"
+#include "raster/raster.h"
+#include "shell/text.h"
+
+namespace quorlane {
+
+namespace {
+
+constexpr int kStatusW = 500, kStatusH = 30;
+constexpr int kStatsW = 400, kStatsH = 110;
+
+// A label and its count below it, 17 rows apart.
+void drawCount(std::uint32_t* statistics, int y, const char* label, std::uint32_t count) {
+    char digits[11];
+    formatUnsigned(count, digits);
+    drawText(statistics, kStatsW, 5, y, label);
+    drawText(statistics, kStatsW, 5, y + 17, digits);
+}
+
+}  // namespace
+
+void drawStatusImage(std::uint32_t* status, const char* text) {
+    fillDwords(status, kStatusW * kStatusH, 0x00000000);
+    drawText(status, kStatusW, 5, 5, text);
+}
+
+void drawStatisticsImage(std::uint32_t* statistics, const Mesh& mesh) {
+    fillDwords(statistics, kStatsW * kStatsH, 0x00000000);
+    drawCount(statistics, 2, "Unique edges:", mesh.edgeCount);
+    drawCount(statistics, 36, "Faces:", mesh.faceCount);
+    drawCount(statistics, 70, "Vertices:", mesh.vertexCount);
+}
+
+}  // namespace quorlane

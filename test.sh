@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds and runs every test twice: a normal build (with the benchmarks) in build/ and an
+# AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/.
+set -euo pipefail
+cd "$(dirname "$0")"
+source .ci/ensure_packages.sh
+# Xvfb, xdotool and xwd serve the window test; without them it skips.
+ensure_packages "${BUILD_PACKAGES[@]}" xvfb xdotool x11-utils x11-apps
+
+jobs="$(nproc)"
+failed=()
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORLANE_BENCH=ON
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs") || failed+=("normal build")
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLANE_SANITIZE=ON \
+    -DQUORLANE_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+(
+    cd build-asan
+    export ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    ctest --output-on-failure -j"$jobs"
+) || failed+=("sanitizer build")
+
+if [ "${#failed[@]}" -gt 0 ]; then
+    echo "FAILED: ${failed[*]}" >&2
+    exit 1
+fi
+echo "All tests passed in both builds."

@@ -1,0 +1,308 @@
+// The program in a real window on a virtual X server: the panel shows, a shortcut key and a
+// click on a panel button reach it, and the window's pixels are the panel's. Skipped when
+// Xvfb, xdotool or xwd is missing or no X server can be started.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/text.h"
+
+extern char** environ;
+
+namespace quorlane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool onPath(const std::string& tool) {
+    std::istringstream dirs(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && access((fs::path(dir) / tool).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+// A child process that is stopped and reaped whatever way the test ends.
+class Child {
+  public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { stop(); }
+
+    bool start(const std::vector<std::string>& argv, const std::string& display) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
+        }
+        if (!display.empty()) env.push_back("DISPLAY=" + display);
+        std::vector<char*> args, envp;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        args.push_back(nullptr);
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) pid_ = -1;
+        return pid_ > 0;
+    }
+    // The exit status once the child has ended by itself, or nothing while it runs.
+    std::optional<int> exited() {
+        if (pid_ <= 0) return status_;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return status_;
+    }
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        for (int i = 0; i < 40 && !exited(); ++i) std::this_thread::sleep_for(50ms);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+  private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// Runs a shell command line with a time limit and returns its standard output.
+std::string capture(const std::string& display, const std::string& command) {
+    const std::string line = "DISPLAY=" + display + " timeout 15 " + command + " 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = popen(line.c_str(), "r")) {
+        char buffer[65536];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// A window image from xwd, as 0x00RRGGBB pixels.
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+std::uint32_t bigEndian32(const std::string& s, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+    return v;
+}
+
+int maskShift(std::uint32_t mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1u) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// The XWD format: a header of big-endian 32-bit fields, the colour entries, then the rows.
+std::optional<Screenshot> parseXwd(const std::string& data) {
+    constexpr std::size_t kHeaderFields = 25, kColourEntry = 12;
+    if (data.size() < kHeaderFields * 4) return std::nullopt;
+    auto field = [&](int i) { return bigEndian32(data, static_cast<std::size_t>(i) * 4); };
+    const std::uint32_t headerSize = field(0), format = field(2), width = field(4),
+                        height = field(5), byteOrder = field(7), bitsPerPixel = field(11),
+                        bytesPerLine = field(12), red = field(14), green = field(15),
+                        blue = field(16), colours = field(19);
+    if (format != 2 || bitsPerPixel != 32 || width == 0 || height == 0 || width > 8192 ||
+        height > 8192 || bytesPerLine < width * 4) {
+        return std::nullopt;
+    }
+    const std::size_t start = headerSize + std::size_t{colours} * kColourEntry;
+    if (start > data.size() || (data.size() - start) / bytesPerLine < height) return std::nullopt;
+    Screenshot shot{static_cast<int>(width), static_cast<int>(height), {}};
+    shot.pixels.resize(std::size_t{width} * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::size_t at = start + std::size_t{y} * bytesPerLine + x * 4;
+            std::uint32_t raw = 0;
+            for (int i = 0; i < 4; ++i) {
+                const auto byte =
+                    static_cast<unsigned char>(data[at + (byteOrder == 0 ? 3 - i : i)]);
+                raw = (raw << 8) | byte;
+            }
+            const std::uint32_t r = (raw & red) >> maskShift(red);
+            const std::uint32_t g = (raw & green) >> maskShift(green);
+            const std::uint32_t b = (raw & blue) >> maskShift(blue);
+            shot.pixels[std::size_t{y} * width + x] = (r << 16) | (g << 8) | b;
+        }
+    }
+    return shot;
+}
+
+// The pixels drawText gives for a 4-character option text on the black panel.
+std::vector<std::uint32_t> optionTextImage(const char* text) {
+    std::vector<std::uint32_t> image(32 * 16, 0);
+    drawText(image.data(), 32, 0, 0, text, 0x00FFFFFF);
+    return image;
+}
+
+std::vector<std::uint32_t> region(const Screenshot& s, int x0, int y0) {
+    std::vector<std::uint32_t> out;
+    for (int y = y0; y < y0 + 16; ++y)
+        for (int x = x0; x < x0 + 32; ++x) out.push_back(s.at(x, y));
+    return out;
+}
+
+class XvfbWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "xwd", "timeout"}) {
+            if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
+        }
+        for (int n = 97; n <= 120 && display.empty(); ++n) tryDisplay(n);
+        if (display.empty()) GTEST_SKIP() << "no Xvfb server could be started on :97..:120";
+    }
+
+    void tryDisplay(int n) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists(socket)) return;
+        const std::string name = ":" + std::to_string(n);
+        if (!server.start({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "")) {
+            return;
+        }
+        for (int i = 0; i < 100; ++i) {
+            if (server.exited()) return;  // another server took the number, or no server at all
+            if (fs::exists(socket) &&
+                capture(name, "xdotool getdisplaygeometry").find("1280 1024") == 0) {
+                display = name;
+                return;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        server.stop();
+    }
+
+    std::optional<Screenshot> shoot() {
+        return parseXwd(capture(display, "xwd -silent -id " + window));
+    }
+
+    // Takes screenshots until the pixel has the colour or about 10 s have gone by.
+    std::optional<Screenshot> waitForPixel(int x, int y, std::uint32_t colour) {
+        std::optional<Screenshot> shot;
+        for (int i = 0; i < 50; ++i) {
+            shot = shoot();
+            if (shot && x < shot->width && y < shot->height && shot->at(x, y) == colour) break;
+            std::this_thread::sleep_for(200ms);
+        }
+        return shot;
+    }
+
+    std::string display, window;
+    Child server;  // declared first: stopped last
+    Child program;
+};
+
+TEST_F(XvfbWindow, PanelAppearsAndTakesKeysAndClicks) {
+    ASSERT_TRUE(program.start({QUORLANE_BINARY, "--builtin", "heart"}, display));
+    std::istringstream found(capture(display, "xdotool search --sync --name 'Quorlane SSE3'"));
+    found >> window;
+    ASSERT_FALSE(window.empty()) << "no window appeared; the program "
+                                 << (program.exited()
+                                         ? "ended with status " + std::to_string(*program.exited())
+                                         : std::string("still runs"));
+    const std::string geometry = capture(display, "xdotool getwindowgeometry " + window);
+    int clientW = 0, clientH = 0;
+    const auto at = geometry.find("Geometry: ");
+    ASSERT_NE(at, std::string::npos) << geometry;
+    ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &clientW, &clientH), 2);
+    EXPECT_LE(clientW, 1280);
+    EXPECT_LE(clientH, 1024);
+    const int screenW = clientW;  // the client area is screen width x (screen height + 30)
+    const int panelX = screenW - 400;
+    capture(display, "xdotool windowfocus --sync " + window);
+
+    // The first frames: the panel's green frames at the corners of its buttons.
+    auto before = waitForPixel(panelX + 2, 2, 0x0000FF00);
+    ASSERT_TRUE(before.has_value()) << "no screenshot of the window";
+    ASSERT_EQ(before->width, clientW);
+    for (auto [x, y] : {std::pair{2, 2}, {85, 20}, {2, 240}, {130, 2}, {212, 240}, {258, 2}}) {
+        EXPECT_EQ(before->at(panelX + x, y), 0x0000FF00u) << "panel point " << x << "," << y;
+    }
+    EXPECT_EQ(region(*before, panelX + 95, 2), optionTextImage("y   "));    // rotary
+    EXPECT_EQ(region(*before, panelX + 95, 222), optionTextImage("off "));  // culling
+
+    // F12 fires "rotary" (y -> x); a click on "culling" turns it on.
+    capture(display, "xdotool key F12");
+    capture(display, "xdotool mousemove " + std::to_string(panelX + 43) + " 231 click 1");
+    std::optional<Screenshot> after;
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(200ms);
+        after = shoot();
+        if (after && region(*after, panelX + 95, 222) == optionTextImage("on  ") &&
+            region(*after, panelX + 95, 2) == optionTextImage("x   ")) {
+            break;
+        }
+    }
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(region(*after, panelX + 95, 2), optionTextImage("x   "));
+    EXPECT_EQ(region(*after, panelX + 95, 222), optionTextImage("on  "));
+    EXPECT_NE(region(*after, panelX + 95, 222), region(*before, panelX + 95, 222));
+    EXPECT_FALSE(program.exited().has_value()) << "the program ended";
+
+    capture(display, "xdotool key Escape");
+    for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(program.exited(), 0) << "Escape ends the program with status 0";
+}
+
+TEST(Xwd, ParsesAnImageWithColourEntriesAndEitherByteOrder) {
+    // A 2 x 1 image: header (25 fields + "w\0"), one colour entry, rows of 12 bytes.
+    for (std::uint32_t order : {0u, 1u}) {
+        std::string data;
+        auto put = [&](std::uint32_t v) {
+            for (int i = 3; i >= 0; --i) data += static_cast<char>((v >> (8 * i)) & 0xFF);
+        };
+        const std::uint32_t fields[25] = {102,   7,  2,  24, 2, 1,        0,      order, 32,
+                                          order, 32, 32, 12, 4, 0xFF0000, 0xFF00, 0xFF,  8,
+                                          1,     1,  2,  1,  0, 0,        0};
+        for (std::uint32_t f : fields) put(f);
+        data += std::string("w\0", 2);
+        data += std::string(12, '\0');
+        const std::uint32_t pixels[3] = {0x0000FF00, 0x00123456, 0};
+        for (std::uint32_t p : pixels) {
+            for (int i = 0; i < 4; ++i) {
+                const int shift = order == 0 ? 8 * i : 8 * (3 - i);
+                data += static_cast<char>((p >> shift) & 0xFF);
+            }
+        }
+        const auto shot = parseXwd(data);
+        ASSERT_TRUE(shot.has_value()) << order;
+        EXPECT_EQ(shot->at(0, 0), 0x0000FF00u);
+        EXPECT_EQ(shot->at(1, 0), 0x00123456u);
+        EXPECT_FALSE(parseXwd(data.substr(0, data.size() - 1)).has_value());  // a short file
+    }
+}
+
+}  // namespace
+}  // namespace quorlane

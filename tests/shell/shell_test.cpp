@@ -1,0 +1,224 @@
+#include "shell/shell.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace quorlane {
+namespace {
+
+using testing::FakeDialog;
+using testing::FakePlatform;
+
+Event at(EventType type, int x, int y) {
+    Event e;
+    e.type = type;
+    e.x = static_cast<std::int16_t>(x);
+    e.y = static_cast<std::int16_t>(y);
+    return e;
+}
+
+Event key(std::uint16_t code) {
+    Event e;
+    e.type = EventType::KeyDown;
+    e.key = code;
+    return e;
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    explicit ShellTest(ScreenSize screen = {800, 600})
+        : shell(platform, dialog, screen, StartupObject{std::nullopt, kObjectHeart}) {}
+
+    void SetUp() override { ASSERT_FALSE(shell.startup().has_value()); }
+
+    // Queues the events and runs passes until they are all handled, as the headless runner does.
+    bool send(std::initializer_list<Event> events) {
+        for (const Event& e : events) platform.push(e);
+        while (!platform.queue.empty()) {
+            if (!shell.runPass()) return false;
+        }
+        return true;
+    }
+    Workbench& b() { return shell.workbench(); }
+    // Client point of the centre of a panel button.
+    std::pair<int, int> buttonCentre(ButtonId id) {
+        const PanelButton& p = b().buttons.button(id);
+        return {b().view.panelX() + (p.x1 + p.x2) / 2, (p.y1 + p.y2) / 2};
+    }
+    void click(ButtonId id) {
+        auto [x, y] = buttonCentre(id);
+        send({at(EventType::LeftDown, x, y), at(EventType::LeftUp, x, y)});
+    }
+
+    FakePlatform platform;
+    FakeDialog dialog;
+    Shell shell;
+};
+
+TEST_F(ShellTest, StartsWithTheBuiltinObjectAndTheWindowLaidOut) {
+    EXPECT_EQ(platform.title, "Quorlane SSE3");
+    EXPECT_EQ(platform.width, 800);
+    EXPECT_EQ(platform.height, 630);
+    EXPECT_EQ(b().mesh.faceCount, 112u);
+    EXPECT_EQ(b().mesh.vertexCount, 76u);
+    EXPECT_EQ(b().buttons.current(ButtonId::CurObject), kObjectHeart);
+    EXPECT_EQ(b().zoomScale, 250.0f);  // h / 2
+    EXPECT_EQ(b().area.x2, b().view.w - 7.0f);
+    // The panel stands at the top right with its green frames.
+    EXPECT_EQ(platform.pixel(400 + 2, 2), 0x0000FF00u);
+}
+
+TEST_F(ShellTest, OnePassPresentsTheViewAndWritesTheModeName) {
+    ASSERT_TRUE(send({}));
+    ASSERT_TRUE(shell.runPass());
+    // Mode 18's name starts at (10, 10), black on white; the view below row 30 is black.
+    EXPECT_EQ(platform.pixel(10, 10), 0x00FFFFFFu);
+    EXPECT_EQ(platform.pixel(10 + 36 * 8 - 1, 25), 0x00FFFFFFu);
+    EXPECT_EQ(platform.pixel(100, 200), 0x00000000u);
+    EXPECT_GE(platform.sleeps, 1);  // "speed" idle
+}
+
+TEST_F(ShellTest, SpaceCyclesTheModeAndErasesTheOldName) {
+    for (int expected : {19, 20, 21, 0}) {
+        platform.painted.clear();
+        ASSERT_TRUE(send({key(vk::kSpace)}));
+        EXPECT_EQ(b().shadingMode(), expected);
+        ASSERT_EQ(platform.painted.size(), 1u);
+        EXPECT_EQ(platform.painted[0].x1, b().view.w);
+        EXPECT_EQ(platform.painted[0].y1, 30);
+    }
+}
+
+TEST_F(ShellTest, ZoomInThenOutLeavesNinetySixHundredths) {
+    const float before = b().zoomScale;
+    ASSERT_TRUE(send({key(vk::kAdd), key(vk::kSubtract)}));
+    EXPECT_FLOAT_EQ(b().zoomScale, before * 0.96f);
+}
+
+TEST_F(ShellTest, CustRotationFollowsTheDragFromEachPress) {
+    b().buttons.button(ButtonId::Rotary).current = kRotaryCust;
+    struct Step {
+        Event event;
+        int xAngle;
+    };
+    const Step steps[] = {
+        {at(EventType::LeftDown, 200, 300), 0},
+        {at(EventType::MouseMove, 240, 300), 10},  // 40 pixels right
+        {at(EventType::MouseMove, 192, 300), 254},  // 8 pixels left of the press
+        {at(EventType::LeftUp, 192, 300), 254},
+        {at(EventType::LeftDown, 100, 100), 254},  // a new drag starts from its own press
+        {at(EventType::MouseMove, 104, 100), 1},
+    };
+    for (const Step& s : steps) {
+        ASSERT_TRUE(send({s.event}));
+        ASSERT_TRUE(shell.runPass());  // the spin of the next pass takes the offset
+        EXPECT_EQ(b().angles.x, s.xAngle);
+        EXPECT_EQ(b().angles.y, 0);
+    }
+}
+
+TEST_F(ShellTest, APressAtColumnZeroStartsNoRotation) {
+    b().buttons.button(ButtonId::Rotary).current = kRotaryCust;
+    ASSERT_TRUE(send({at(EventType::LeftDown, 0, 300), at(EventType::MouseMove, 40, 300)}));
+    ASSERT_TRUE(shell.runPass());
+    EXPECT_EQ(b().angles.x, 0);
+}
+
+TEST_F(ShellTest, SpinFollowsRotaryAndRunStop) {
+    ASSERT_TRUE(send({}));
+    const std::uint8_t y0 = b().angles.y;
+    for (int i = 0; i < 256; ++i) ASSERT_TRUE(shell.runPass());
+    EXPECT_EQ(b().angles.y, y0);  // 256 steps make a whole turn
+    ASSERT_TRUE(shell.runPass());
+    EXPECT_EQ(b().angles.y, static_cast<std::uint8_t>(y0 + 1));
+
+    ASSERT_TRUE(send({key(vk::f(11))}));  // run / stop -> stop
+    for (std::uint8_t rotary : {kRotaryY, kRotaryX, kRotaryZ}) {
+        b().buttons.button(ButtonId::Rotary).current = rotary;
+        const SpinAngles before = b().angles;
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(shell.runPass());
+        EXPECT_EQ(b().angles.x, before.x);
+        EXPECT_EQ(b().angles.y, before.y);
+        EXPECT_EQ(b().angles.z, before.z);
+    }
+}
+
+TEST_F(ShellTest, PanelFiresOnPressAndReleaseOverTheSameButton) {
+    auto [sx, sy] = buttonCentre(ButtonId::Speed);
+    auto [cx, cy] = buttonCentre(ButtonId::Culling);
+    ASSERT_TRUE(send({at(EventType::LeftDown, sx, sy), at(EventType::LeftUp, cx, cy)}));
+    EXPECT_EQ(b().buttons.current(ButtonId::Speed), kSpeedIdle);
+    EXPECT_EQ(b().buttons.current(ButtonId::Culling), kOff);
+    ASSERT_TRUE(send({at(EventType::LeftUp, sx, sy)}));
+    EXPECT_EQ(b().buttons.current(ButtonId::Speed), kSpeedFull);
+    ASSERT_TRUE(send({at(EventType::LeftUp, sx, sy)}));
+    EXPECT_EQ(b().buttons.current(ButtonId::Speed), kSpeedFull);  // fired once only
+}
+
+TEST_F(ShellTest, CurObjectCyclesTheBuiltinObjects) {
+    click(ButtonId::CurObject);  // heart -> tetrahedron
+    EXPECT_EQ(b().mesh.faceCount, 4u);
+    EXPECT_EQ(b().mesh.vertexCount, 4u);
+    click(ButtonId::CurObject);  // -> file: no file was opened, the object stays
+    EXPECT_EQ(b().buttons.current(ButtonId::CurObject), kObjectFile);
+    EXPECT_EQ(b().mesh.faceCount, 4u);
+    click(ButtonId::CurObject);  // -> heart
+    EXPECT_EQ(b().mesh.faceCount, 112u);
+}
+
+TEST_F(ShellTest, AreaCornerHandleDragsThatCornerWithinTheLimits) {
+    b().buttons.button(ButtonId::SetTArea).current = kOn;
+    // Mark the second corner's handle pixel at view (100, 120) as the overlay would.
+    const std::size_t p = 120u * b().frame.w + 100u;
+    const unsigned bit = 2 * (p & 3) + 1;
+    b().frame.areaHandleMask[(p >> 2) + bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+    ASSERT_TRUE(send({at(EventType::LeftDown, 101, 150), at(EventType::MouseMove, 2000, -50)}));
+    EXPECT_EQ(b().gestures.areaCorner, 1);
+    EXPECT_EQ(b().area.x2, b().view.dragHigh.x);
+    EXPECT_EQ(b().area.y2, 6.0f);
+    EXPECT_EQ(b().area.x1, 7.0f);  // the first corner stays
+    ASSERT_TRUE(send({at(EventType::LeftUp, 2000, -50), at(EventType::MouseMove, 50, 50)}));
+    EXPECT_EQ(b().gestures.areaCorner, 0);
+    EXPECT_EQ(b().area.y2, 6.0f);
+}
+
+TEST_F(ShellTest, EscapeAndClosingTheWindowQuitWithZero) {
+    EXPECT_FALSE(send({key(vk::kEscape)}));
+    EXPECT_EQ(shell.exitCode(), 0);
+}
+
+TEST(ShellStartup, ClosingTheWindowQuits) {
+    FakePlatform platform;
+    FakeDialog dialog;
+    Shell shell(platform, dialog, {800, 600}, {std::nullopt, kObjectTetra});
+    ASSERT_FALSE(shell.startup().has_value());
+    Event destroy;
+    destroy.type = EventType::Destroy;
+    platform.push(destroy);
+    EXPECT_TRUE(shell.runPass());
+    EXPECT_FALSE(shell.runPass());
+    EXPECT_EQ(shell.exitCode(), 0);
+}
+
+TEST(ShellStartup, AFailedAllocationShowsStartupFailed) {
+    FakePlatform platform;
+    FakeDialog dialog;
+    // A view of this size needs far more memory than any buffer may take.
+    Shell shell(platform, dialog, {60000, 60000}, {std::nullopt, kObjectHeart});
+    EXPECT_EQ(shell.startup(), 1);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0], "Startup failed.");
+}
+
+TEST(ShellStartup, ACancelledFirstDialogEndsTheProgramSilently) {
+    FakePlatform platform;
+    FakeDialog dialog;
+    Shell shell(platform, dialog, {800, 600}, {});
+    EXPECT_EQ(shell.startup(), 1);
+    EXPECT_EQ(dialog.opened, 1);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+}  // namespace
+}  // namespace quorlane
