@@ -12,23 +12,21 @@ namespace {
 
 // Edge steps are ((difference * (65536 / dy)) >> 6): a 16-bit reciprocal brought to the ten
 // fraction bits of 22.10.
-constexpr std::int32_t kFlatReciprocalOne = 65536;
-constexpr int kFlatStepShift = 16 - Fix22_10::kFractionBits;
+constexpr int kFlatReciprocalBits = 16;
+constexpr int kFlatStepShift = kFlatReciprocalBits - Fix22_10::kFractionBits;
 
 struct FlatEdge {
     Fix22_10 x, z;
 };
 
-// The depth and colour of one row: pixels first .. end - 1 from depth z, dz per pixel.
-void fillFlatRun(std::uint32_t* row, std::int32_t* depthRow, int first, int end, Fix22_10 z,
-                 Fix22_10 dz, std::uint32_t colour) {
-    std::uint32_t* p = row + first;
-    std::int32_t* d = depthRow + first;
-    int n = end - first;
-    __m128i zs = simd::ramp4(z.raw, dz.raw);  // 22.10 depths of the four pixels
-    const __m128i zStep = simd::times4(dz.raw);
+// Groups of four pixels from p and d at depths z, z + dz, ...; returns the depth of the pixel
+// after the last group.
+std::int32_t fillFlatGroups(std::uint32_t* p, std::int32_t* d, int groups, std::int32_t z,
+                            std::int32_t dz, std::uint32_t colour) {
+    __m128i zs = simd::ramp4(z, dz);  // 22.10 depths of the four pixels
+    const __m128i zStep = simd::times4(dz);
     const __m128i colours = _mm_set1_epi32(static_cast<std::int32_t>(colour));
-    for (; n >= 4; n -= 4, p += 4, d += 4) {
+    for (; groups > 0; --groups, p += 4, d += 4) {
         const __m128i stored = simd::load4(d);
         const __m128i nearer = _mm_cmpgt_epi32(stored, zs);
         if (_mm_movemask_epi8(nearer) != 0) {
@@ -37,7 +35,23 @@ void fillFlatRun(std::uint32_t* row, std::int32_t* depthRow, int first, int end,
         }
         zs = _mm_add_epi32(zs, zStep);
     }
-    std::int32_t zr = _mm_cvtsi128_si32(zs);
+    return _mm_cvtsi128_si32(zs);
+}
+
+// The depth and colour of one row: pixels first .. end - 1 from depth z, dz per pixel. Short
+// spans skip the vector set-up.
+void fillFlatRun(std::uint32_t* row, std::int32_t* depthRow, int first, int end, Fix22_10 z,
+                 Fix22_10 dz, std::uint32_t colour) {
+    std::uint32_t* p = row + first;
+    std::int32_t* d = depthRow + first;
+    int n = end - first;
+    std::int32_t zr = z.raw;
+    if (n >= 4) {
+        zr = fillFlatGroups(p, d, n / 4, zr, dz.raw, colour);
+        p += n & ~3;
+        d += n & ~3;
+        n &= 3;
+    }
     for (; n > 0; --n, ++p, ++d) {
         if (zr < *d) {
             *d = zr;
@@ -51,8 +65,14 @@ inline void flatSpan(int y, FlatSpanEnd left, FlatSpanEnd right, std::uint32_t c
                      const RenderTarget& target, int lo, int hi) {
     if (y < lo || y >= hi) return;
     if (!frame::orderEnds(left, right, 0, target.width)) return;
+    // Ends of one triangle row are at most 65535 apart and their depth difference fits 32
+    // bits; other spans divide in 64 bits.
+    const std::int64_t dx = std::int64_t{right.x} - left.x;
+    const std::int64_t dzRaw = std::int64_t{right.z.raw} - left.z.raw;
     const std::int64_t dzWide =
-        (std::int64_t{right.z.raw} - left.z.raw) / (std::int64_t{right.x} - left.x);
+        dx <= INT32_MAX && dzRaw >= INT32_MIN && dzRaw <= INT32_MAX
+            ? static_cast<std::int32_t>(dzRaw) / static_cast<std::int32_t>(dx)
+            : dzRaw / dx;
     const Fix22_10 dz = Fix22_10::fromRaw(static_cast<std::int32_t>(dzWide));
     const frame::ClippedSpan s = frame::clipSpan(left.x, right.x, 0, target.width);
     const std::size_t offset = static_cast<std::size_t>(y) * target.width;
@@ -70,7 +90,7 @@ struct FlatFamily : frame::BandRows {
     std::uint32_t colour;
 
     static Step edgeStep(const Vertex& from, const Vertex& to) {
-        const std::int32_t r = frame::rowReciprocal(kFlatReciprocalOne, to.y - from.y);
+        const std::int32_t r = frame::reciprocal<kFlatReciprocalBits>(to.y - from.y);
         // |difference| <= 32768 and r <= 65536: the product fits 32 bits.
         return Step{Fix22_10::fromRaw((diff16(to.x, from.x) * r) >> kFlatStepShift),
                     Fix22_10::fromRaw((diff16(to.z, from.z) * r) >> kFlatStepShift)};

@@ -14,9 +14,9 @@ namespace {
 // Steps are ((difference * (32768 / d)) >> 7): a 15-bit reciprocal brought to the eight
 // fraction bits of 24.8. The span's depth ends are already 24.8, so its depth step drops all
 // fifteen reciprocal bits.
-constexpr std::int32_t kGouraudReciprocalOne = 32768;
-constexpr int kGouraudStepShift = 15 - Fix24_8::kFractionBits;
-constexpr int kGouraudDepthStepShift = 15;
+constexpr int kGouraudReciprocalBits = 15;
+constexpr int kGouraudStepShift = kGouraudReciprocalBits - Fix24_8::kFractionBits;
+constexpr int kGouraudDepthStepShift = kGouraudReciprocalBits;
 
 struct GouraudEdge {
     Fix24_8 x, z, b, g, r;
@@ -33,8 +33,8 @@ struct SpanSteps {
 };
 
 SpanSteps spanSteps(const GouraudSpanEnd& left, const GouraudSpanEnd& right) {
-    const auto q =
-        static_cast<std::int32_t>(kGouraudReciprocalOne / (std::int64_t{right.x} - left.x));
+    const std::int32_t q =
+        frame::reciprocal<kGouraudReciprocalBits>(std::int64_t{right.x} - left.x);
     return SpanSteps{scaledStep(std::int64_t{right.b} - left.b, q, kGouraudStepShift),
                      scaledStep(std::int64_t{right.g} - left.g, q, kGouraudStepShift),
                      scaledStep(std::int64_t{right.r} - left.r, q, kGouraudStepShift),
@@ -46,20 +46,22 @@ constexpr std::int32_t clippedColour(std::int32_t v, std::int32_t step, std::int
     return wrapAdd(v, static_cast<std::int32_t>((std::int64_t{step} * n) >> 8));
 }
 
-// Pixels first .. end - 1 of one row. z, b, g, r are the 24.8 accumulators at pixel first.
-void fillGouraudRun(std::uint32_t* row, std::int32_t* depthRow, int first, int end, std::int32_t z,
-                    std::int32_t b, std::int32_t g, std::int32_t r, const SpanSteps& step) {
-    std::uint32_t* p = row + first;
-    std::int32_t* d = depthRow + first;
-    int n = end - first;
-    // Four pixels per step; lane k holds pixel k of the group, all in 24.8.
-    __m128i zs = simd::ramp4(z, step.z);
-    __m128i bs = simd::ramp4(b, step.b);
-    __m128i gs = simd::ramp4(g, step.g);
-    __m128i rs = simd::ramp4(r, step.r);
+// The 24.8 depth and colour accumulators of the pixel being drawn.
+struct SpanAccumulators {
+    std::int32_t z, b, g, r;
+};
+
+// Groups of four pixels from p and d; the accumulators end at the pixel after the last group.
+// Lane k of each vector holds pixel k of the group.
+void fillGouraudGroups(std::uint32_t* p, std::int32_t* d, int groups, SpanAccumulators& acc,
+                       const SpanSteps& step) {
+    __m128i zs = simd::ramp4(acc.z, step.z);
+    __m128i bs = simd::ramp4(acc.b, step.b);
+    __m128i gs = simd::ramp4(acc.g, step.g);
+    __m128i rs = simd::ramp4(acc.r, step.r);
     const __m128i zStep = simd::times4(step.z), bStep = simd::times4(step.b);
     const __m128i gStep = simd::times4(step.g), rStep = simd::times4(step.r);
-    for (; n >= 4; n -= 4, p += 4, d += 4) {
+    for (; groups > 0; --groups, p += 4, d += 4) {
         const __m128i stored = simd::load4(d);
         const __m128i nearer = _mm_cmpgt_epi32(stored, zs);
         if (_mm_movemask_epi8(nearer) != 0) {
@@ -73,18 +75,33 @@ void fillGouraudRun(std::uint32_t* row, std::int32_t* depthRow, int first, int e
         gs = _mm_add_epi32(gs, gStep);
         rs = _mm_add_epi32(rs, rStep);
     }
+    acc = SpanAccumulators{_mm_cvtsi128_si32(zs), _mm_cvtsi128_si32(bs), _mm_cvtsi128_si32(gs),
+                           _mm_cvtsi128_si32(rs)};
+}
+
+// Pixels first .. end - 1 of one row, acc at pixel first. Short spans, the common case of
+// small triangles, skip the vector set-up.
+void fillGouraudRun(std::uint32_t* row, std::int32_t* depthRow, int first, int end,
+                    SpanAccumulators acc, const SpanSteps& step) {
+    std::uint32_t* p = row + first;
+    std::int32_t* d = depthRow + first;
+    int n = end - first;
+    if (n >= 4) {
+        fillGouraudGroups(p, d, n / 4, acc, step);
+        p += n & ~3;
+        d += n & ~3;
+        n &= 3;
+    }
     // The last pixels one by one; lanes blue, green, red, fourth (always 0).
-    std::int32_t zr = _mm_cvtsi128_si32(zs);
-    __m128i colour =
-        _mm_setr_epi32(_mm_cvtsi128_si32(bs), _mm_cvtsi128_si32(gs), _mm_cvtsi128_si32(rs), 0);
+    __m128i colour = _mm_setr_epi32(acc.b, acc.g, acc.r, 0);
     const __m128i colourStep = _mm_setr_epi32(step.b, step.g, step.r, 0);
     for (; n > 0; --n, ++p, ++d) {
-        if (zr < *d) {
-            *d = zr;
+        if (acc.z < *d) {
+            *d = acc.z;
             *p = simd::packChannels(_mm_srai_epi32(colour, 8));
         }
         colour = _mm_add_epi32(colour, colourStep);
-        zr = wrapAdd(zr, step.z);
+        acc.z = wrapAdd(acc.z, step.z);
     }
 }
 
@@ -101,9 +118,9 @@ inline void gouraudSpan(int y, GouraudSpanEnd left, GouraudSpanEnd right,
         left.z = left.z.advancedBy(Fix24_8::fromRaw(step.z), s.skipped);
     }
     const std::size_t offset = static_cast<std::size_t>(y) * target.width;
-    fillGouraudRun(target.pixels + offset, target.depth + offset, s.first, s.end, left.z.raw,
-                   Fix24_8::fromInt(left.b).raw, Fix24_8::fromInt(left.g).raw,
-                   Fix24_8::fromInt(left.r).raw, step);
+    const SpanAccumulators start{left.z.raw, Fix24_8::fromInt(left.b).raw,
+                                 Fix24_8::fromInt(left.g).raw, Fix24_8::fromInt(left.r).raw};
+    fillGouraudRun(target.pixels + offset, target.depth + offset, s.first, s.end, start, step);
 }
 
 // The rasteriser family of the Gouraud routine for the common triangle frame.
@@ -115,7 +132,7 @@ struct GouraudFamily : frame::BandRows {
     const RenderTarget& target;
 
     static Step edgeStep(const Vertex& from, const Vertex& to) {
-        const std::int32_t q = frame::rowReciprocal(kGouraudReciprocalOne, to.y - from.y);
+        const std::int32_t q = frame::reciprocal<kGouraudReciprocalBits>(to.y - from.y);
         auto step = [q](std::int32_t difference) {
             return Fix24_8::fromRaw(scaledStep(difference, q, kGouraudStepShift));
         };

@@ -33,12 +33,14 @@ inline constexpr float kFloatDepthClear = 6000.1f;
 
 // The share of the view one worker draws: rows lo .. hi - 1 and columns xlo .. xhi - 1. The
 // halves layout limits rows only (its columns are the whole view); the quadrant routines
-// also clip to the columns.
+// also clip to the columns. The band lies inside the target: the fixed-point routines clip
+// rows to the band only, not to the target's height.
 struct RenderBand {
     int lo = 0;
     int hi = 0;
     int xlo = 0;
     int xhi = 0;
+    friend constexpr bool operator==(const RenderBand&, const RenderBand&) = default;
 };
 
 // Band k (0 upper, 1 lower) of the halves layout of a width x height view (height even).

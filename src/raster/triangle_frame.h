@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -13,13 +14,14 @@
 
 namespace quorlane::frame {
 
-// Sorts by y ascending: compare the first two and swap when the first is lower on screen;
-// compare the last two and, when they swap, start again. Equal rows keep their order.
+// Sorts three corners (by pointer, so nothing is copied) by y ascending: compare the first two and
+// swap when the first is lower on screen; compare the last two and, when they swap, start again.
+// Equal rows keep their order.
 template <typename Vertex>
-constexpr void sortByRow(Vertex& a, Vertex& b, Vertex& c) {
+constexpr void sortByRow(const Vertex*& a, const Vertex*& b, const Vertex*& c) {
     for (;;) {
-        if (a.y > b.y) std::swap(a, b);
-        if (b.y <= c.y) return;
+        if (a->y > b->y) std::swap(a, b);
+        if (b->y <= c->y) return;
         std::swap(b, c);
     }
 }
@@ -35,12 +37,26 @@ constexpr bool bandHasVertex(const Vertex& a, const Vertex& b, const Vertex& c, 
     return vertexInBand(a.y, lo, hi) || vertexInBand(b.y, lo, hi) || vertexInBand(c.y, lo, hi);
 }
 
-// one / dy truncated, or 0 for an edge within one row (whose steps are then all zero).
-constexpr std::int32_t rowReciprocal(std::int32_t one, int dy) {
-    return dy == 0 ? 0 : one / dy;
+// 65536 / d for the short distances most edges and spans have, so that a small triangle costs
+// no division. Entry 0 is 0: an edge within one row gets all-zero steps.
+inline constexpr int kReciprocalTableSize = 1024;
+inline constexpr std::array<std::int32_t, kReciprocalTableSize> kReciprocals16 = [] {
+    std::array<std::int32_t, kReciprocalTableSize> table{};
+    for (int d = 1; d < kReciprocalTableSize; ++d) table[d] = 65536 / d;
+    return table;
+}();
+
+// 2^Bits / d truncated (Bits <= 16), or 0 for d = 0. Halving the 16-bit quotient gives the
+// 15-bit one exactly (a truncated quotient truncated again is the quotient of the product).
+template <int Bits>
+constexpr std::int32_t reciprocal(std::int64_t d) {
+    static_assert(Bits <= 16);
+    if (d < kReciprocalTableSize) return kReciprocals16[d] >> (16 - Bits);
+    if (d > (std::int64_t{1} << Bits)) return 0;
+    return (std::int32_t{1} << Bits) / static_cast<std::int32_t>(d);
 }
 
-// What every band-limited family shares: the band test on the sorted corners and the rows of
+// What every band-limited family shares: the band test on the corners and the rows of
 // its band.
 struct BandRows {
     RenderBand band;
@@ -82,7 +98,7 @@ constexpr ClippedSpan clipSpan(int xl, int xr, int colBegin, int colEnd) {
 // Walks one triangle. The family provides:
 //   Vertex                       with x, y (whole pixels) and its attributes;
 //   Edge, Step                   the accumulators of one edge and their per-row change;
-//   bool accepts(a, b, c)        the rejection test on the sorted corners (the band test);
+//   bool accepts(a, b, c)        the rejection test (the band test), independent of order;
 //   Step edgeStep(from, to)      the per-row change from vertex from down to vertex to (zero
 //                                when both share a row);
 //   Edge edgeStart(v)            the accumulators exactly at vertex v;
@@ -92,10 +108,13 @@ constexpr ClippedSpan clipSpan(int xl, int xr, int colBegin, int colEnd) {
 // Rows y(A) .. y(B) - 1 pair the long edge AC with AB; rows y(B) .. y(C) - 1 pair it with BC,
 // the short edge restarting exactly at B. Row y(C) is never drawn.
 template <typename Family>
-void walkTriangle(typename Family::Vertex a, typename Family::Vertex b, typename Family::Vertex c,
-                  const Family& family) {
-    sortByRow(a, b, c);
-    if (!family.accepts(a, b, c)) return;
+void walkTriangle(const typename Family::Vertex& first, const typename Family::Vertex& second,
+                  const typename Family::Vertex& third, const Family& family) {
+    // The rejection tests do not depend on the order, so they run before the sort.
+    if (!family.accepts(first, second, third)) return;
+    const typename Family::Vertex *pa = &first, *pb = &second, *pc = &third;
+    sortByRow(pa, pb, pc);
+    const typename Family::Vertex &a = *pa, &b = *pb, &c = *pc;
     const typename Family::Step stepAC = family.edgeStep(a, c);
     typename Family::Edge longEdge = family.edgeStart(a);
     const int rowBegin = family.rowBegin(), rowEnd = family.rowEnd();

@@ -117,65 +117,65 @@ class RandomSpans : public ::testing::Test {
   protected:
     int column() { return std::uniform_int_distribution<int>(-12, kWidth + 12)(rng_); }
     int any(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    // Depth contents that often equal the depths a span produces.
-    template <typename Canvas>
-    void scatter(Canvas& c, int lo, int hi) {
-        for (auto& d : c.depth) d = static_cast<typename std::decay_t<decltype(d)>>(any(lo, hi));
+    // Fills a canvas with depths in lo..hi (often equal to the depths a span produces), draws
+    // one random row with the vector routine on it and with the scalar rule on a copy, and
+    // expects the two to match bit for bit.
+    template <typename Depth, typename Vector, typename Scalar>
+    void expectSameRow(int trial, int lo, int hi, Vector vector, Scalar scalar) {
+        testing::Canvas<Depth> fast(kWidth, kHeight, 0, Depth{});
+        for (Depth& d : fast.depth) d = static_cast<Depth>(any(lo, hi));
+        testing::Canvas<Depth> slow = fast;
+        const int y = any(0, kHeight - 1);
+        vector(y, fast);
+        scalar(y, slow);
+        EXPECT_EQ(fast.pixels, slow.pixels) << trial;
+        EXPECT_EQ(fast.depth, slow.depth) << trial;
     }
+    static constexpr RenderBand kBand{0, kHeight, 0, kWidth};
     std::mt19937 rng_{20261222};
 };
 
 TEST_F(RandomSpans, FlatVectorSpanMatchesTheScalarRule) {
-    for (int trial = 0; trial < 4000; ++trial) {
-        FixedCanvas fast(kWidth, kHeight, 0, 0);
-        scatter(fast, -4000, 4000);
-        FixedCanvas slow = fast;
-        const int y = any(0, kHeight - 1);
+    for (int trial = 0; trial < 4000 && !HasFailure(); ++trial) {
         const FlatSpanEnd a{column(), Fix22_10::fromRaw(any(-4000, 4000))};
         const FlatSpanEnd b{column(), Fix22_10::fromRaw(any(-4000, 4000))};
-        drawFlatSpan(y, a, b, 0xFF123456, fast.target(), RenderBand{0, kHeight, 0, kWidth});
-        referenceFlatSpan(y, a, b, 0xFF123456, slow);
-        ASSERT_EQ(fast.pixels, slow.pixels) << trial;
-        ASSERT_EQ(fast.depth, slow.depth) << trial;
+        expectSameRow<std::int32_t>(
+            trial, -4000, 4000,
+            [&](int y, FixedCanvas& c) { drawFlatSpan(y, a, b, 0xFF123456, c.target(), kBand); },
+            [&](int y, FixedCanvas& c) { referenceFlatSpan(y, a, b, 0xFF123456, c); });
     }
 }
 
 TEST_F(RandomSpans, GouraudVectorSpanMatchesTheScalarRule) {
-    for (int trial = 0; trial < 4000; ++trial) {
-        FixedCanvas fast(kWidth, kHeight, 0, 0);
+    for (int trial = 0; trial < 4000 && !HasFailure(); ++trial) {
         // Every other span has depths of the full 16-bit range in 24.8, whose differences
         // times the reciprocal need 64 bits.
         const int range = trial % 2 == 0 ? 3000 : 32767 * 256;
-        scatter(fast, -range, range);
-        FixedCanvas slow = fast;
-        const int y = any(0, kHeight - 1);
         // Colours a little outside 0..255 exercise the clamp.
         const GouraudSpanEnd a{column(), any(-8, 263), any(-8, 263), any(-8, 263),
                                Fix24_8::fromRaw(any(-range, range))};
         const GouraudSpanEnd b{column(), any(-8, 263), any(-8, 263), any(-8, 263),
                                Fix24_8::fromRaw(any(-range, range))};
-        drawGouraudSpan(y, a, b, fast.target(), RenderBand{0, kHeight, 0, kWidth});
-        referenceGouraudSpan(y, a, b, slow);
-        ASSERT_EQ(fast.pixels, slow.pixels) << trial;
-        ASSERT_EQ(fast.depth, slow.depth) << trial;
+        expectSameRow<std::int32_t>(
+            trial, -range, range,
+            [&](int y, FixedCanvas& c) { drawGouraudSpan(y, a, b, c.target(), kBand); },
+            [&](int y, FixedCanvas& c) { referenceGouraudSpan(y, a, b, c); });
     }
 }
 
 TEST_F(RandomSpans, FloatVectorSpanMatchesTheScalarRule) {
-    for (int trial = 0; trial < 4000; ++trial) {
-        FloatCanvas fast(kWidth, kHeight, 0, 0.0f);
-        scatter(fast, -6, 6);
-        FloatCanvas slow = fast;
-        const int y = any(0, kHeight - 1);
+    for (int trial = 0; trial < 4000 && !HasFailure(); ++trial) {
         const int x1 = column(), x2 = column();
         // Whole depths and flat spans give many exact ties with the stored depths.
         const float z1 = static_cast<float>(any(-6, 6));
         const float z2 = trial % 3 == 0 ? z1 : static_cast<float>(any(-6, 6)) * 0.37f;
-        fillFloatDepthSpan(y, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(x2), z1, z2,
-                           77, fast.target());
-        referenceFloatSpan(y, x1, x2, z1, z2, 77, slow);
-        ASSERT_EQ(fast.pixels, slow.pixels) << trial;
-        ASSERT_EQ(fast.depth, slow.depth) << trial;
+        expectSameRow<float>(
+            trial, -6, 6,
+            [&](int y, FloatCanvas& c) {
+                fillFloatDepthSpan(y, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(x2),
+                                   z1, z2, 77, c.target());
+            },
+            [&](int y, FloatCanvas& c) { referenceFloatSpan(y, x1, x2, z1, z2, 77, c); });
     }
 }
 

@@ -25,13 +25,13 @@ TEST(SortByRow, SortsAscendingAndKeepsEqualRowsInOrder) {
         {{{0, 4}, {1, 2}, {2, 4}}, {1, 0, 2}}, {{{0, 4}, {1, 4}, {2, 2}}, {2, 0, 1}},
     };
     for (const Case& c : cases) {
-        Corner a = c.in[0], b = c.in[1], d = c.in[2];
+        const Corner *a = &c.in[0], *b = &c.in[1], *d = &c.in[2];
         frame::sortByRow(a, b, d);
-        EXPECT_EQ(a.x, c.expectedX[0]);
-        EXPECT_EQ(b.x, c.expectedX[1]);
-        EXPECT_EQ(d.x, c.expectedX[2]);
-        EXPECT_LE(a.y, b.y);
-        EXPECT_LE(b.y, d.y);
+        EXPECT_EQ(a->x, c.expectedX[0]);
+        EXPECT_EQ(b->x, c.expectedX[1]);
+        EXPECT_EQ(d->x, c.expectedX[2]);
+        EXPECT_LE(a->y, b->y);
+        EXPECT_LE(b->y, d->y);
     }
 }
 
@@ -73,21 +73,23 @@ TEST(OrderEnds, SwapsAndRejectsEmptyOrOutsideSpans) {
     EXPECT_FALSE(frame::orderEnds(atWidth, beyond, 0, 10));
 }
 
+TEST(Reciprocal, EqualsTheTruncatedQuotient) {
+    EXPECT_EQ(frame::reciprocal<16>(0), 0);
+    EXPECT_EQ(frame::reciprocal<15>(0), 0);
+    for (std::int64_t d = 1; d < 70000; ++d) {
+        ASSERT_EQ(frame::reciprocal<16>(d), 65536 / d) << d;
+        ASSERT_EQ(frame::reciprocal<15>(d), 32768 / d) << d;
+    }
+    EXPECT_EQ(frame::reciprocal<15>(std::int64_t{1} << 40), 0);
+}
+
 TEST(Bands, HalvesAndQuadrantsTileTheView) {
-    const RenderBand upper = halvesBand(0, 640, 480), lower = halvesBand(1, 640, 480);
-    EXPECT_EQ(upper.lo, 0);
-    EXPECT_EQ(upper.hi, 240);
-    EXPECT_EQ(lower.lo, 240);
-    EXPECT_EQ(lower.hi, 480);
-    EXPECT_EQ(lower.xlo, 0);
-    EXPECT_EQ(lower.xhi, 640);
-    const RenderBand q3 = quadrantBand(3, 640, 480), q1 = quadrantBand(1, 640, 480);
-    EXPECT_EQ(q3.lo, 240);
-    EXPECT_EQ(q3.xlo, 320);
-    EXPECT_EQ(q3.xhi, 640);
-    EXPECT_EQ(q1.lo, 0);
-    EXPECT_EQ(q1.hi, 240);
-    EXPECT_EQ(q1.xlo, 320);
+    EXPECT_EQ(halvesBand(0, 640, 480), (RenderBand{0, 240, 0, 640}));
+    EXPECT_EQ(halvesBand(1, 640, 480), (RenderBand{240, 480, 0, 640}));
+    EXPECT_EQ(quadrantBand(0, 640, 480), (RenderBand{0, 240, 0, 320}));
+    EXPECT_EQ(quadrantBand(1, 640, 480), (RenderBand{0, 240, 320, 640}));
+    EXPECT_EQ(quadrantBand(2, 640, 480), (RenderBand{240, 480, 0, 320}));
+    EXPECT_EQ(quadrantBand(3, 640, 480), (RenderBand{240, 480, 320, 640}));
 }
 
 }  // namespace
