@@ -20,6 +20,7 @@ cmake --build build-asan -j"$jobs"
 (
     cd build-asan
     export ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1
+    export LSAN_OPTIONS="suppressions=$(pwd)/../tests/lsan.supp"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --output-on-failure -j"$jobs"
 ) || failed+=("sanitizer build")

@@ -1,6 +1,9 @@
 #include "shell/actions.h"
 
 #include "model/builtin_objects.h"
+#include "model/lights.h"
+#include "model/prepare_object.h"
+#include "model/textures.h"
 
 namespace quorlane {
 
@@ -13,6 +16,13 @@ void eraseModeName(ShellContext& ctx) {
     ctx.platform.paintRect(0, 0, ctx.bench.view.w, 30, 0x00000000);
 }
 
+TexMappOption texMapping(const Workbench& b) {
+    return static_cast<TexMappOption>(b.buttons.current(ButtonId::TexMapp));
+}
+BumpsOption bumps(const Workbench& b) {
+    return static_cast<BumpsOption>(b.buttons.current(ButtonId::Bumps));
+}
+
 }  // namespace
 
 void loadCurrentObject(ShellContext& ctx) {
@@ -23,7 +33,12 @@ void loadCurrentObject(ShellContext& ctx) {
         case kObjectTetra: loaded = loadTetrahedron(b.mesh, ctx.feedback); break;
         default: break;  // "file": the kept file image is read again once the readers exist
     }
-    (void)loaded;
+    if (loaded) prepareCurrentObject(ctx, true);
+}
+
+void prepareCurrentObject(ShellContext& ctx, bool withEdges) {
+    Workbench& b = ctx.bench;
+    prepareObject(b.mesh, texMapping(b), withEdges, b.workers, ctx.feedback);
 }
 
 void dispatchAction(ShellContext& ctx) {
@@ -33,7 +48,20 @@ void dispatchAction(ShellContext& ctx) {
     switch (id) {
         case ButtonId::ZoomIn: b.zoomScale = b.zoomScale * kZoomInFactor; break;
         case ButtonId::ZoomOut: b.zoomScale = b.zoomScale * kZoomOutFactor; break;
+        case ButtonId::TexMapp: computeTexCoords(b.mesh, texMapping(b)); break;
+        case ButtonId::RanLight:
+            newRandomLights(b.lights, b.random, b.maps.light.data(), b.maps.env.data());
+            break;
         case ButtonId::DrModel: eraseModeName(ctx); break;
+        case ButtonId::Bumps:
+            buildBumpMap(b.maps.bump.data(), b.maps.texture.data(), bumps(b), b.random);
+            break;
+        case ButtonId::Texture:
+            rebuildTexture(b.maps,
+                           static_cast<TextureOption>(b.buttons.current(ButtonId::Texture)),
+                           bumps(b), b.random);
+            break;
+        case ButtonId::RandShd: newRandomShadowLight(b.lights, b.random); break;
         case ButtonId::CurObject:
             b.mesh.mergedVertexCount = 0;
             loadCurrentObject(ctx);

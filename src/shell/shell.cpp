@@ -1,6 +1,8 @@
 #include "shell/shell.h"
 
 #include "model/builtin_objects.h"
+#include "model/lights.h"
+#include "model/textures.h"
 #include "render/frame_renderer.h"
 #include "shell/actions.h"
 #include "shell/panel.h"
@@ -89,7 +91,12 @@ std::optional<int> Shell::startup() {
     b.teaset = loadTeaset();
     makePatchIndicesZeroBased(b.teaset);
     b.zoomScale = static_cast<float>(b.view.h / 2);
+    normaliseShadowPlane(b.lights);
     if (auto status = loadFirstObject()) return status;
+    prepareCurrentObject(ctx, true);
+    setUpLightsAtStart(b.lights, b.maps.light.data(), b.maps.env.data());
+    buildStartMaps(b.maps, static_cast<BumpsOption>(b.buttons.current(ButtonId::Bumps)),
+                   b.random);
     redrawPanel(ctx);
     return std::nullopt;
 }
@@ -98,8 +105,10 @@ std::optional<int> Shell::loadFirstObject() {
     Workbench& b = *bench_;
     if (start_.builtin) {
         b.buttons.button(ButtonId::CurObject).current = *start_.builtin;
-        loadCurrentObject(services_->ctx);
-        if (b.mesh.faceCount == 0) {
+        const bool loaded = *start_.builtin == kObjectTetra
+                                ? loadTetrahedron(b.mesh, services_->feedback)
+                                : loadHeart(b.mesh, services_->feedback);
+        if (!loaded) {
             shutdown();
             return 1;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/textures.h"
 #include "shell/actions.h"
 #include "shell/panel.h"
 #include "shell/window_output.h"
@@ -124,7 +125,10 @@ struct Gesture {
             }
         }
         if (g.rightDrag) {
-            g.rightLast = client;  // the texture scroll by the difference comes with the maps
+            const auto dx = static_cast<std::int16_t>(g.rightLast.x - client.x);
+            const auto dy = static_cast<std::int16_t>(g.rightLast.y - client.y);
+            g.rightLast = client;
+            scrollTexture(b.maps.texture.data(), dx, dy);
         }
     }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <span>
+
 #include "support/test_support.h"
 
 namespace quorlane {
@@ -160,6 +163,8 @@ TEST_F(ShellTest, CurObjectCyclesTheBuiltinObjects) {
     click(ButtonId::CurObject);  // heart -> tetrahedron
     EXPECT_EQ(b().mesh.faceCount, 4u);
     EXPECT_EQ(b().mesh.vertexCount, 4u);
+    EXPECT_EQ(b().mesh.edgeCount, 6u);  // prepared with edges
+    EXPECT_NEAR(b().mesh.positions[2].y, 1.0f, 1e-3);  // fitted into the unit box
     click(ButtonId::CurObject);  // -> file: no file was opened, the object stays
     EXPECT_EQ(b().buttons.current(ButtonId::CurObject), kObjectFile);
     EXPECT_EQ(b().mesh.faceCount, 4u);
@@ -181,6 +186,25 @@ TEST_F(ShellTest, AreaCornerHandleDragsThatCornerWithinTheLimits) {
     ASSERT_TRUE(send({at(EventType::LeftUp, 2000, -50), at(EventType::MouseMove, 50, 50)}));
     EXPECT_EQ(b().gestures.areaCorner, 0);
     EXPECT_EQ(b().area.y2, 6.0f);
+}
+
+TEST_F(ShellTest, StartUpPreparesTheObjectAndBuildsTheMaps) {
+    EXPECT_GT(b().mesh.edgeCount, 0u);
+    for (const Vector3& p : std::span(b().mesh.positions.data(), b().mesh.vertexCount)) {
+        EXPECT_LE(std::abs(p.x), 1.001f);
+        EXPECT_LE(std::abs(p.y), 1.001f);
+    }
+    EXPECT_NE(b().maps.light[256 * 512 + 256], 0u);
+    EXPECT_GE(b().maps.env[0], 0xFF000000u);
+}
+
+TEST_F(ShellTest, RightDragScrollsTheTexture) {
+    std::vector<std::uint32_t> before(b().maps.texture.begin(), b().maps.texture.end());
+    ASSERT_TRUE(send({at(EventType::RightDown, 300, 300), at(EventType::MouseMove, 290, 300),
+                      at(EventType::RightUp, 290, 300)}));
+    std::vector<std::uint32_t> after(b().maps.texture.begin(), b().maps.texture.end());
+    EXPECT_NE(before, after);
+    EXPECT_FALSE(b().gestures.rightDrag);
 }
 
 TEST_F(ShellTest, EscapeAndClosingTheWindowQuitWithZero) {

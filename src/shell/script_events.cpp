@@ -1,0 +1,76 @@
+#include "shell/script_events.h"
+
+namespace quorlane::script {
+
+namespace {
+
+Event mouseEvent(EventType type, int x, int y) {
+    Event event;
+    event.type = type;
+    event.x = static_cast<std::int16_t>(x);
+    event.y = static_cast<std::int16_t>(y);
+    return event;
+}
+
+EventType pressType(MouseButton button) {
+    return button == MouseButton::Left ? EventType::LeftDown : EventType::RightDown;
+}
+
+EventType releaseType(MouseButton button) {
+    return button == MouseButton::Left ? EventType::LeftUp : EventType::RightUp;
+}
+
+std::vector<Event> clickAt(int x, int y) {
+    return {mouseEvent(EventType::LeftDown, x, y), mouseEvent(EventType::LeftUp, x, y)};
+}
+
+// The point `step` of `steps` on the way from `from` to `to`, truncated toward `from`.
+int between(int from, int to, int step, int steps) {
+    return from + static_cast<int>(static_cast<long long>(to - from) * step / steps);
+}
+
+}  // namespace
+
+std::vector<Event> eventsOf(const Key& key) {
+    Event event;
+    event.type = EventType::KeyDown;
+    event.key = key.code;
+    return {event};
+}
+
+std::vector<Event> eventsOf(const Press& press) {
+    return {mouseEvent(pressType(press.button), press.x, press.y)};
+}
+
+std::vector<Event> eventsOf(const Release& release) {
+    return {mouseEvent(releaseType(release.button), release.x, release.y)};
+}
+
+std::vector<Event> eventsOf(const Move& move) {
+    return {mouseEvent(EventType::MouseMove, move.x, move.y)};
+}
+
+std::vector<Event> eventsOf(const Click& click) {
+    return clickAt(click.x, click.y);
+}
+
+std::vector<Event> eventsOf(const ClickButton& click, const ViewGeometry& view,
+                            const ButtonTable& table) {
+    const PanelButton& button = table.button(click.id);
+    return clickAt((button.x1 + button.x2) / 2 + view.panelX(), (button.y1 + button.y2) / 2);
+}
+
+std::vector<Event> eventsOf(const Drag& drag) {
+    std::vector<Event> events;
+    events.reserve(static_cast<std::size_t>(drag.steps) + 2);
+    events.push_back(mouseEvent(pressType(drag.button), drag.x1, drag.y1));
+    for (int step = 1; step <= drag.steps; ++step) {
+        events.push_back(mouseEvent(EventType::MouseMove,
+                                    between(drag.x1, drag.x2, step, drag.steps),
+                                    between(drag.y1, drag.y2, step, drag.steps)));
+    }
+    events.push_back(mouseEvent(releaseType(drag.button), drag.x2, drag.y2));
+    return events;
+}
+
+}  // namespace quorlane::script

@@ -1,0 +1,42 @@
+#include "shell/script_answers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "shell/file_dialog.h"
+
+namespace quorlane {
+namespace {
+
+TEST(ScriptAnswers, AnswersInOrderAndCancelsWhenNothingIsQueued) {
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "answer.asc";
+    std::ofstream(file) << "x";
+    ScriptAnswers answers;
+    answers.add(file.string());
+    answers.add(std::nullopt);
+    answers.add(file.string());
+    EXPECT_EQ(answers.open(objectFileFilters()), file.string());
+    EXPECT_EQ(answers.open(objectFileFilters()), std::nullopt);
+    EXPECT_EQ(answers.pending(), 1u);
+    EXPECT_EQ(answers.open(textureFileFilters()), file.string());
+    EXPECT_EQ(answers.open(objectFileFilters()), std::nullopt);
+    std::filesystem::remove(file);
+}
+
+TEST(ScriptAnswers, APathThatIsNoRegularFileCountsAsCancelled) {
+    ScriptAnswers answers;
+    answers.add((std::filesystem::path(::testing::TempDir()) / "missing.3ds").string());
+    answers.add(::testing::TempDir());  // a directory
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "real.3ds";
+    std::ofstream(file) << "x";
+    answers.add(file.string());
+    EXPECT_EQ(answers.open(objectFileFilters()), std::nullopt);
+    EXPECT_EQ(answers.open(objectFileFilters()), std::nullopt);
+    EXPECT_EQ(answers.open(objectFileFilters()), file.string());  // each answer is used once
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace quorlane
