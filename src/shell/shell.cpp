@@ -54,7 +54,8 @@ FrameContext frameContext(Workbench& b) {
                         b.zoomScale,
                         b.view.centreX,
                         b.view.centreY,
-                        AreaCorners{b.area.x1, b.area.y1, b.area.x2, b.area.y2}};
+                        AreaCorners{b.area.x1, b.area.y1, b.area.x2, b.area.y2},
+                        &b.lights.pixel};
 }
 
 }  // namespace
