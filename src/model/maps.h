@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "model/buffer.h"
-#include "render/map_size.h"
+#include "raster/raster.h"
 
 namespace quorlane {
 

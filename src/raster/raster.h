@@ -11,7 +11,6 @@
 #include <cstdint>
 
 #include "raster/fixed.h"
-#include "render/map_size.h"
 #include "render/vector.h"
 
 namespace quorlane {
@@ -117,6 +116,7 @@ void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarg
 
 // Texture and environment maps are kMapSize x kMapSize 32-bit texels, texel (s, t) at
 // t * kMapSize + s.
+inline constexpr int kMapSize = 512;
 
 struct GouraudLineEnd {
     int x = 0, y = 0;

@@ -29,6 +29,14 @@ void forEachVisibleFace(const FrameContext& c, Draw draw) {
     }
 }
 
+// The rasterisers' band test (a corner counts when lo < y <= hi), applied before the corners
+// are gathered so that a worker passes over the faces of the other bands at the cost of three
+// loads. The rasteriser applies the same test again, so the pixels do not change.
+bool touchesBand(const ScreenPoint* p, const Face& face, const RenderBand& band) {
+    auto inBand = [&](std::uint32_t v) { return band.lo < p[v].y && p[v].y <= band.hi; };
+    return inBand(face.v[0]) || inBand(face.v[1]) || inBand(face.v[2]);
+}
+
 bool insideView(const ScreenPoint& p, const FrameBuffers& frame) {
     return p.x >= 0 && p.x < frame.w && p.y >= 0 && p.y < frame.h;
 }
@@ -43,7 +51,9 @@ void forEachEdgeInView(const FrameContext& c, Draw draw) {
     }
 }
 
-FlatVertex flatVertex(const ScreenPoint& p) { return {p.x, p.y, p.z}; }
+FlatVertex flatVertex(const ScreenPoint& p) {
+    return {p.x, p.y, p.z};
+}
 
 GouraudVertex gouraudVertex(const ScreenPoint& p, std::uint32_t colour) {
     return {p.x,
@@ -135,6 +145,7 @@ void drawFlatFaces(const FrameContext& c, const RenderBand& band) {
     const ScreenPoint* p = c.values.points.data();
     const std::uint32_t* colour = c.values.faceLight.data();
     forEachVisibleFace(c, [&](std::uint32_t f, const Face& face) {
+        if (!touchesBand(p, face, band)) return;
         drawFlatTriangle(flatVertex(p[face.v[0]]), flatVertex(p[face.v[1]]),
                          flatVertex(p[face.v[2]]), colour[f], target, band);
     });
@@ -145,6 +156,7 @@ void drawGouraudFaces(const FrameContext& c, const RenderBand& band) {
     const ScreenPoint* p = c.values.points.data();
     const std::uint32_t* light = c.values.vertexLight.data();
     forEachVisibleFace(c, [&](std::uint32_t, const Face& face) {
+        if (!touchesBand(p, face, band)) return;
         const std::uint32_t a = face.v[0], b = face.v[1], d = face.v[2];
         drawGouraudTriangle(gouraudVertex(p[a], light[a]), gouraudVertex(p[b], light[b]),
                             gouraudVertex(p[d], light[d]), target, band);
@@ -158,8 +170,8 @@ void drawFloatDepthFaces(const FrameContext& c, const RenderBand&) {
     const std::uint32_t* colour = c.values.faceLight.data();
     auto corner = [&](std::uint32_t v) { return FloatDepthCorner{p[v].x, p[v].y, s[v].z}; };
     forEachVisibleFace(c, [&](std::uint32_t f, const Face& face) {
-        fillFloatDepthTriangle(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]),
-                               colour[f], target);
+        fillFloatDepthTriangle(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]), colour[f],
+                               target);
     });
 }
 
@@ -317,8 +329,7 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
     switch (row.layout) {
         case WorkerLayout::Halves:
         case WorkerLayout::Quadrants:
-            c.workers.run(bandCount(row.layout),
-                          [&](int k) { renderBandTriangles(c, row, k); });
+            c.workers.run(bandCount(row.layout), [&](int k) { renderBandTriangles(c, row, k); });
             return;
         case WorkerLayout::CallingThread:
             renderBandTriangles(c, row, 1);

@@ -19,13 +19,13 @@ struct AreaCorners {
 };
 
 struct FrameContext {
-    FrameBuffers& frame;        // written: view, depth layers, handle mask
-    Mesh& mesh;                 // written: screenPositions, viewVertexNormals, viewFaceNormals
+    FrameBuffers& frame;         // written: view, depth layers, handle mask
+    Mesh& mesh;                  // written: screenPositions, viewVertexNormals, viewFaceNormals
     const ButtonTable& buttons;  // the settings, read where they are used
     const Maps& maps;
-    WorkerPool& workers;        // the run's pool: transform pair and band workers
-    FrameValues& values;        // per-frame vertex and face values, grown with the mesh
-    ViewMatrices& matrices;     // written: R and S of this frame
+    WorkerPool& workers;     // the run's pool: transform pair and band workers
+    FrameValues& values;     // per-frame vertex and face values, grown with the mesh
+    ViewMatrices& matrices;  // written: R and S of this frame
     ViewAngles angles;
     float zoomScale = 0.0f;
     int centreX = 0, centreY = 0;

@@ -35,9 +35,14 @@ bool computeValues(const FrameContext& c, const ShadingModeRow& row) {
 
 void drawNormalOverlay(const FrameContext& c) {
     switch (c.buttons.current(ButtonId::DrawNorm)) {
-        case kNormalsFace: drawFaceNormals(c.mesh, c.frame); break;
-        case kNormalsVertex: drawVertexNormals(c.mesh, c.frame); break;
-        default: break;
+        case kNormalsFace:
+            drawFaceNormals(c.mesh, c.frame);
+            break;
+        case kNormalsVertex:
+            drawVertexNormals(c.mesh, c.frame);
+            break;
+        default:
+            break;
     }
 }
 

@@ -17,8 +17,7 @@ bool growTo(Buffer<T>& buffer, std::size_t count) {
 
 // Rounds x, y, z together and saturates them to 16 bits: the fourth float read is the next
 // element's x (the screen positions carry slack after their last element) and is dropped.
-void roundScreenPoints(const Vector3* p, ScreenPoint* out, std::uint32_t first,
-                       std::uint32_t end) {
+void roundScreenPoints(const Vector3* p, ScreenPoint* out, std::uint32_t first, std::uint32_t end) {
     for (std::uint32_t i = first; i < end; ++i) {
         const __m128i whole = _mm_cvtps_epi32(_mm_loadu_ps(&p[i].x));
         const __m128i packed = _mm_packs_epi32(whole, whole);
@@ -37,20 +36,24 @@ bool FrameValues::reserve(const Mesh& mesh, std::uint8_t set) {
     return ok;
 }
 
-std::int32_t roundToInt(float v) { return _mm_cvtss_si32(_mm_set_ss(v)); }
+std::int32_t roundToInt(float v) {
+    return _mm_cvtss_si32(_mm_set_ss(v));
+}
 
 std::int16_t roundToInt16(float v) {
     return static_cast<std::int16_t>(std::clamp(roundToInt(v), -32768, 32767));
 }
 
-int mapCoordinate(float v) { return std::clamp(roundToInt(255.0f * v + 255.0f), 0, 511); }
+int mapCoordinate(float v) {
+    return std::clamp(roundToInt(255.0f * v + 255.0f), 0, 511);
+}
 
 std::uint32_t vertexLightColour(const std::uint32_t* lightMap, const Vector3& n) {
     return texelAt(lightMap, mapCoordinate(n.y), mapCoordinate(n.x));
 }
 
-std::uint32_t meanNormalColour(const std::uint32_t* lightMap, const Vector3& n0,
-                               const Vector3& n1, const Vector3& n2) {
+std::uint32_t meanNormalColour(const std::uint32_t* lightMap, const Vector3& n0, const Vector3& n1,
+                               const Vector3& n2) {
     const float mx = (n0.x + n1.x + n2.x) / 3.0f, my = (n0.y + n1.y + n2.y) / 3.0f;
     return texelAt(lightMap, mapCoordinate(mx), mapCoordinate(my)) | 0xFF000000u;
 }
@@ -72,8 +75,8 @@ void computeFrameValues(const Mesh& mesh, const std::uint32_t* lightMap, std::ui
         const Vector3* n = mesh.viewVertexNormals.data();
         for (std::uint32_t f = faces.first; f < faces.end; ++f) {
             const Face& face = mesh.faces[f];
-            values.faceLight[f] = meanNormalColour(lightMap, n[face.v[0]], n[face.v[1]],
-                                                   n[face.v[2]]);
+            values.faceLight[f] =
+                meanNormalColour(lightMap, n[face.v[0]], n[face.v[1]], n[face.v[2]]);
         }
     }
 }

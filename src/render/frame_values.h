@@ -17,7 +17,7 @@
 
 #include "model/buffer.h"
 #include "model/mesh.h"
-#include "render/map_size.h"
+#include "raster/raster.h"
 
 namespace quorlane {
 
@@ -36,9 +36,9 @@ enum FrameValueSet : std::uint8_t {
 };
 
 struct FrameValues {
-    Buffer<ScreenPoint> points;           // per vertex
-    Buffer<std::uint32_t> vertexLight;    // per vertex
-    Buffer<std::uint32_t> faceLight;      // per face
+    Buffer<ScreenPoint> points;         // per vertex
+    Buffer<std::uint32_t> vertexLight;  // per vertex
+    Buffer<std::uint32_t> faceLight;    // per face
 
     // Makes room for the set for the mesh's counts; the arrays only ever grow. False when the
     // memory is not there (the frame then draws no object).
@@ -60,8 +60,8 @@ inline std::uint32_t texelAt(const std::uint32_t* map, int row, int column) {
 std::uint32_t vertexLightColour(const std::uint32_t* lightMap, const Vector3& n);
 // The colour of a face from the mean of its corner normals: row from x, column from y,
 // fourth byte 0xFF.
-std::uint32_t meanNormalColour(const std::uint32_t* lightMap, const Vector3& n0,
-                               const Vector3& n1, const Vector3& n2);
+std::uint32_t meanNormalColour(const std::uint32_t* lightMap, const Vector3& n0, const Vector3& n1,
+                               const Vector3& n2);
 
 // The values are computed in four shares of the vertices and faces (one task each).
 inline constexpr int kValueShares = 4;

@@ -7,7 +7,9 @@ namespace quorlane {
 
 namespace {
 
-bool awayFromBorder(std::int32_t v, int limit) { return 4 < v && v <= limit - 4; }
+bool awayFromBorder(std::int32_t v, int limit) {
+    return 4 < v && v <= limit - 4;
+}
 
 // The line from c along the normal n.
 void drawNormalLine(const Vector3& c, const Vector3& n, FrameBuffers& frame) {

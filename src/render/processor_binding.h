@@ -7,7 +7,7 @@
 namespace quorlane {
 
 class ScopedProcessorBinding {
-public:
+  public:
     explicit ScopedProcessorBinding(int processor);
     ~ScopedProcessorBinding();
     ScopedProcessorBinding(const ScopedProcessorBinding&) = delete;
@@ -15,7 +15,7 @@ public:
 
     bool bound() const { return bound_; }
 
-private:
+  private:
     cpu_set_t previous_;
     bool bound_ = false;
 };

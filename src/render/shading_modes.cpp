@@ -51,15 +51,19 @@ const std::array<ShadingModeRow, kShadingModeCount> kShadingModes = {{
 
 std::uint32_t ShadingModeRow::depthClearBits() const {
     return depthFormat == Integer ? static_cast<std::uint32_t>(kFixedDepthClear)
-                                : std::bit_cast<std::uint32_t>(kFloatDepthClear);
+                                  : std::bit_cast<std::uint32_t>(kFloatDepthClear);
 }
 
 int bandCount(WorkerLayout layout) {
     switch (layout) {
-        case Halves: return 2;
-        case Quadrants: return 4;
-        case CallingThread: return 1;
-        case SetUpDraws: return 0;
+        case Halves:
+            return 2;
+        case Quadrants:
+            return 4;
+        case CallingThread:
+            return 1;
+        case SetUpDraws:
+            return 0;
     }
     return 0;
 }

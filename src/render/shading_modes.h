@@ -34,12 +34,12 @@ struct ShadingModeRow {
     int mode;
     std::uint32_t background;  // the clear colour without motion blur
     DepthFormat depthFormat;
-    int depthLayers;          // DepthBuffer layers cleared
-    bool clearsDepth2;        // DepthBuffer2 cleared with the float value too
-    FramePass beforeAdjust;   // after the transform, before the screen adjustments
-    FramePass setUp;          // after the screen adjustments, before the triangles
-    std::uint8_t values;      // FrameValueSet the routine reads
-    BandRoutine drawBand;     // nullptr: draws no object yet
+    int depthLayers;         // DepthBuffer layers cleared
+    bool clearsDepth2;       // DepthBuffer2 cleared with the float value too
+    FramePass beforeAdjust;  // after the transform, before the screen adjustments
+    FramePass setUp;         // after the screen adjustments, before the triangles
+    std::uint8_t values;     // FrameValueSet the routine reads
+    BandRoutine drawBand;    // nullptr: draws no object yet
     WorkerLayout layout;
 
     const char* name() const { return shadingModeName(mode); }

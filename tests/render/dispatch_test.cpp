@@ -18,7 +18,7 @@ using testing::RenderRig;
 // One face on a 32 x 16 view with chosen screen positions and normals, drawn by the mode's
 // row as the frame renderer would after the transform.
 class OneFace : public ::testing::Test {
-protected:
+  protected:
     RenderRig rig{32, 16};
     void SetUp() override {
         rig.mesh = testing::makeMesh({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {{{0, 1, 2}}});
@@ -28,15 +28,7 @@ protected:
         for (std::uint32_t v = 0; v < 3; ++v) rig.mesh.viewVertexNormals[v] = {0, 0, -1};
         std::fill(rig.maps.light.begin(), rig.maps.light.end(), 0x00112233u);
     }
-    void draw(int mode) {
-        const ShadingModeRow& row = shadingModeRow(mode);
-        FrameContext c = rig.context();
-        clearFrame(c, row);
-        ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
-        for (int share = 0; share < kValueShares; ++share)
-            computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
-        dispatchBands(c, row);
-    }
+    void draw(int mode) { rig.drawAsTransformed(mode); }
 };
 
 TEST_F(OneFace, CullingSkipsPlusZeroAndDrawsMinusZero) {
@@ -45,8 +37,8 @@ TEST_F(OneFace, CullingSkipsPlusZeroAndDrawsMinusZero) {
         float z;
         bool drawn;
     };
-    for (const Case c : {Case{+0.0f, false}, Case{-0.0f, true}, Case{-0.5f, true},
-                         Case{0.5f, false}}) {
+    for (const Case c :
+         {Case{+0.0f, false}, Case{-0.0f, true}, Case{-0.5f, true}, Case{0.5f, false}}) {
         for (int mode : {1, 2, 10}) {
             rig.mesh.viewFaceNormals[0] = {0, 0, c.z};
             draw(mode);
@@ -74,9 +66,9 @@ TEST(FrameValues, LookupsFromBadNormalsStayInsideTheMap) {
         float v;
         int coordinate;
     };
-    for (const Case c : {Case{0.0f, 255}, Case{1.0f, 510}, Case{-1.0f, 0}, Case{0.5f, 382},
-                         Case{1.5f, 511}, Case{-3.0f, 0}, Case{inf, 0}, Case{-inf, 0},
-                         Case{nan, 0}, Case{1e30f, 0}}) {
+    for (const Case c :
+         {Case{0.0f, 255}, Case{1.0f, 510}, Case{-1.0f, 0}, Case{0.5f, 382}, Case{1.5f, 511},
+          Case{-3.0f, 0}, Case{inf, 0}, Case{-inf, 0}, Case{nan, 0}, Case{1e30f, 0}}) {
         EXPECT_EQ(mapCoordinate(c.v), c.coordinate) << c.v;
     }
     // 255 * 0.5 + 255 = 382.5 rounds to the even 382; screen points round the same way.
@@ -107,7 +99,7 @@ TEST(FrameValues, ScreenPointsRoundTiesToEvenAndSaturate) {
 
 // Two vertices joined by one edge; their screen positions are set by each case.
 class OneEdge : public ::testing::Test {
-protected:
+  protected:
     RenderRig rig{32, 16};
     void SetUp() override {
         rig.mesh = testing::makeMesh({{}, {}}, {});
@@ -117,13 +109,7 @@ protected:
     int drawnPixels(int mode, Vector3 a, Vector3 b) {
         rig.mesh.screenPositions[0] = a;
         rig.mesh.screenPositions[1] = b;
-        const ShadingModeRow& row = shadingModeRow(mode);
-        FrameContext c = rig.context();
-        clearFrame(c, row);
-        EXPECT_TRUE(rig.values.reserve(rig.mesh, row.values));
-        for (int share = 0; share < kValueShares; ++share)
-            computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
-        dispatchBands(c, row);
+        rig.drawAsTransformed(mode);
         return static_cast<int>(std::count_if(rig.frame.view.begin(), rig.frame.view.end(),
                                               [](std::uint32_t p) { return p != 0; }));
     }
@@ -132,9 +118,9 @@ protected:
 TEST_F(OneEdge, WireFrameDrawsOnlyEdgesWithBothEndsInTheView) {
     rig.set(ButtonId::Culling, kOn);  // lines ignore culling
     EXPECT_EQ(drawnPixels(13, {2, 3, 0}, {10, 3, 0}), 8);
-    EXPECT_EQ(drawnPixels(13, {2, 3, 0}, {32, 3, 0}), 0);   // one pixel right of the view
+    EXPECT_EQ(drawnPixels(13, {2, 3, 0}, {32, 3, 0}), 0);  // one pixel right of the view
     EXPECT_EQ(drawnPixels(13, {2, 3, 0}, {31, 3, 0}), 29);
-    EXPECT_EQ(drawnPixels(13, {2, -1, 0}, {2, 8, 0}), 0);   // one row above
+    EXPECT_EQ(drawnPixels(13, {2, -1, 0}, {2, 8, 0}), 0);  // one row above
     EXPECT_EQ(drawnPixels(9, {2, 3, 0}, {32, 3, 0}), 0);
     EXPECT_GT(drawnPixels(9, {2, 3, 0}, {31, 3, 0}), 0);
 }
@@ -144,9 +130,9 @@ TEST_F(OneEdge, NodesRoundToNearestAndPlotOnlyInsideTheView) {
         Vector3 p;
         int x, y;  // the plotted pixel, or x = -1 for none
     };
-    for (const Case c : {Case{{31.6f, 10, 0}, -1, 0}, Case{{-0.4f, 10, 0}, 0, 10},
-                         Case{{31.4f, 15.4f, 0}, 31, 15}, Case{{5, 15.6f, 0}, -1, 0},
-                         Case{{4.5f, 2.5f, 0}, 4, 2}}) {
+    for (const Case c :
+         {Case{{31.6f, 10, 0}, -1, 0}, Case{{-0.4f, 10, 0}, 0, 10}, Case{{31.4f, 15.4f, 0}, 31, 15},
+          Case{{5, 15.6f, 0}, -1, 0}, Case{{4.5f, 2.5f, 0}, 4, 2}}) {
         const int n = drawnPixels(14, c.p, {-5, -5, 0});
         if (c.x < 0) {
             EXPECT_EQ(n, 0) << c.p.x << " " << c.p.y;

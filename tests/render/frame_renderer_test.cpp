@@ -139,7 +139,7 @@ TEST(DispatchBands, HalvesQuadrantsAndTheCallingThread) {
 // (1, -1), (-1, 1), (-1, -1) and (1, 1) times 1 / (3 sqrt 3) for faces 0 to 3, and
 // 255 * 0.19245 + 255 rounds to 304, 255 * -0.19245 + 255 to 206.
 class TetrahedronFrame : public ::testing::Test {
-protected:
+  protected:
     RenderRig rig{64, 48};
     void SetUp() override {
         rig.setMesh(testing::tetrahedronMesh());

@@ -54,9 +54,9 @@ TEST(AreaOverlay, CornersNearTheBorderDrawNoHandle) {
         bool handle;
     };
     // Handles need 5 < x < w - 4 and 5 < y < h - 4.
-    for (const Case c : {Case{5, 15, false}, Case{6, 15, true}, Case{36, 15, false},
-                         Case{35, 15, true}, Case{20, 5, false}, Case{20, 6, true},
-                         Case{20, 26, false}, Case{20, 25, true}}) {
+    for (const Case c :
+         {Case{5, 15, false}, Case{6, 15, true}, Case{36, 15, false}, Case{35, 15, true},
+          Case{20, 5, false}, Case{20, 6, true}, Case{20, 26, false}, Case{20, 25, true}}) {
         std::fill(rig.frame.view.begin(), rig.frame.view.end(), 0u);
         drawTriangulationAreaOverlay(rig.frame, {c.x, c.y, 20, 15});
         const int x = static_cast<int>(c.x), y = static_cast<int>(c.y);
@@ -80,7 +80,7 @@ TEST(RenderFrame, DrawsTheAreaOverlayOnlyWhenSetTAreaIsOn) {
 
 // One face and its three vertices, with screen positions and view normals set by hand.
 class NormalOverlay : public ::testing::Test {
-protected:
+  protected:
     RenderRig rig{64, 48};
     void SetUp() override {
         rig.mesh = testing::makeMesh({{}, {}, {}}, {{{0, 1, 2}}});
@@ -89,8 +89,8 @@ protected:
         rig.mesh.screenPositions[2] = {10, 40, 0};  // centre (20, 20)
     }
     int cyanPixels() const {
-        return static_cast<int>(std::count(rig.frame.view.begin(), rig.frame.view.end(),
-                                           kNormalColour));
+        return static_cast<int>(
+            std::count(rig.frame.view.begin(), rig.frame.view.end(), kNormalColour));
     }
 };
 
@@ -113,10 +113,10 @@ TEST_F(NormalOverlay, LinesEndingNearTheBorderAreNotDrawnAtAll) {
         bool drawn;
     };
     // From the centre (20, 20): x ends must satisfy 4 < x <= 60, y ends 4 < y <= 44.
-    for (const Case c : {Case{{1.3333f, 0, 0}, true}, Case{{1.3667f, 0, 0}, false},
-                         Case{{0, -0.5f, 0}, true}, Case{{0, -0.5334f, 0}, false},
-                         Case{{0, 0.8f, 0}, true}, Case{{0, 0.8334f, 0}, false},
-                         Case{{std::nanf(""), 0, 0}, false}}) {
+    for (const Case c :
+         {Case{{1.3333f, 0, 0}, true}, Case{{1.3667f, 0, 0}, false}, Case{{0, -0.5f, 0}, true},
+          Case{{0, -0.5334f, 0}, false}, Case{{0, 0.8f, 0}, true}, Case{{0, 0.8334f, 0}, false},
+          Case{{std::nanf(""), 0, 0}, false}}) {
         std::fill(rig.frame.view.begin(), rig.frame.view.end(), 0u);
         rig.mesh.viewFaceNormals[0] = c.n;
         drawFaceNormals(rig.mesh, rig.frame);

@@ -12,6 +12,7 @@
 #include "model/maps.h"
 #include "model/mesh.h"
 #include "model/settings.h"
+#include "render/dispatch.h"
 #include "render/frame_context.h"
 #include "render/frame_renderer.h"
 #include "support/mesh_fixtures.h"
@@ -40,14 +41,29 @@ struct RenderRig {
     }
 
     FrameContext context() {
-        return FrameContext{frame, mesh, buttons, maps, workers, values, matrices, angles,
-                            zoomScale, frame.w / 2, frame.h / 2, area};
+        return FrameContext{frame,    mesh,   buttons,   maps,        workers,     values,
+                            matrices, angles, zoomScale, frame.w / 2, frame.h / 2, area};
     }
-    void setMode(int mode) { buttons.button(ButtonId::DrModel).current = static_cast<std::uint8_t>(mode); }
+    void setMode(int mode) {
+        buttons.button(ButtonId::DrModel).current = static_cast<std::uint8_t>(mode);
+    }
     void set(ButtonId id, std::uint8_t option) { buttons.button(id).current = option; }
     void render() { renderFrame(context()); }
+    // Clears and draws the mode from the screen positions and view normals as they stand,
+    // without the transform: what the frame renderer does after its screen adjustments.
+    void drawAsTransformed(int mode) {
+        const ShadingModeRow& row = shadingModeRow(mode);
+        const FrameContext c = context();
+        clearFrame(c, row);
+        ASSERT_TRUE(values.reserve(mesh, row.values));
+        for (int share = 0; share < kValueShares; ++share)
+            computeFrameValues(mesh, maps.light.data(), row.values, values, share);
+        dispatchBands(c, row);
+    }
 
-    std::uint32_t pixel(int x, int y) const { return frame.view[static_cast<std::size_t>(y) * frame.w + x]; }
+    std::uint32_t pixel(int x, int y) const {
+        return frame.view[static_cast<std::size_t>(y) * frame.w + x];
+    }
     std::uint32_t depthBits(std::size_t i) const { return frame.depth[i]; }
 
     // Replaces the mesh and brings its normals and edges up to date.

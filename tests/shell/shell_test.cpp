@@ -174,10 +174,9 @@ TEST_F(ShellTest, CurObjectCyclesTheBuiltinObjects) {
 
 TEST_F(ShellTest, AreaCornerHandleDragsThatCornerWithinTheLimits) {
     b().buttons.button(ButtonId::SetTArea).current = kOn;
-    // Mark the second corner's handle pixel at view (100, 120) as the overlay would.
-    const std::size_t p = 120u * b().frame.w + 100u;
-    const unsigned bit = 2 * (p & 3) + 1;
-    b().frame.areaHandleMask[(p >> 2) + bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+    // The frame's overlay draws the second corner's handle around view (100, 120).
+    b().area.x2 = 100.0f;
+    b().area.y2 = 120.0f;
     ASSERT_TRUE(send({at(EventType::LeftDown, 101, 150), at(EventType::MouseMove, 2000, -50)}));
     EXPECT_EQ(b().gestures.areaCorner, 1);
     EXPECT_EQ(b().area.x2, b().view.dragHigh.x);

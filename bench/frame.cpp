@@ -1,0 +1,149 @@
+// Whole frames of renderFrame on a 1520 x 980 view (the view of a 1920 x 1080 screen) for
+// the shading modes 1, 2, 10, 13 and 14, on spheres of 10k, 100k and 1M faces that fill about
+// nine tenths of the view height, with a pool of four workers. The background-and-depth clear
+// alone is the floor: every frame benchmark also reports its time as a multiple of the clear
+// measured in the same run ("x_clear").
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "model/lights.h"
+#include "model/prepare_object.h"
+#include "render/frame_renderer.h"
+
+namespace quorlane {
+namespace {
+
+constexpr int kViewW = 1520, kViewH = 980;
+
+class SilentFeedback : public Feedback {
+  public:
+    void showMessage(const char*) override {}
+    void showStatus(const char*) override {}
+    void clearStatusStrip() override {}
+};
+
+// A unit sphere of rings x (2 rings) quads, two triangles each (4 rings^2 faces).
+void makeSphere(Mesh& mesh, std::uint32_t rings) {
+    const std::uint32_t segments = 2 * rings;
+    SilentFeedback feedback;
+    allocateMesh(mesh, (rings + 1) * segments, 2 * rings * segments, false, feedback);
+    for (std::uint32_t r = 0; r <= rings; ++r) {
+        const double polar = 3.141592653589793 * r / rings;
+        for (std::uint32_t s = 0; s < segments; ++s) {
+            const double azimuth = 6.283185307179586 * s / segments;
+            mesh.positions[r * segments + s] = {
+                static_cast<float>(std::sin(polar) * std::cos(azimuth)),
+                static_cast<float>(std::cos(polar)),
+                static_cast<float>(std::sin(polar) * std::sin(azimuth))};
+        }
+    }
+    std::uint32_t f = 0;
+    for (std::uint32_t r = 0; r < rings; ++r) {
+        for (std::uint32_t s = 0; s < segments; ++s) {
+            const std::uint32_t s1 = (s + 1) % segments;
+            const std::uint32_t v00 = r * segments + s, v01 = r * segments + s1;
+            const std::uint32_t v10 = (r + 1) * segments + s, v11 = (r + 1) * segments + s1;
+            mesh.faces[f++] = {{v00, v10, v11}};
+            mesh.faces[f++] = {{v00, v11, v01}};
+        }
+    }
+}
+
+// Everything a frame needs, made once per benchmark.
+struct Scene {
+    FrameBuffers frame;
+    Mesh mesh;
+    ButtonTable buttons;
+    Maps maps;
+    Lights lights;
+    WorkerPool workers{4};
+    FrameValues values;
+    ViewMatrices matrices;
+
+    explicit Scene(std::uint32_t rings) {
+        frame.allocate(kViewW, kViewH);
+        frame.allocateView();
+        maps.allocate();
+        setUpLightsAtStart(lights, maps.light.data(), maps.env.data());
+        if (rings > 0) {
+            makeSphere(mesh, rings);
+            SilentFeedback feedback;
+            prepareObject(mesh, kMapXY, true, workers, feedback);
+        }
+    }
+    FrameContext context() {
+        return FrameContext{frame,
+                            mesh,
+                            buttons,
+                            maps,
+                            workers,
+                            values,
+                            matrices,
+                            ViewAngles{20, 30, 0},
+                            0.9f * kViewH / 2,
+                            kViewW / 2,
+                            kViewH / 2,
+                            AreaCorners{7, 7, kViewW - 7, kViewH - 7}};
+    }
+};
+
+std::uint32_t ringsFor(std::int64_t faces) {
+    return static_cast<std::uint32_t>(std::lround(std::sqrt(static_cast<double>(faces) / 4)));
+}
+
+// Milliseconds of the clear alone, averaged over a few rounds.
+double clearMilliseconds(Scene& scene) {
+    const FrameContext c = scene.context();
+    const ShadingModeRow& row = shadingModeRow(c.mode());
+    constexpr int kRounds = 50;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRounds; ++i) clearFrame(c, row);
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
+    return spent.count() / kRounds;
+}
+
+void BM_ClearAlone(benchmark::State& state) {
+    Scene scene(0);
+    scene.buttons.button(ButtonId::DrModel).current = 2;
+    const FrameContext c = scene.context();
+    for (auto _ : state) {
+        clearFrame(c, shadingModeRow(2));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClearAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// range(0): shading mode, range(1): faces.
+void BM_Frame(benchmark::State& state) {
+    Scene scene(ringsFor(state.range(1)));
+    scene.buttons.button(ButtonId::DrModel).current = static_cast<std::uint8_t>(state.range(0));
+    const FrameContext c = scene.context();
+    renderFrame(c);  // grows the per-frame values before timing
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        renderFrame(c);
+        benchmark::ClobberMemory();
+    }
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
+    const double frameMs = spent.count() / static_cast<double>(state.iterations());
+    const double clearMs = clearMilliseconds(scene);
+    state.counters["faces"] = scene.mesh.faceCount;
+    state.counters["clear_ms"] = clearMs;
+    state.counters["x_clear"] = frameMs / clearMs;
+}
+BENCHMARK(BM_Frame)
+    ->ArgsProduct({{1, 2, 10, 13, 14}, {10000, 100000, 1000000}})
+    ->ArgNames({"mode", "faces"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace quorlane
+
+BENCHMARK_MAIN();
