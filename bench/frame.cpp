@@ -1,5 +1,5 @@
 // Whole frames of renderFrame on a 1520 x 980 view (the view of a 1920 x 1080 screen) for
-// the shading modes 1, 2, 10, 13 and 14, on spheres of 10k, 100k and 1M faces that fill about
+// the shading modes 1-8, 10, 13-16, on spheres of 10k, 100k and 1M faces that fill about
 // nine tenths of the view height, with a pool of four workers. The background-and-depth clear
 // alone is the floor: every frame benchmark also reports its time as a multiple of the clear
 // measured in the same run ("x_clear").
@@ -87,7 +87,8 @@ struct Scene {
                             0.9f * kViewH / 2,
                             kViewW / 2,
                             kViewH / 2,
-                            AreaCorners{7, 7, kViewW - 7, kViewH - 7}};
+                            AreaCorners{7, 7, kViewW - 7, kViewH - 7},
+                            &lights.pixel};
     }
 };
 
@@ -138,7 +139,7 @@ void BM_Frame(benchmark::State& state) {
     state.counters["x_clear"] = frameMs / clearMs;
 }
 BENCHMARK(BM_Frame)
-    ->ArgsProduct({{1, 2, 10, 13, 14}, {10000, 100000, 1000000}})
+    ->ArgsProduct({{1, 2, 3, 4, 5, 6, 7, 8, 10, 13, 14, 15, 16}, {10000, 100000, 1000000}})
     ->ArgNames({"mode", "faces"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

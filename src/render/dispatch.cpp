@@ -119,10 +119,23 @@ CornerValues cornerValues(const FrameContext& c) {
             c.mesh.screenPositions.data()};
 }
 
-// Calls draw(a, b, d) with the corner values of every face that culling lets through.
+// The quadrant test of the per-pixel modes (a corner row in lo < y <= hi or a corner column in
+// xlo < x <= xhi), applied before the corners are gathered as touchesBand is.
+bool touchesQuadrant(const ScreenPoint* p, const Face& face, const RenderBand& q) {
+    auto inQuadrant = [&](std::uint32_t v) {
+        return (q.lo < p[v].y && p[v].y <= q.hi) || (q.xlo < p[v].x && p[v].x <= q.xhi);
+    };
+    return inQuadrant(face.v[0]) || inQuadrant(face.v[1]) || inQuadrant(face.v[2]);
+}
+
+// Calls draw(a, b, d) with the corner values of every face that culling lets through and
+// that touches the band (touchesBand, or touchesQuadrant for the quadrant layout).
 template <typename Corner, typename Draw>
-void forEachVisibleTriangle(const FrameContext& c, Corner corner, Draw draw) {
+void forEachVisibleTriangle(const FrameContext& c, const RenderBand& band, bool quadrant,
+                            Corner corner, Draw draw) {
+    const ScreenPoint* p = c.values.points.data();
     forEachVisibleFace(c, [&](std::uint32_t, const Face& face) {
+        if (!(quadrant ? touchesQuadrant(p, face, band) : touchesBand(p, face, band))) return;
         draw(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]));
     });
 }
@@ -234,18 +247,20 @@ void drawEnvMappedFaces(const FrameContext& c, const RenderBand& band) {
         const TexEnvVertex t = values.texEnv(v);
         return TexturedVertex{t.x, t.y, t.z, t.e, t.f};
     };
-    forEachVisibleTriangle(c, corner, [&](const auto& a, const auto& b, const auto& d) {
-        drawTexturedTriangle(a, b, d, c.maps.env.data(), target, band);
-    });
+    forEachVisibleTriangle(c, band, false, corner,
+                           [&](const auto& a, const auto& b, const auto& d) {
+                               drawTexturedTriangle(a, b, d, c.maps.env.data(), target, band);
+                           });
 }
 
 void drawBumpFaces(const FrameContext& c, const RenderBand& band) {
     const RenderTarget target = fixedDepthTarget(c);
     const CornerValues values = cornerValues(c);
     auto corner = [&](std::uint32_t v) { return values.texEnv(v); };
-    forEachVisibleTriangle(c, corner, [&](const auto& a, const auto& b, const auto& d) {
-        drawBumpTriangle(a, b, d, c.maps.env.data(), c.maps.bump.data(), target, band);
-    });
+    forEachVisibleTriangle(
+        c, band, false, corner, [&](const auto& a, const auto& b, const auto& d) {
+            drawBumpTriangle(a, b, d, c.maps.env.data(), c.maps.bump.data(), target, band);
+        });
 }
 
 void drawTexturedFaces(const FrameContext& c, const RenderBand& band) {
@@ -255,9 +270,10 @@ void drawTexturedFaces(const FrameContext& c, const RenderBand& band) {
         const TexEnvVertex t = values.texEnv(v);
         return TexturedVertex{t.x, t.y, t.z, t.s, t.t};
     };
-    forEachVisibleTriangle(c, corner, [&](const auto& a, const auto& b, const auto& d) {
-        drawTexturedTriangle(a, b, d, c.maps.texture.data(), target, band);
-    });
+    forEachVisibleTriangle(c, band, false, corner,
+                           [&](const auto& a, const auto& b, const auto& d) {
+                               drawTexturedTriangle(a, b, d, c.maps.texture.data(), target, band);
+                           });
 }
 
 void drawLitTexturedFaces(const FrameContext& c, const RenderBand& band) {
@@ -269,18 +285,21 @@ void drawLitTexturedFaces(const FrameContext& c, const RenderBand& band) {
         const GouraudVertex lit = gouraudVertex(values.points[v], light[v]);
         return LitTexturedVertex{t.x, t.y, t.z, lit.b, lit.g, lit.r, t.s, t.t};
     };
-    forEachVisibleTriangle(c, corner, [&](const auto& a, const auto& b, const auto& d) {
-        drawLitTexturedTriangle(a, b, d, c.maps.texture.data(), target, band);
-    });
+    forEachVisibleTriangle(
+        c, band, false, corner, [&](const auto& a, const auto& b, const auto& d) {
+            drawLitTexturedTriangle(a, b, d, c.maps.texture.data(), target, band);
+        });
 }
 
 void drawDoubleTexturedFaces(const FrameContext& c, const RenderBand& band) {
     const RenderTarget target = fixedDepthTarget(c);
     const CornerValues values = cornerValues(c);
     auto corner = [&](std::uint32_t v) { return values.texEnv(v); };
-    forEachVisibleTriangle(c, corner, [&](const auto& a, const auto& b, const auto& d) {
-        drawDoubleTexturedTriangle(a, b, d, c.maps.texture.data(), c.maps.env.data(), target, band);
-    });
+    forEachVisibleTriangle(c, band, false, corner,
+                           [&](const auto& a, const auto& b, const auto& d) {
+                               drawDoubleTexturedTriangle(a, b, d, c.maps.texture.data(),
+                                                          c.maps.env.data(), target, band);
+                           });
 }
 
 void drawBumpTexturedFaces(const FrameContext& c, const RenderBand& band) {
@@ -290,10 +309,11 @@ void drawBumpTexturedFaces(const FrameContext& c, const RenderBand& band) {
         const TexEnvVertex t = values.texEnv(v);
         return BumpTexturedVertex{t.x, t.y, t.z, t.s, t.t, t.e, t.f, t.s, t.t};
     };
-    forEachVisibleTriangle(c, corner, [&](const auto& a, const auto& b, const auto& d) {
-        drawBumpTexturedTriangle(a, b, d, c.maps.env.data(), c.maps.bump.data(),
-                                 c.maps.texture.data(), target, band);
-    });
+    forEachVisibleTriangle(
+        c, band, false, corner, [&](const auto& a, const auto& b, const auto& d) {
+            drawBumpTexturedTriangle(a, b, d, c.maps.env.data(), c.maps.bump.data(),
+                                     c.maps.texture.data(), target, band);
+        });
 }
 
 void drawPhongFaces(const FrameContext& c, const RenderBand& band) {
@@ -303,7 +323,7 @@ void drawPhongFaces(const FrameContext& c, const RenderBand& band) {
     const auto* depth2 = reinterpret_cast<const float*>(c.frame.depth2.data());
     const CornerValues values = cornerValues(c);
     auto corner = [&](std::uint32_t v) { return values.phong(v); };
-    forEachVisibleTriangle(c, corner, [&](const auto& a, const auto& b, const auto& d) {
+    forEachVisibleTriangle(c, band, true, corner, [&](const auto& a, const auto& b, const auto& d) {
         drawPhongTriangle(a, b, d, kPhongBaseColour, lights, depth2, target, band);
     });
 }
@@ -314,7 +334,7 @@ void drawPhongTexturedFaces(const FrameContext& c, const RenderBand& band) {
     const FloatDepthTarget target = floatDepthTarget(c);
     const CornerValues values = cornerValues(c);
     auto corner = [&](std::uint32_t v) { return values.phongTextured(v); };
-    forEachVisibleTriangle(c, corner, [&](const auto& a, const auto& b, const auto& d) {
+    forEachVisibleTriangle(c, band, true, corner, [&](const auto& a, const auto& b, const auto& d) {
         drawPhongTexturedTriangle(a, b, d, c.maps.texture.data(), lights, target, band);
     });
 }
