@@ -12,6 +12,8 @@
 
 #include "model/lights.h"
 #include "model/prepare_object.h"
+#include "model/random.h"
+#include "model/textures.h"
 #include "render/frame_renderer.h"
 
 namespace quorlane {
@@ -69,6 +71,9 @@ struct Scene {
         frame.allocateView();
         maps.allocate();
         setUpLightsAtStart(lights, maps.light.data(), maps.env.data());
+        // The start-up maps, so that the texture modes read real texels.
+        RandomGenerator random;
+        buildStartMaps(maps, kBumpsRandom, random);
         if (rings > 0) {
             makeSphere(mesh, rings);
             SilentFeedback feedback;
@@ -143,6 +148,32 @@ BENCHMARK(BM_Frame)
     ->ArgNames({"mode", "faces"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The face modes' triangle work alone, without the worker scheduling that makes whole-frame
+// times noisy on a busy machine: after one whole frame (transform and per-frame values in
+// place), every band of the mode's layout drawn one after the other on this thread, after the
+// mode's clear. CPU time of this thread; range(0): shading mode, 100k faces.
+void BM_BandsOnOneThread(benchmark::State& state) {
+    Scene scene(ringsFor(100000));
+    const int mode = static_cast<int>(state.range(0));
+    scene.buttons.button(ButtonId::DrModel).current = static_cast<std::uint8_t>(mode);
+    const FrameContext c = scene.context();
+    renderFrame(c);
+    const ShadingModeRow& row = shadingModeRow(mode);
+    for (auto _ : state) {
+        clearFrame(c, row);
+        for (int k = 0; k < bandCount(row.layout); ++k) {
+            row.drawBand(c, layoutBand(row.layout, k, kViewW, kViewH));
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BandsOnOneThread)
+    ->DenseRange(1, 8)
+    ->Arg(15)
+    ->Arg(16)
+    ->ArgName("mode")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorlane

@@ -14,7 +14,7 @@ namespace quorlane {
 namespace {
 
 using maps::kTexelIndexMask;
-using maps::roundedSpanStep;
+using maps::roundedSpanSteps;
 using maps::texelIndex;
 
 // The environment texel at the perturbed position, or 0 (black) when the position leaves the
@@ -39,16 +39,16 @@ std::size_t rowOffset(int y, int width) {
 
 // ---- Bump (perturbed environment texel) ----------------------------------------------------
 
-void bumpSpan(int y, TexEnvSpanEnd left, TexEnvSpanEnd right, const std::uint32_t* env,
+void bumpSpan(int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b, const std::uint32_t* env,
               const std::uint8_t* bump, const RenderTarget& target, int lo, int hi) {
     if (y < lo || y >= hi) return;
-    if (!frame::orderEnds(left, right, 0, target.width)) return;
+    const TexEnvSpanEnd *pl = &a, *pr = &b;
+    if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
+    const TexEnvSpanEnd &left = *pl, &right = *pr;
     const int dx = right.x - left.x;
-    const Fix24_8 dz = maps::truncatedStep(std::int64_t{right.z.raw} - left.z.raw, 1, dx);
-    const Fix24_8 ds = roundedSpanStep(left.s, right.s, dx);
-    const Fix24_8 dt = roundedSpanStep(left.t, right.t, dx);
-    const Fix24_8 de = roundedSpanStep(left.e, right.e, dx);
-    const Fix24_8 df = roundedSpanStep(left.f, right.f, dx);
+    const Fix24_8 dz = maps::TruncatingDivisor(dx).step(std::int64_t{right.z.raw} - left.z.raw);
+    const auto [ds, dt, de, df] = roundedSpanSteps({left.s, left.t, left.e, left.f},
+                                                   {right.s, right.t, right.e, right.f}, dx);
     const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, 0, target.width);
     const int n = run.skipped;
     Fix24_8 z = left.z.advancedBy(dz, n), s = left.s.advancedBy(ds, n);
@@ -58,10 +58,7 @@ void bumpSpan(int y, TexEnvSpanEnd left, TexEnvSpanEnd right, const std::uint32_
     std::uint32_t* pixels = target.pixels + offset;
     std::int32_t* depth = target.depth + offset;
     for (int x = run.first; x < run.end; ++x) {
-        if (z.raw < depth[x]) {
-            depth[x] = z.raw;
-            pixels[x] = bumpedEnvTexel(s, t, e, f, env, bump);
-        }
+        maps::writeIfNearer(pixels[x], depth[x], z.raw, bumpedEnvTexel(s, t, e, f, env, bump));
         z += dz;
         s += ds;
         t += dt;
@@ -76,19 +73,18 @@ struct BumpTexturedEdge {
     Fix24_8 x, z, s, t, e, f, s2, t2;
 };
 
-void bumpTexturedSpan(int y, BumpTexturedSpanEnd left, BumpTexturedSpanEnd right,
+void bumpTexturedSpan(int y, const BumpTexturedSpanEnd& a, const BumpTexturedSpanEnd& b,
                       const std::uint32_t* env, const std::uint8_t* bump,
                       const std::uint32_t* texture, const RenderTarget& target, int lo, int hi) {
     if (y < lo || y >= hi) return;
-    if (!frame::orderEnds(left, right, 0, target.width)) return;
+    const BumpTexturedSpanEnd *pl = &a, *pr = &b;
+    if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
+    const BumpTexturedSpanEnd &left = *pl, &right = *pr;
     const int dx = right.x - left.x;
-    const Fix24_8 dz = roundedSpanStep(left.z, right.z, dx);
-    const Fix24_8 ds = roundedSpanStep(left.s, right.s, dx);
-    const Fix24_8 dt = roundedSpanStep(left.t, right.t, dx);
-    const Fix24_8 de = roundedSpanStep(left.e, right.e, dx);
-    const Fix24_8 df = roundedSpanStep(left.f, right.f, dx);
-    const Fix24_8 ds2 = roundedSpanStep(left.s2, right.s2, dx);
-    const Fix24_8 dt2 = roundedSpanStep(left.t2, right.t2, dx);
+    const auto [dz, ds, dt, de] = roundedSpanSteps({left.z, left.s, left.t, left.e},
+                                                   {right.z, right.s, right.t, right.e}, dx);
+    const auto [df, ds2, dt2, unused] = roundedSpanSteps(
+        {left.f, left.s2, left.t2, Fix24_8{}}, {right.f, right.s2, right.t2, Fix24_8{}}, dx);
     const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, 0, target.width);
     const int n = run.skipped;
     Fix24_8 z = left.z.advancedBy(dz, n), s = left.s.advancedBy(ds, n);
@@ -99,12 +95,10 @@ void bumpTexturedSpan(int y, BumpTexturedSpanEnd left, BumpTexturedSpanEnd right
     std::uint32_t* pixels = target.pixels + offset;
     std::int32_t* depth = target.depth + offset;
     for (int x = run.first; x < run.end; ++x) {
-        if (z.raw < depth[x]) {
-            depth[x] = z.raw;
-            // A black (out-of-map) environment texel stays black whatever the texel.
-            pixels[x] = maps::modulateBytes(bumpedEnvTexel(s, t, e, f, env, bump),
-                                            texture[texelIndex(s2, t2)]);
-        }
+        // A black (out-of-map) environment texel stays black whatever the texel.
+        const std::uint32_t colour =
+            maps::modulateBytes(bumpedEnvTexel(s, t, e, f, env, bump), texture[texelIndex(s2, t2)]);
+        maps::writeIfNearer(pixels[x], depth[x], z.raw, colour);
         z += dz;
         s += ds;
         t += dt;
@@ -125,19 +119,18 @@ struct BumpTexturedFamily : frame::BandRows {
     const std::uint8_t* bump;
     const std::uint32_t* texture;
 
-
     // Every attribute, x and z included, by round(difference * 255 / dy).
     static Step edgeStep(const Vertex& from, const Vertex& to) {
         const int dy = to.y - from.y;
         if (dy == 0) return Step{};
         const float dyOver255 = static_cast<float>(dy) / 255.0f;
-        auto step = [dyOver255](std::int32_t difference) {
-            return maps::divided255Step(difference, dyOver255);
-        };
-        return Step{step(diff16(to.x, from.x)),   step(diff16(to.z, from.z)),
-                    step(diff16(to.s, from.s)),   step(diff16(to.t, from.t)),
-                    step(diff16(to.e, from.e)),   step(diff16(to.f, from.f)),
-                    step(diff16(to.s2, from.s2)), step(diff16(to.t2, from.t2))};
+        const auto [x, z, s, t] =
+            maps::divided255Steps(diff16(to.x, from.x), diff16(to.z, from.z), diff16(to.s, from.s),
+                                  diff16(to.t, from.t), dyOver255);
+        const auto [e, f, s2, t2] =
+            maps::divided255Steps(diff16(to.e, from.e), diff16(to.f, from.f),
+                                  diff16(to.s2, from.s2), diff16(to.t2, from.t2), dyOver255);
+        return Step{x, z, s, t, e, f, s2, t2};
     }
     static Edge edgeStart(const Vertex& v) {
         return Edge{Fix24_8::fromInt(v.x),  Fix24_8::fromInt(v.z), Fix24_8::fromInt(v.s),

@@ -158,10 +158,12 @@ inline __m128 normalLanes(const float* a) {
 // One row of a quadrant: drop, order, clip to the quadrant's columns, and for every pixel
 // nearer than the stored depth store the depth and shade(x, attributes).
 template <typename End, typename Shade>
-void phongSpanFrame(int y, End left, End right, const FloatDepthTarget& target,
+void phongSpanFrame(int y, const End& a, const End& b, const FloatDepthTarget& target,
                     const RenderBand& band, const Shade& shade) {
     if (y < band.lo || y >= band.hi) return;
-    if (!frame::orderEnds(left, right, band.xlo, band.xhi)) return;
+    const End *pl = &a, *pr = &b;
+    if (!frame::orderEndPointers(pl, pr, band.xlo, band.xhi)) return;
+    const End &left = *pl, &right = *pr;
     auto value = attributesOf(left);
     const auto rightValue = attributesOf(right);
     const auto dx = static_cast<float>(right.x - left.x);

@@ -20,7 +20,7 @@ namespace quorlane {
 namespace {
 
 using maps::texelIndex;
-using maps::truncatedStep;
+using maps::TruncatingDivisor;
 
 // Row offset of pixel row y in the target.
 std::size_t rowOffset(int y, int width) {
@@ -40,14 +40,16 @@ constexpr bool inMap(const TexturedVertex& v) {
     return inMap(v.s) && inMap(v.t);
 }
 
-void texturedSpan(int y, TexturedSpanEnd left, TexturedSpanEnd right, const std::uint32_t* map,
-                  const RenderTarget& target, int lo, int hi) {
+void texturedSpan(int y, const TexturedSpanEnd& a, const TexturedSpanEnd& b,
+                  const std::uint32_t* map, const RenderTarget& target, int lo, int hi) {
     if (y < lo || y >= hi) return;
-    if (!frame::orderEnds(left, right, 0, target.width)) return;
-    const int dx = right.x - left.x;
-    const Fix24_8 dz = truncatedStep(std::int64_t{right.z.raw} - left.z.raw, 1, dx);
-    const Fix24_8 ds = truncatedStep(std::int64_t{right.s.raw} - left.s.raw, 1, dx);
-    const Fix24_8 dt = truncatedStep(std::int64_t{right.t.raw} - left.t.raw, 1, dx);
+    const TexturedSpanEnd *pl = &a, *pr = &b;
+    if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
+    const TexturedSpanEnd &left = *pl, &right = *pr;
+    const TruncatingDivisor perPixel(right.x - left.x);
+    const Fix24_8 dz = perPixel.step(std::int64_t{right.z.raw} - left.z.raw);
+    const Fix24_8 ds = perPixel.step(std::int64_t{right.s.raw} - left.s.raw);
+    const Fix24_8 dt = perPixel.step(std::int64_t{right.t.raw} - left.t.raw);
     const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, 0, target.width);
     Fix24_8 z = left.z.advancedBy(dz, run.skipped);
     Fix24_8 s = left.s.advancedBy(ds, run.skipped);
@@ -56,10 +58,7 @@ void texturedSpan(int y, TexturedSpanEnd left, TexturedSpanEnd right, const std:
     std::uint32_t* pixels = target.pixels + offset;
     std::int32_t* depth = target.depth + offset;
     for (int x = run.first; x < run.end; ++x) {
-        if (z.raw < depth[x]) {
-            depth[x] = z.raw;
-            pixels[x] = map[texelIndex(s, t)];
-        }
+        maps::writeIfNearer(pixels[x], depth[x], z.raw, map[texelIndex(s, t)]);
         z += dz;
         s += ds;
         t += dt;
@@ -82,7 +81,8 @@ struct TexturedFamily : frame::BandRows {
     static Step edgeStep(const Vertex& from, const Vertex& to) {
         const int dy = to.y - from.y;
         if (dy == 0) return Step{};
-        auto step = [dy](std::int32_t difference) { return truncatedStep(difference, 256, dy); };
+        const TruncatingDivisor rows(dy);
+        auto step = [&rows](std::int32_t difference) { return rows.step(difference, 256); };
         return Step{step(diff16(to.x, from.x)), step(diff16(to.z, from.z)),
                     step(diff16(to.s, from.s)), step(diff16(to.t, from.t))};
     }
@@ -122,28 +122,29 @@ void fillLitTexturedRun(std::uint32_t* pixels, std::int32_t* depth, int first, i
     const __m128i lightMask = _mm_setr_epi32(-1, -1, -1, 0);
     for (int x = first; x < end; ++x) {
         const std::int32_t z = _mm_cvtsi128_si32(_mm_shuffle_epi32(lightDepth, 0xFF));
-        if (z < depth[x]) {
-            depth[x] = z;
-            // 16-bit lanes: light >> 8 (0..255) times the texel byte, then >> 8.
-            const __m128i light = _mm_and_si128(_mm_srai_epi32(lightDepth, 8), lightMask);
-            const __m128i light16 = _mm_packs_epi32(light, zero);
-            const __m128i texel16 = _mm_unpacklo_epi8(
-                _mm_cvtsi32_si128(static_cast<int>(texture[texelIndex(s, t)])), zero);
-            const __m128i lit = _mm_srli_epi16(_mm_mullo_epi16(texel16, light16), 8);
-            pixels[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lit, zero)));
-        }
+        // 16-bit lanes: light >> 8 (0..255) times the texel byte, then >> 8.
+        const __m128i light = _mm_and_si128(_mm_srai_epi32(lightDepth, 8), lightMask);
+        const __m128i light16 = _mm_packs_epi32(light, zero);
+        const __m128i texel16 =
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texture[texelIndex(s, t)])), zero);
+        const __m128i lit = _mm_srli_epi16(_mm_mullo_epi16(texel16, light16), 8);
+        maps::writeIfNearer(
+            pixels[x], depth[x], z,
+            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lit, zero))));
         lightDepth = _mm_add_epi32(lightDepth, step);
         s += ds;
         t += dt;
     }
 }
 
-void litTexturedSpan(int y, LitTexturedSpanEnd left, LitTexturedSpanEnd right,
+void litTexturedSpan(int y, const LitTexturedSpanEnd& a, const LitTexturedSpanEnd& b,
                      const std::uint32_t* texture, const RenderTarget& target, int lo, int hi) {
     if (y < lo || y >= hi) return;
-    if (!frame::orderEnds(left, right, 0, target.width)) return;
-    const int dx = right.x - left.x;
-    auto step = [dx](auto l, auto r) { return truncatedStep(std::int64_t{r.raw} - l.raw, 1, dx); };
+    const LitTexturedSpanEnd *pl = &a, *pr = &b;
+    if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
+    const LitTexturedSpanEnd &left = *pl, &right = *pr;
+    const TruncatingDivisor perPixel(right.x - left.x);
+    auto step = [&perPixel](auto l, auto r) { return perPixel.step(std::int64_t{r.raw} - l.raw); };
     const Fix24_8 db = step(left.b, right.b), dg = step(left.g, right.g);
     const Fix24_8 dr = step(left.r, right.r), dz = step(left.z, right.z);
     const Fix24_8 ds = step(left.s, right.s), dt = step(left.t, right.t);
@@ -167,12 +168,12 @@ struct LitTexturedFamily : frame::BandRows {
     const RenderTarget& target;
     const std::uint32_t* texture;
 
-
     static Step edgeStep(const Vertex& from, const Vertex& to) {
         const int dy = to.y - from.y;
         if (dy == 0) return Step{};
-        auto step = [dy](std::int32_t difference) { return truncatedStep(difference, 256, dy); };
-        const Fix25_7 dz = Fix25_7::fromRaw(truncatedStep(diff16(to.z, from.z), 128, dy).raw);
+        const TruncatingDivisor rows(dy);
+        auto step = [&rows](std::int32_t difference) { return rows.step(difference, 256); };
+        const Fix25_7 dz = Fix25_7::fromRaw(rows.step(diff16(to.z, from.z), 128).raw);
         return Step{step(diff16(to.x, from.x)), dz,
                     step(diff16(to.b, from.b)), step(diff16(to.g, from.g)),
                     step(diff16(to.r, from.r)), step(diff16(to.s, from.s)),
@@ -206,17 +207,17 @@ struct LitTexturedFamily : frame::BandRows {
 // The fourth byte of a double-textured pixel.
 constexpr std::uint32_t kOpaqueByte = 0xFF000000u;
 
-void doubleTexturedSpan(int y, TexEnvSpanEnd left, TexEnvSpanEnd right,
+void doubleTexturedSpan(int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b,
                         const std::uint32_t* texture, const std::uint32_t* env,
                         const RenderTarget& target, int lo, int hi) {
     if (y < lo || y >= hi) return;
-    if (!frame::orderEnds(left, right, 0, target.width)) return;
+    const TexEnvSpanEnd *pl = &a, *pr = &b;
+    if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
+    const TexEnvSpanEnd &left = *pl, &right = *pr;
     const int dx = right.x - left.x;
-    const Fix24_8 dz = truncatedStep(std::int64_t{right.z.raw} - left.z.raw, 1, dx);
-    const Fix24_8 ds = maps::roundedSpanStep(left.s, right.s, dx);
-    const Fix24_8 dt = maps::roundedSpanStep(left.t, right.t, dx);
-    const Fix24_8 de = maps::roundedSpanStep(left.e, right.e, dx);
-    const Fix24_8 df = maps::roundedSpanStep(left.f, right.f, dx);
+    const Fix24_8 dz = TruncatingDivisor(dx).step(std::int64_t{right.z.raw} - left.z.raw);
+    const auto [ds, dt, de, df] = maps::roundedSpanSteps({left.s, left.t, left.e, left.f},
+                                                         {right.s, right.t, right.e, right.f}, dx);
     const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, 0, target.width);
     const int n = run.skipped;
     Fix24_8 z = left.z.advancedBy(dz, n), s = left.s.advancedBy(ds, n);
@@ -226,11 +227,9 @@ void doubleTexturedSpan(int y, TexEnvSpanEnd left, TexEnvSpanEnd right,
     std::uint32_t* pixels = target.pixels + offset;
     std::int32_t* depth = target.depth + offset;
     for (int x = run.first; x < run.end; ++x) {
-        if (z.raw < depth[x]) {
-            depth[x] = z.raw;
-            pixels[x] =
-                maps::modulateBytes(texture[texelIndex(s, t)], env[texelIndex(e, f)]) | kOpaqueByte;
-        }
+        const std::uint32_t colour =
+            maps::modulateBytes(texture[texelIndex(s, t)], env[texelIndex(e, f)]) | kOpaqueByte;
+        maps::writeIfNearer(pixels[x], depth[x], z.raw, colour);
         z += dz;
         s += ds;
         t += dt;
