@@ -28,6 +28,15 @@ struct Event {
     std::uint16_t key = 0;
     std::int16_t x = 0, y = 0;
     int exitCode = 0;
+
+    // A mouse event at a client point.
+    static Event mouse(EventType type, int x, int y) {
+        Event e;
+        e.type = type;
+        e.x = static_cast<std::int16_t>(x);
+        e.y = static_cast<std::int16_t>(y);
+        return e;
+    }
 };
 
 class Platform {

@@ -42,14 +42,6 @@ std::uint32_t nextCodePoint(const char* text, std::size_t& i) {
     return cp;
 }
 
-Event mouseEvent(EventType type, int x, int y) {
-    Event e;
-    e.type = type;
-    e.x = static_cast<std::int16_t>(x);
-    e.y = static_cast<std::int16_t>(y);
-    return e;
-}
-
 void translateWindowEvent(const SDL_WindowEvent& w, std::deque<Event>& out) {
     Event e;
     switch (w.event) {
@@ -69,9 +61,9 @@ void translateWindowEvent(const SDL_WindowEvent& w, std::deque<Event>& out) {
 
 void translateButton(const SDL_MouseButtonEvent& b, bool down, std::deque<Event>& out) {
     if (b.button == SDL_BUTTON_LEFT) {
-        out.push_back(mouseEvent(down ? EventType::LeftDown : EventType::LeftUp, b.x, b.y));
+        out.push_back(Event::mouse(down ? EventType::LeftDown : EventType::LeftUp, b.x, b.y));
     } else if (b.button == SDL_BUTTON_RIGHT) {
-        out.push_back(mouseEvent(down ? EventType::RightDown : EventType::RightUp, b.x, b.y));
+        out.push_back(Event::mouse(down ? EventType::RightDown : EventType::RightUp, b.x, b.y));
     }
 }
 
@@ -124,7 +116,7 @@ void translateSdlEvent(const SDL_Event& sdl, std::deque<Event>& out) {
             translateButton(sdl.button, sdl.type == SDL_MOUSEBUTTONDOWN, out);
             break;
         case SDL_MOUSEMOTION:
-            out.push_back(mouseEvent(EventType::MouseMove, sdl.motion.x, sdl.motion.y));
+            out.push_back(Event::mouse(EventType::MouseMove, sdl.motion.x, sdl.motion.y));
             break;
         case SDL_WINDOWEVENT:
             translateWindowEvent(sdl.window, out);

@@ -23,6 +23,12 @@ void fillDwords(std::uint32_t* dest, std::size_t count, std::uint32_t value);
 void drawSimpleLine(int x0, int y0, int x1, int y1, std::uint32_t colour, std::uint32_t* image,
                     int stride);
 
+// The outline of a rectangle with four simple lines: (right, bottom) to (left, bottom),
+// (right, bottom) to (right, top), (right, top) to (left, top), (left, bottom) to (left, top).
+// The panel frames and the triangulation-area overlay draw with it.
+void drawRectOutline(std::uint32_t* image, int stride, int left, int top, int right, int bottom,
+                     std::uint32_t colour);
+
 // ---- Targets and bands ---------------------------------------------------------------------
 
 // Depth clear values: beyond every depth the fixed-point routines produce (5000 * 65536), and

@@ -11,16 +11,6 @@ namespace {
 
 constexpr int kHandleSize = 6;
 
-// The outline rule of the panel frames: (right, bottom) to (left, bottom), (right, bottom) to
-// (right, top), (right, top) to (left, top), (left, bottom) to (left, top).
-void drawOutline(FrameBuffers& frame, int left, int top, int right, int bottom) {
-    std::uint32_t* view = frame.view.data();
-    drawSimpleLine(right, bottom, left, bottom, kAreaOutlineColour, view, frame.w);
-    drawSimpleLine(right, bottom, right, top, kAreaOutlineColour, view, frame.w);
-    drawSimpleLine(right, top, left, top, kAreaOutlineColour, view, frame.w);
-    drawSimpleLine(left, bottom, left, top, kAreaOutlineColour, view, frame.w);
-}
-
 void drawHandle(FrameBuffers& frame, int x, int y, AreaCorner corner) {
     if (!(5 < x && x < frame.w - 4 && 5 < y && y < frame.h - 4)) return;
     for (int row = y - 3; row < y - 3 + kHandleSize; ++row) {
@@ -43,7 +33,7 @@ void drawTriangulationAreaOverlay(FrameBuffers& frame, const AreaCorners& area) 
     std::memset(frame.areaHandleMask.data(), 0, frame.areaHandleMask.size());
     const int x1 = roundToInt(area.x1), y1 = roundToInt(area.y1);
     const int x2 = roundToInt(area.x2), y2 = roundToInt(area.y2);
-    drawOutline(frame, x1, y1, x2, y2);
+    drawRectOutline(frame.view.data(), frame.w, x1, y1, x2, y2, kAreaOutlineColour);
     drawHandle(frame, x1, y1, AreaCorner::First);
     drawHandle(frame, x2, y2, AreaCorner::Second);
 }

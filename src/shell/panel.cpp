@@ -69,14 +69,6 @@ void drawPanel(const ButtonTable& table, std::uint32_t* panel) {
     }
 }
 
-void drawRectOutline(std::uint32_t* image, int stride, int left, int top, int right, int bottom,
-                     std::uint32_t colour) {
-    drawSimpleLine(right, bottom, left, bottom, colour, image, stride);
-    drawSimpleLine(right, bottom, right, top, colour, image, stride);
-    drawSimpleLine(right, top, left, top, colour, image, stride);
-    drawSimpleLine(left, bottom, left, top, colour, image, stride);
-}
-
 void markPressed(PanelButton& button, std::uint32_t* panel) {
     drawRectOutline(panel, kPanelW, button.x1 + 2, button.y1 + 2, button.x2 - 2, button.y2 - 2,
                     kPanelFrame);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "model/settings.h"
+#include "raster/raster.h"  // drawRectOutline
 #include "shell/view_geometry.h"
 
 namespace quorlane {
@@ -23,9 +24,6 @@ void fireButton(PanelButton& button, ButtonId& pressedButtonId);
 bool pressButtonByKey(ButtonTable& table, std::uint16_t key, ButtonId& pressedButtonId);
 // Redraws the whole panel image (400 x 250).
 void drawPanel(const ButtonTable& table, std::uint32_t* panel);
-// Outline of the rectangle with its four lines, in the order the frames are drawn.
-void drawRectOutline(std::uint32_t* image, int stride, int left, int top, int right, int bottom,
-                     std::uint32_t colour);
 // The press mark of the button; pressed = 1. The caller presents the panel.
 void markPressed(PanelButton& button, std::uint32_t* panel);
 // When pressed is 1: pressed = 0 and the button fires. True when it fired.

@@ -4,14 +4,6 @@ namespace quorlane::script {
 
 namespace {
 
-Event mouseEvent(EventType type, int x, int y) {
-    Event event;
-    event.type = type;
-    event.x = static_cast<std::int16_t>(x);
-    event.y = static_cast<std::int16_t>(y);
-    return event;
-}
-
 EventType pressType(MouseButton button) {
     return button == MouseButton::Left ? EventType::LeftDown : EventType::RightDown;
 }
@@ -21,7 +13,7 @@ EventType releaseType(MouseButton button) {
 }
 
 std::vector<Event> clickAt(int x, int y) {
-    return {mouseEvent(EventType::LeftDown, x, y), mouseEvent(EventType::LeftUp, x, y)};
+    return {Event::mouse(EventType::LeftDown, x, y), Event::mouse(EventType::LeftUp, x, y)};
 }
 
 // The point `step` of `steps` on the way from `from` to `to`, truncated toward `from`.
@@ -39,15 +31,15 @@ std::vector<Event> eventsOf(const Key& key) {
 }
 
 std::vector<Event> eventsOf(const Press& press) {
-    return {mouseEvent(pressType(press.button), press.x, press.y)};
+    return {Event::mouse(pressType(press.button), press.x, press.y)};
 }
 
 std::vector<Event> eventsOf(const Release& release) {
-    return {mouseEvent(releaseType(release.button), release.x, release.y)};
+    return {Event::mouse(releaseType(release.button), release.x, release.y)};
 }
 
 std::vector<Event> eventsOf(const Move& move) {
-    return {mouseEvent(EventType::MouseMove, move.x, move.y)};
+    return {Event::mouse(EventType::MouseMove, move.x, move.y)};
 }
 
 std::vector<Event> eventsOf(const Click& click) {
@@ -63,13 +55,13 @@ std::vector<Event> eventsOf(const ClickButton& click, const ViewGeometry& view,
 std::vector<Event> eventsOf(const Drag& drag) {
     std::vector<Event> events;
     events.reserve(static_cast<std::size_t>(drag.steps) + 2);
-    events.push_back(mouseEvent(pressType(drag.button), drag.x1, drag.y1));
+    events.push_back(Event::mouse(pressType(drag.button), drag.x1, drag.y1));
     for (int step = 1; step <= drag.steps; ++step) {
-        events.push_back(mouseEvent(EventType::MouseMove,
+        events.push_back(Event::mouse(EventType::MouseMove,
                                     between(drag.x1, drag.x2, step, drag.steps),
                                     between(drag.y1, drag.y2, step, drag.steps)));
     }
-    events.push_back(mouseEvent(releaseType(drag.button), drag.x2, drag.y2));
+    events.push_back(Event::mouse(releaseType(drag.button), drag.x2, drag.y2));
     return events;
 }
 

@@ -1,5 +1,7 @@
 // Whole-program runs of the binary with headless scripts: exit statuses and printed lines.
 #include <gtest/gtest.h>
+
+#include "support/test_support.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -37,9 +39,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 class HeadlessScript : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               (std::string("quorlane_e2e_") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = quorlane::testing::uniqueTempPath(
+            std::string("e2e_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

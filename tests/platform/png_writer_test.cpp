@@ -1,6 +1,8 @@
 #include "platform/png_writer.h"
 
 #include <gtest/gtest.h>
+
+#include "support/test_support.h"
 #include <png.h>
 
 #include <cstdio>
@@ -33,7 +35,7 @@ ReadImage readBack(const std::string& path) {
 }
 
 std::string tempPath(const char* name) {
-    return (std::filesystem::path(::testing::TempDir()) / name).string();
+    return testing::uniqueTempPath(name);
 }
 
 TEST(PngWriter, WritesTheChannelsInRgbOrder) {

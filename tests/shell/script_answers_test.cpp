@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -11,7 +13,7 @@ namespace quorlane {
 namespace {
 
 TEST(ScriptAnswers, AnswersInOrderAndCancelsWhenNothingIsQueued) {
-    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "answer.asc";
+    const std::filesystem::path file = std::filesystem::path(testing::uniqueTempPath("answer.asc"));
     std::ofstream(file) << "x";
     ScriptAnswers answers;
     answers.add(file.string());
@@ -27,9 +29,9 @@ TEST(ScriptAnswers, AnswersInOrderAndCancelsWhenNothingIsQueued) {
 
 TEST(ScriptAnswers, APathThatIsNoRegularFileCountsAsCancelled) {
     ScriptAnswers answers;
-    answers.add((std::filesystem::path(::testing::TempDir()) / "missing.3ds").string());
+    answers.add(testing::uniqueTempPath("missing.3ds"));
     answers.add(::testing::TempDir());  // a directory
-    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "real.3ds";
+    const std::filesystem::path file = std::filesystem::path(testing::uniqueTempPath("real.3ds"));
     std::ofstream(file) << "x";
     answers.add(file.string());
     EXPECT_EQ(answers.open(objectFileFilters()), std::nullopt);

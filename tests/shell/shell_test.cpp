@@ -13,13 +13,7 @@ namespace {
 using testing::FakeDialog;
 using testing::FakePlatform;
 
-Event at(EventType type, int x, int y) {
-    Event e;
-    e.type = type;
-    e.x = static_cast<std::int16_t>(x);
-    e.y = static_cast<std::int16_t>(y);
-    return e;
-}
+Event at(EventType type, int x, int y) { return Event::mouse(type, x, y); }
 
 Event key(std::uint16_t code) {
     Event e;

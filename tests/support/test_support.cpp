@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace quorlane::testing {
 
 void RecordingFeedback::showMessage(const char* text) {
@@ -28,6 +30,12 @@ std::string corpusDir() {
         return "";
     }
     return dir;
+}
+
+std::string uniqueTempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() /
+            ("quorlane_" + std::to_string(::getpid()) + "_" + name))
+        .string();
 }
 
 }  // namespace quorlane::testing

@@ -27,6 +27,10 @@ private:
 // The corpus folder, or "" (with a note on stderr) when it is absent.
 std::string corpusDir();
 
+// A path in the temporary folder that no other test process uses: the name with this
+// process's id.
+std::string uniqueTempPath(const std::string& name);
+
 }  // namespace quorlane::testing
 
 #include <deque>
