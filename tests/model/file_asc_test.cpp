@@ -202,8 +202,8 @@ TEST(WriteAsc, ReadsBackItsOwnFile) {
         const float* got = &vertices[i].x;
         const float* want = &screen[i].x;
         for (int k = 0; k < 3; ++k) {
-            // Six fraction digits are written.
-            EXPECT_NEAR(got[k], want[k], 0.5e-6 + 1e-7 * std::fabs(want[k])) << i << " " << k;
+            // Six fraction digits are written (cut, not rounded); the read rounds to a float.
+            EXPECT_NEAR(got[k], want[k], 1e-6 + 1.2e-7 * std::fabs(want[k])) << i << " " << k;
         }
         for (int k = 0; k < 3; ++k) EXPECT_EQ(back[i].v[k], faces[i].v[k]);
     }
