@@ -45,6 +45,11 @@ enum class LoadResult { Loaded, Unreadable, NoMemory };
 // to the caller.
 LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedback& feedback);
 
+// The start-up load of a file: the whole-file read, then loadObjectFromImage; when the object
+// is loaded the image becomes `kept`. A file that cannot be read is Unreadable.
+LoadResult loadObjectFile(const std::string& path, ObjectFileImage& kept, Mesh& mesh,
+                          Feedback& feedback);
+
 // Fits a run of points into the unit box on its own (the object preparation's fitToUnitBox).
 using FitPoints = std::function<void(Vector3* points, std::size_t count)>;
 

@@ -40,6 +40,15 @@ LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedbac
     return LoadResult::Loaded;
 }
 
+LoadResult loadObjectFile(const std::string& path, ObjectFileImage& kept, Mesh& mesh,
+                          Feedback& feedback) {
+    std::optional<ObjectFileImage> image = readObjectFile(path);
+    if (!image) return LoadResult::Unreadable;
+    const LoadResult result = loadObjectFromImage(*image, mesh, feedback);
+    if (result == LoadResult::Loaded) kept = std::move(*image);
+    return result;
+}
+
 std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
                                              ObjectFileImage image, bool replace,
                                              const FitPoints& fit, Feedback& feedback) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "model/file_3ds.h"
@@ -60,6 +62,29 @@ TEST_F(ObjectLoad, LoadsA3dsAndAnAscImage) {
     EXPECT_EQ(mesh_.faces[0].v[0], 2u);
     EXPECT_EQ(mesh_.positions[2].z, 9.0f);
     EXPECT_TRUE(feedback_.messages.empty());
+}
+
+TEST_F(ObjectLoad, AFileLoadKeepsTheImageOnlyWhenTheObjectLoaded) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quorlane_load_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const Bytes box = boxFile();
+    const std::string good = (dir / "box.3ds").string(), bad = (dir / "bad.3ds").string();
+    ASSERT_TRUE(writeWholeFile(good, box.data(), box.size()));
+    ASSERT_TRUE(writeWholeFile(bad, box.data(), box.size() - 1));
+    EXPECT_EQ(loadObjectFile((dir / "missing.3ds").string(), kept_, mesh_, feedback_),
+              LoadResult::Unreadable);
+    EXPECT_EQ(loadObjectFile(bad, kept_, mesh_, feedback_), LoadResult::Unreadable);
+    EXPECT_TRUE(kept_.empty());
+    ASSERT_EQ(loadObjectFile(good, kept_, mesh_, feedback_), LoadResult::Loaded);
+    EXPECT_EQ(kept_.size(), box.size());
+    EXPECT_EQ(mesh_.faceCount, 12u);
+    // "cur object" on "file": the kept image read again gives the same object.
+    Mesh again;
+    ASSERT_EQ(loadObjectFromImage(kept_, again, feedback_), LoadResult::Loaded);
+    EXPECT_EQ(again.vertexCount, 8u);
+    EXPECT_EQ(again.positions[5].x, mesh_.positions[5].x);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ObjectLoad, AnUnreadableImageKeepsTheObject) {
