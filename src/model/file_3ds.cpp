@@ -4,17 +4,14 @@
 
 #include <cstring>
 
+#include "model/tds_chunk_ids.h"
+
 namespace quorlane {
 
 namespace {
 
-constexpr std::uint16_t kMainChunk = 0x4D4D;
-constexpr std::uint16_t kEditorChunk = 0x3D3D;
-constexpr std::uint16_t kObjectBlock = 0x4000;
-constexpr std::uint16_t kTriangleMesh = 0x4100;
-constexpr std::uint16_t kVertexList = 0x4110;
-constexpr std::uint16_t kFaceList = 0x4120;
-constexpr std::size_t kHeader = 6;
+using namespace tds;
+constexpr std::size_t kHeader = kHeaderBytes;
 
 std::uint16_t read16(ByteView bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/file_3ds.h"
+#include "model/tds_chunk_ids.h"
 
 namespace quorlane {
 
@@ -156,13 +157,13 @@ class ByteWriter {
 
 void writeBlock(ByteWriter& out, const Block& b, const Vector3* screen) {
     const std::uint64_t length = blockBytes(b);
-    out.chunk(0x4000, length);
+    out.chunk(tds::kObjectBlock, length);
     out.put8(0);
-    out.chunk(0x4100, length - 7);
-    out.chunk(0x4110, 8 + 12 * std::uint64_t{b.vertices.size()});
+    out.chunk(tds::kTriangleMesh, length - 7);
+    out.chunk(tds::kVertexList, 8 + 12 * std::uint64_t{b.vertices.size()});
     out.put16(static_cast<std::uint32_t>(b.vertices.size()));
     for (std::uint32_t g : b.vertices) out.putBytes(&screen[g], 12);
-    out.chunk(0x4120, 8 + 8 * std::uint64_t{b.faces.size()});
+    out.chunk(tds::kFaceList, 8 + 8 * std::uint64_t{b.faces.size()});
     out.put16(static_cast<std::uint32_t>(b.faces.size()));
     for (const Face& f : b.faces) {
         for (std::uint32_t corner : f.v) out.put16(corner);
@@ -179,8 +180,8 @@ Buffer<std::uint8_t> build3ds(const Mesh& mesh) {
     Buffer<std::uint8_t> bytes;
     if (total > std::numeric_limits<std::uint32_t>::max() || !bytes.allocate(total)) return {};
     ByteWriter out(bytes.data());
-    out.chunk(0x4D4D, total);
-    out.chunk(0x3D3D, total - 6);
+    out.chunk(tds::kMainChunk, total);
+    out.chunk(tds::kEditorChunk, total - 6);
     for (const Block& b : blocks) writeBlock(out, b, mesh.screenPositions.data());
     return bytes;
 }
