@@ -23,14 +23,32 @@ bool startsNumber(std::uint8_t c) {
 class Scanner;
 float coordinateValue(const Scanner& s, std::size_t at);
 
-// Forward searches over the image. Each kind of search remembers its last answer: a search
-// that starts between the last start and the last match has the same match, which keeps
-// scans of hostile images (thousands of keywords, the digits far behind) linear.
+// Forward searches over the image. Each search, named for its use, remembers its last answer:
+// a search that starts between the last start and the last match has the same match. The
+// reader repeats the same searches line after line, so hostile images (thousands of keywords
+// with their numbers far behind) are still scanned in linear time.
 class Scanner {
   public:
     explicit Scanner(ByteView bytes) : bytes_(bytes) {}
 
-    enum Search { kVertices, kFace, kVert, kX, kY, kZ, kDigit, kNumberStart, kSearches };
+    // Keywords; the letters of a vertex line and the ".", "-" or digit after each; digits.
+    enum Search {
+        kVertices,
+        kFace,
+        kVert,
+        kX,
+        kY,
+        kZ,
+        kNumberX,
+        kNumberY,
+        kNumberZ,
+        kCountDigit,
+        kFaceNumber,
+        kCorner0,
+        kCorner1,
+        kCorner2,
+        kSearches
+    };
 
     std::optional<std::size_t> find(Search search, std::size_t from) {
         Memo& memo = memos_[search];
@@ -84,10 +102,12 @@ class Scanner {
                 return findByte([](std::uint8_t c) { return c == 'Y'; }, from);
             case kZ:
                 return findByte([](std::uint8_t c) { return c == 'Z'; }, from);
-            case kDigit:
-                return findByte(isDigit, from);
-            default:
+            case kNumberX:
+            case kNumberY:
+            case kNumberZ:
                 return findByte(startsNumber, from);
+            default:
+                return findByte(isDigit, from);
         }
     }
     std::optional<std::size_t> findWord(std::string_view word, std::size_t from) const {
@@ -130,9 +150,8 @@ std::optional<std::uint32_t> readIndex(const Scanner& s, std::size_t at, std::si
     return value;
 }
 
-// A coordinate at `at`: optional "-", digits, optional "." and digits, of which the first
+// The coordinate at `at`: optional "-", digits, optional "." and digits, of which the first
 // seven count. The value is computed in double and stored as the nearest float.
-// The value of the coordinate at `at`: computed in double, stored as the nearest float.
 float coordinateValue(const Scanner& s, std::size_t at) {
     const bool negative = at < s.size() && s[at] == '-';
     if (negative) ++at;
@@ -155,7 +174,7 @@ std::optional<std::uint32_t> countAfter(Scanner& s, Scanner::Search keyword, std
                                         std::size_t& end) {
     const std::optional<std::size_t> word = s.find(keyword, from);
     if (!word) return std::nullopt;
-    const std::optional<std::size_t> digit = s.find(Scanner::kDigit, *word + 1);
+    const std::optional<std::size_t> digit = s.find(Scanner::kCountDigit, *word + 1);
     if (!digit) return std::nullopt;
     return readIndex(s, *digit, end);
 }
@@ -170,12 +189,14 @@ struct AscSink {
 // One vertex line after the "Vert" at `vert`; `lastZ` receives the start of the Z number.
 bool readVertexLine(Scanner& s, std::size_t vert, Vector3& out, std::size_t& lastZ) {
     constexpr Scanner::Search kLetters[3] = {Scanner::kX, Scanner::kY, Scanner::kZ};
+    constexpr Scanner::Search kNumbers[3] = {Scanner::kNumberX, Scanner::kNumberY,
+                                             Scanner::kNumberZ};
     float values[3];
     std::size_t from = vert + 4;
     for (int k = 0; k < 3; ++k) {
         const std::optional<std::size_t> letter = s.find(kLetters[k], from);
         if (!letter) return false;
-        const std::optional<std::size_t> number = s.find(Scanner::kNumberStart, *letter + 1);
+        const std::optional<std::size_t> number = s.find(kNumbers[k], *letter + 1);
         if (!number) return false;
         values[k] = s.coordinate(*number);
         from = *number;
@@ -187,11 +208,13 @@ bool readVertexLine(Scanner& s, std::size_t vert, Vector3& out, std::size_t& las
 
 // One face line after the "Face" at `face`: its own number, then three corners.
 bool readFaceLine(Scanner& s, std::size_t face, std::uint32_t vertexCount, Face& out) {
-    std::optional<std::size_t> digit = s.find(Scanner::kDigit, face + 4);
+    constexpr Scanner::Search kCorners[3] = {Scanner::kCorner0, Scanner::kCorner1,
+                                             Scanner::kCorner2};
+    std::optional<std::size_t> digit = s.find(Scanner::kFaceNumber, face + 4);
     if (!digit) return false;
     std::size_t from = s.digitRunEnd(*digit);
     for (int k = 0; k < 3; ++k) {
-        digit = s.find(Scanner::kDigit, from);
+        digit = s.find(kCorners[k], from);
         if (!digit) return false;
         std::size_t end = 0;
         const std::optional<std::uint32_t> corner = readIndex(s, *digit, end);

@@ -145,6 +145,23 @@ TEST(ReadAsc, NineDigitCountsAreRead) {
     EXPECT_EQ(mesh->faces[0].v[1], 1u);
 }
 
+// Many keywords with their numbers far behind: every line's searches end at the same numbers,
+// which the scanner finds once, so even this image is read in one pass.
+TEST(ReadAsc, KeywordsWithFarNumbersAreReadAlike) {
+    const int n = 100000;
+    std::string text = "Tri-mesh, Vertices: 100000 Faces: 100000 Vertex list:";
+    for (int i = 0; i < n; ++i) text += "Vert";
+    text += " X" + std::string(300000, '0') + "1 Y       -7.5 Z1 Face list:";
+    for (int i = 0; i < n; ++i) text += "Face";
+    text += " 1" + std::string(300000, '2') + " A:0 B:1 C:2";
+    const std::optional<AscMesh> mesh = readText(text);
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->vertices.size(), 100000u);
+    EXPECT_EQ(mesh->vertices[99999].x, 1.0f);
+    EXPECT_EQ(mesh->vertices[99999].y, -7.5f);
+    EXPECT_EQ(mesh->faces[99999].v[2], 2u);
+}
+
 TEST(ReadAsc, NeverWritesPastTheRoomsGiven) {
     std::vector<Vector3> vertices(2);
     std::vector<Face> faces(1);
