@@ -9,6 +9,7 @@
 #include "model/lights.h"
 #include "model/maps.h"
 #include "model/mesh.h"
+#include "model/object_file.h"
 #include "model/random.h"
 #include "model/settings.h"
 #include "render/frame_buffers.h"
@@ -66,6 +67,7 @@ struct Workbench {
     WindowImages images;
     Maps maps;
     Mesh mesh;
+    ObjectFileImage objectFile;  // the last object file opened successfully
     ButtonTable buttons;
     ButtonId pressedButtonId = ButtonId::None;
 
