@@ -33,10 +33,6 @@ inline std::uint32_t bumpedEnvTexel(Fix24_8 s, Fix24_8 t, Fix24_8 e, Fix24_8 f,
     return env[static_cast<std::size_t>(row) * kMapSize + column];
 }
 
-std::size_t rowOffset(int y, int width) {
-    return static_cast<std::size_t>(y) * width;
-}
-
 // ---- Bump (perturbed environment texel) ----------------------------------------------------
 
 void bumpSpan(int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b, const std::uint32_t* env,
@@ -54,7 +50,7 @@ void bumpSpan(int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b, const std::
     Fix24_8 z = left.z.advancedBy(dz, n), s = left.s.advancedBy(ds, n);
     Fix24_8 t = left.t.advancedBy(dt, n), e = left.e.advancedBy(de, n);
     Fix24_8 f = left.f.advancedBy(df, n);
-    const std::size_t offset = rowOffset(y, target.width);
+    const std::size_t offset = maps::rowOffset(y, target.width);
     std::uint32_t* pixels = target.pixels + offset;
     std::int32_t* depth = target.depth + offset;
     for (int x = run.first; x < run.end; ++x) {
@@ -91,7 +87,7 @@ void bumpTexturedSpan(int y, const BumpTexturedSpanEnd& a, const BumpTexturedSpa
     Fix24_8 t = left.t.advancedBy(dt, n), e = left.e.advancedBy(de, n);
     Fix24_8 f = left.f.advancedBy(df, n), s2 = left.s2.advancedBy(ds2, n);
     Fix24_8 t2 = left.t2.advancedBy(dt2, n);
-    const std::size_t offset = rowOffset(y, target.width);
+    const std::size_t offset = maps::rowOffset(y, target.width);
     std::uint32_t* pixels = target.pixels + offset;
     std::int32_t* depth = target.depth + offset;
     for (int x = run.first; x < run.end; ++x) {

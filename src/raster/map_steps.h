@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "raster/fixed.h"
@@ -22,6 +23,11 @@ inline std::uint32_t texelIndex(Fix24_8 s, Fix24_8 t) {
     return (static_cast<std::uint32_t>(t.floor()) * kMapSize +
             static_cast<std::uint32_t>(s.floor())) &
            kTexelIndexMask;
+}
+
+// The index of the first pixel of row y in a target of the given width.
+inline std::size_t rowOffset(int y, int width) {
+    return static_cast<std::size_t>(y) * width;
 }
 
 // Nearest integer, ties to even (the processor's default rounding).

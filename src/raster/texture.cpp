@@ -22,11 +22,6 @@ namespace {
 using maps::texelIndex;
 using maps::TruncatingDivisor;
 
-// Row offset of pixel row y in the target.
-std::size_t rowOffset(int y, int width) {
-    return static_cast<std::size_t>(y) * width;
-}
-
 // ---- Textured (one map, texel unchanged) ---------------------------------------------------
 
 struct TexturedEdge {
@@ -54,7 +49,7 @@ void texturedSpan(int y, const TexturedSpanEnd& a, const TexturedSpanEnd& b,
     Fix24_8 z = left.z.advancedBy(dz, run.skipped);
     Fix24_8 s = left.s.advancedBy(ds, run.skipped);
     Fix24_8 t = left.t.advancedBy(dt, run.skipped);
-    const std::size_t offset = rowOffset(y, target.width);
+    const std::size_t offset = maps::rowOffset(y, target.width);
     std::uint32_t* pixels = target.pixels + offset;
     std::int32_t* depth = target.depth + offset;
     for (int x = run.first; x < run.end; ++x) {
@@ -154,7 +149,7 @@ void litTexturedSpan(int y, const LitTexturedSpanEnd& a, const LitTexturedSpanEn
         left.b.advancedBy(db, n).raw, left.g.advancedBy(dg, n).raw, left.r.advancedBy(dr, n).raw,
         left.z.advancedBy(Fix25_7::fromRaw(dz.raw), n).raw);
     const __m128i lightDepthStep = _mm_setr_epi32(db.raw, dg.raw, dr.raw, dz.raw);
-    const std::size_t offset = rowOffset(y, target.width);
+    const std::size_t offset = maps::rowOffset(y, target.width);
     fillLitTexturedRun(target.pixels + offset, target.depth + offset, run.first, run.end,
                        lightDepth, lightDepthStep, left.s.advancedBy(ds, n),
                        left.t.advancedBy(dt, n), ds, dt, texture);
@@ -223,7 +218,7 @@ void doubleTexturedSpan(int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b,
     Fix24_8 z = left.z.advancedBy(dz, n), s = left.s.advancedBy(ds, n);
     Fix24_8 t = left.t.advancedBy(dt, n), e = left.e.advancedBy(de, n);
     Fix24_8 f = left.f.advancedBy(df, n);
-    const std::size_t offset = rowOffset(y, target.width);
+    const std::size_t offset = maps::rowOffset(y, target.width);
     std::uint32_t* pixels = target.pixels + offset;
     std::int32_t* depth = target.depth + offset;
     for (int x = run.first; x < run.end; ++x) {

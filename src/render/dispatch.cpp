@@ -95,6 +95,10 @@ struct CornerValues {
     const TexCoord* tex;
     const Vector3* screen;
 
+    // Screen point and texture coordinates only (no environment lookup).
+    TexturedVertex textured(std::uint32_t v) const {
+        return {points[v].x, points[v].y, points[v].z, tex[v].u, tex[v].v};
+    }
     TexEnvVertex texEnv(std::uint32_t v) const {
         const EnvCoordinates env = envCoordinates(normals[v]);
         return {points[v].x, points[v].y, points[v].z, tex[v].u, tex[v].v, env.e, env.f};
@@ -244,8 +248,9 @@ void drawEnvMappedFaces(const FrameContext& c, const RenderBand& band) {
     const RenderTarget target = fixedDepthTarget(c);
     const CornerValues values = cornerValues(c);
     auto corner = [&](std::uint32_t v) {
-        const TexEnvVertex t = values.texEnv(v);
-        return TexturedVertex{t.x, t.y, t.z, t.e, t.f};
+        const EnvCoordinates env = envCoordinates(values.normals[v]);
+        return TexturedVertex{values.points[v].x, values.points[v].y, values.points[v].z, env.e,
+                              env.f};
     };
     forEachVisibleTriangle(c, band, false, corner,
                            [&](const auto& a, const auto& b, const auto& d) {
@@ -266,10 +271,7 @@ void drawBumpFaces(const FrameContext& c, const RenderBand& band) {
 void drawTexturedFaces(const FrameContext& c, const RenderBand& band) {
     const RenderTarget target = fixedDepthTarget(c);
     const CornerValues values = cornerValues(c);
-    auto corner = [&](std::uint32_t v) {
-        const TexEnvVertex t = values.texEnv(v);
-        return TexturedVertex{t.x, t.y, t.z, t.s, t.t};
-    };
+    auto corner = [&](std::uint32_t v) { return values.textured(v); };
     forEachVisibleTriangle(c, band, false, corner,
                            [&](const auto& a, const auto& b, const auto& d) {
                                drawTexturedTriangle(a, b, d, c.maps.texture.data(), target, band);
@@ -281,7 +283,7 @@ void drawLitTexturedFaces(const FrameContext& c, const RenderBand& band) {
     const CornerValues values = cornerValues(c);
     const std::uint32_t* light = c.values.vertexLight.data();
     auto corner = [&](std::uint32_t v) {
-        const TexEnvVertex t = values.texEnv(v);
+        const TexturedVertex t = values.textured(v);
         const GouraudVertex lit = gouraudVertex(values.points[v], light[v]);
         return LitTexturedVertex{t.x, t.y, t.z, lit.b, lit.g, lit.r, t.s, t.t};
     };
