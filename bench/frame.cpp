@@ -93,7 +93,8 @@ struct Scene {
                             kViewW / 2,
                             kViewH / 2,
                             AreaCorners{7, 7, kViewW - 7, kViewH - 7},
-                            &lights.pixel};
+                            &lights.pixel,
+                            MergePlacement{}};
     }
 };
 

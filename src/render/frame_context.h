@@ -32,6 +32,7 @@ struct FrameContext {
     AreaCorners area;
     // The lights of the per-pixel modes (15, 16); without them those modes draw no faces.
     const PixelLights* pixelLights = nullptr;
+    MergePlacement placement;  // where the merged part is drawn
 
     int mode() const { return buttons.current(ButtonId::DrModel); }
 };

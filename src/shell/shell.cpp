@@ -56,7 +56,8 @@ FrameContext frameContext(Workbench& b) {
                         b.view.centreX,
                         b.view.centreY,
                         AreaCorners{b.area.x1, b.area.y1, b.area.x2, b.area.y2},
-                        &b.lights.pixel};
+                        &b.lights.pixel,
+                        b.placement};
 }
 
 }  // namespace

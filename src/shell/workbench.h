@@ -79,6 +79,7 @@ struct Workbench {
     Lights lights;           // light table, PixelLights and the shadow light
     RandomGenerator random;  // the one pseudo-random generator, seed 0 at start
     WorkerPool workers{4};   // the run's worker threads (normals, frame workers)
+    MergePlacement placement;   // where the merged part is drawn (the placement handles)
     ViewMatrices viewMatrices;  // R and S of the last frame (S for the editors)
     FrameValues frameValues;    // the renderer's per-frame vertex and face values
 
