@@ -1,5 +1,5 @@
 // Whole frames of renderFrame on a 1520 x 980 view (the view of a 1920 x 1080 screen) for
-// the shading modes 1, 2, 10, 13 and 14, on spheres of 10k, 100k and 1M faces that fill about
+// the shading modes 1-8, 10, 13-16, on spheres of 10k, 100k and 1M faces that fill about
 // nine tenths of the view height, with a pool of four workers. The background-and-depth clear
 // alone is the floor: every frame benchmark also reports its time as a multiple of the clear
 // measured in the same run ("x_clear").
@@ -12,6 +12,8 @@
 
 #include "model/lights.h"
 #include "model/prepare_object.h"
+#include "model/random.h"
+#include "model/textures.h"
 #include "render/frame_renderer.h"
 
 namespace quorlane {
@@ -69,6 +71,9 @@ struct Scene {
         frame.allocateView();
         maps.allocate();
         setUpLightsAtStart(lights, maps.light.data(), maps.env.data());
+        // The start-up maps, so that the texture modes read real texels.
+        RandomGenerator random;
+        buildStartMaps(maps, kBumpsRandom, random);
         if (rings > 0) {
             makeSphere(mesh, rings);
             SilentFeedback feedback;
@@ -87,7 +92,9 @@ struct Scene {
                             0.9f * kViewH / 2,
                             kViewW / 2,
                             kViewH / 2,
-                            AreaCorners{7, 7, kViewW - 7, kViewH - 7}};
+                            AreaCorners{7, 7, kViewW - 7, kViewH - 7},
+                            &lights.pixel,
+                            MergePlacement{}};
     }
 };
 
@@ -138,10 +145,36 @@ void BM_Frame(benchmark::State& state) {
     state.counters["x_clear"] = frameMs / clearMs;
 }
 BENCHMARK(BM_Frame)
-    ->ArgsProduct({{1, 2, 10, 13, 14}, {10000, 100000, 1000000}})
+    ->ArgsProduct({{1, 2, 3, 4, 5, 6, 7, 8, 10, 13, 14, 15, 16}, {10000, 100000, 1000000}})
     ->ArgNames({"mode", "faces"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The face modes' triangle work alone, without the worker scheduling that makes whole-frame
+// times noisy on a busy machine: after one whole frame (transform and per-frame values in
+// place), every band of the mode's layout drawn one after the other on this thread, after the
+// mode's clear. CPU time of this thread; range(0): shading mode, 100k faces.
+void BM_BandsOnOneThread(benchmark::State& state) {
+    Scene scene(ringsFor(100000));
+    const int mode = static_cast<int>(state.range(0));
+    scene.buttons.button(ButtonId::DrModel).current = static_cast<std::uint8_t>(mode);
+    const FrameContext c = scene.context();
+    renderFrame(c);
+    const ShadingModeRow& row = shadingModeRow(mode);
+    for (auto _ : state) {
+        clearFrame(c, row);
+        for (int k = 0; k < bandCount(row.layout); ++k) {
+            row.drawBand(c, layoutBand(row.layout, k, kViewW, kViewH));
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BandsOnOneThread)
+    ->DenseRange(1, 8)
+    ->Arg(15)
+    ->Arg(16)
+    ->ArgName("mode")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorlane

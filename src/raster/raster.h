@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "raster/fixed.h"
+#include "render/vector.h"
 
 namespace quorlane {
 
@@ -161,5 +162,170 @@ void fillFloatDepthTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b
 // the last (length mod 4) pixels when nearer or equal.
 void fillFloatDepthSpan(int row, std::int16_t x1, std::int16_t x2, float z1, float z2,
                         std::uint32_t value, const FloatDepthTarget& target);
+
+// ---- Texture mapping: affine map coordinates in 8.8 ----------------------------------------
+//
+// Map coordinates (s, t) address column s and row t of a kMapSize x kMapSize map. Span ends
+// carry x as a whole column and every other attribute in 8 fraction bits (the lit routine's
+// depth in 7).
+
+// Depth of the lit textured routine: 25 integer bits, 7 fraction bits.
+using Fix25_7 = Fixed<7>;
+
+struct TexturedVertex {
+    std::int16_t x = 0, y = 0;
+    std::int16_t z = 0;         // stored as z * 256
+    std::int16_t s = 0, t = 0;  // 0 .. 511, or the triangle is dropped
+};
+
+struct TexturedSpanEnd {
+    std::int32_t x = 0;
+    Fix24_8 z, s, t;
+};
+
+// Draws the triangle with the texel of map at each pixel (all four bytes) on the rows
+// band.lo .. band.hi - 1. A triangle with any s or t outside 0 .. 511 draws nothing.
+void drawTexturedTriangle(const TexturedVertex& a, const TexturedVertex& b, const TexturedVertex& c,
+                          const std::uint32_t* map, const RenderTarget& target,
+                          const RenderBand& band);
+void drawTexturedSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::uint32_t* map,
+                      const RenderTarget& target, const RenderBand& band);
+
+struct LitTexturedVertex {
+    std::int16_t x = 0, y = 0;
+    std::int16_t z = 0;                 // stored as z * 128
+    std::uint16_t b = 0, g = 0, r = 0;  // light, 0 .. 255
+    std::int16_t s = 0, t = 0;
+};
+
+struct LitTexturedSpanEnd {
+    std::int32_t x = 0;
+    Fix25_7 z;
+    Fix24_8 b, g, r, s, t;
+};
+
+// The texel times the interpolated light: each channel (texel * (light >> 8)) >> 8; the fourth
+// byte is 0. Map coordinates wrap through the combined texel index.
+void drawLitTexturedTriangle(const LitTexturedVertex& a, const LitTexturedVertex& b,
+                             const LitTexturedVertex& c, const std::uint32_t* texture,
+                             const RenderTarget& target, const RenderBand& band);
+void drawLitTexturedSpan(int y, LitTexturedSpanEnd a, LitTexturedSpanEnd b,
+                         const std::uint32_t* texture, const RenderTarget& target,
+                         const RenderBand& band);
+
+// A vertex with texture coordinates (s, t) and environment coordinates (e column, f row).
+struct TexEnvVertex {
+    std::int16_t x = 0, y = 0;
+    std::int16_t z = 0;  // stored as z * 256
+    std::int16_t s = 0, t = 0;
+    std::int16_t e = 0, f = 0;
+};
+
+struct TexEnvSpanEnd {
+    std::int32_t x = 0;
+    Fix24_8 z, s, t, e, f;
+};
+
+// The texel times the environment texel, byte by byte ((T * E) >> 8), the fourth byte 255.
+void drawDoubleTexturedTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnvVertex& c,
+                                const std::uint32_t* texture, const std::uint32_t* env,
+                                const RenderTarget& target, const RenderBand& band);
+void drawDoubleTexturedSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* texture,
+                            const std::uint32_t* env, const RenderTarget& target,
+                            const RenderBand& band);
+
+// ---- Bump mapping: environment lookups moved by the bump map's height differences -----------
+//
+// bump is kMapSize x kMapSize heights. At each pixel the environment texel at column
+// (f >> 8) + dh and row (e >> 8) + dv is read, dh and dv the left-minus-right and
+// above-minus-below differences around the texture coordinate; a lookup outside the map gives
+// a black pixel, whose depth is still written.
+
+void drawBumpTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnvVertex& c,
+                      const std::uint32_t* env, const std::uint8_t* bump,
+                      const RenderTarget& target, const RenderBand& band);
+void drawBumpSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* env,
+                  const std::uint8_t* bump, const RenderTarget& target, const RenderBand& band);
+
+// As TexEnvVertex with a second copy (s2, t2) of the texture coordinates, which addresses the
+// texture while the first copy addresses the bump map.
+struct BumpTexturedVertex {
+    std::int16_t x = 0, y = 0;
+    std::int16_t z = 0;  // stored as z * 256
+    std::int16_t s = 0, t = 0;
+    std::int16_t e = 0, f = 0;
+    std::int16_t s2 = 0, t2 = 0;
+};
+
+struct BumpTexturedSpanEnd {
+    std::int32_t x = 0;
+    Fix24_8 z, s, t, e, f, s2, t2;
+};
+
+// The perturbed environment texel times the texel, byte by byte ((E * T) >> 8); black stays
+// black.
+void drawBumpTexturedTriangle(const BumpTexturedVertex& a, const BumpTexturedVertex& b,
+                              const BumpTexturedVertex& c, const std::uint32_t* env,
+                              const std::uint8_t* bump, const std::uint32_t* texture,
+                              const RenderTarget& target, const RenderBand& band);
+void drawBumpTexturedSpan(int y, BumpTexturedSpanEnd a, BumpTexturedSpanEnd b,
+                          const std::uint32_t* env, const std::uint8_t* bump,
+                          const std::uint32_t* texture, const RenderTarget& target,
+                          const RenderBand& band);
+
+// ---- Per-pixel lighting: float depth, normal and map coordinates ---------------------------
+//
+// The Phong routines draw one quadrant: rows band.lo .. band.hi - 1 and columns
+// band.xlo .. band.xhi - 1. Their depth buffer holds floats.
+
+// The three lights of the per-pixel modes as the Phong routines read them: light k's
+// direction (unit, towards the light), diffuse, ambient and specular (blue, green, red) are
+// the four-float vectors at lights + 16 * k + 4 * field, the fourth float of each 0.
+inline constexpr int kPhongLightCount = 3;
+inline constexpr int kPhongLightFloats = 16;
+
+struct PhongVertex {
+    std::int16_t x = 0, y = 0;
+    float z = 0.0f;
+    Vector3 n;  // unit view normal
+};
+
+struct PhongSpanEnd {
+    std::int32_t x = 0;
+    float z = 0.0f;
+    Vector3 n;
+};
+
+// base (0x00RRGGBB) lit by the strongest light per channel; depth2 is the second depth layer,
+// read only (the highlight term becomes the light factor where it lies within 1.1 of z).
+void drawPhongTriangle(const PhongVertex& a, const PhongVertex& b, const PhongVertex& c,
+                       std::uint32_t base, const float* lights, const float* depth2,
+                       const FloatDepthTarget& target, const RenderBand& band);
+void drawPhongSpan(int y, PhongSpanEnd a, PhongSpanEnd b, std::uint32_t base, const float* lights,
+                   const float* depth2, const FloatDepthTarget& target, const RenderBand& band);
+
+struct PhongTexturedVertex {
+    std::int16_t x = 0, y = 0;
+    float z = 0.0f;
+    Vector3 n;
+    std::uint16_t s = 0, t = 0;
+};
+
+struct PhongTexturedSpanEnd {
+    std::int32_t x = 0;
+    float z = 0.0f;
+    Vector3 n;
+    float s = 0.0f, t = 0.0f;
+};
+
+// The bilinearly filtered texel times the per-pixel light (diffuse and d^16 highlight, at most
+// 255 per channel); map coordinates are capped at 510.
+void drawPhongTexturedTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
+                               const PhongTexturedVertex& c, const std::uint32_t* texture,
+                               const float* lights, const FloatDepthTarget& target,
+                               const RenderBand& band);
+void drawPhongTexturedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
+                           const std::uint32_t* texture, const float* lights,
+                           const FloatDepthTarget& target, const RenderBand& band);
 
 }  // namespace quorlane

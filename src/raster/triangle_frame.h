@@ -113,6 +113,14 @@ constexpr bool orderEnds(End& left, End& right, int colBegin, int colEnd) {
     return left.x < colEnd && right.x > colBegin;
 }
 
+// orderEnds for ends held by pointer, so that ordering copies nothing.
+template <typename End>
+constexpr bool orderEndPointers(const End*& left, const End*& right, int colBegin, int colEnd) {
+    if (left->x == right->x) return false;
+    if (left->x > right->x) std::swap(left, right);
+    return left->x < colEnd && right->x > colBegin;
+}
+
 // The visited columns first .. end - 1 of an ordered span, and how many pixels the left clip
 // cut off (the left attributes advance by that many steps).
 struct ClippedSpan {

@@ -1,6 +1,7 @@
 #include "render/dispatch.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace quorlane {
 
@@ -70,6 +71,85 @@ GouraudLineEnd gouraudLineEnd(const ScreenPoint& p, std::uint32_t colour) {
 TexturedLineEnd texturedLineEnd(const ScreenPoint& p, int s, int t) {
     return {p.x, p.y, p.z, static_cast<std::int16_t>(s), static_cast<std::int16_t>(t)};
 }
+
+// ---- Corners of the map-reading and per-pixel modes ---------------------------------------
+
+// The environment coordinates of a view normal: e (column) from n.x, f (row) from n.y.
+struct EnvCoordinates {
+    std::int16_t e, f;
+};
+
+EnvCoordinates envCoordinates(const Vector3& n) {
+    return {static_cast<std::int16_t>(mapCoordinate(n.x)),
+            static_cast<std::int16_t>(mapCoordinate(n.y))};
+}
+
+// What every corner of these modes may carry, gathered once per corner.
+struct CornerValues {
+    const ScreenPoint* points;
+    const Vector3* normals;
+    const TexCoord* tex;
+    const Vector3* screen;
+
+    // Screen point and texture coordinates only (no environment lookup).
+    TexturedVertex textured(std::uint32_t v) const {
+        return {points[v].x, points[v].y, points[v].z, tex[v].u, tex[v].v};
+    }
+    TexEnvVertex texEnv(std::uint32_t v) const {
+        const EnvCoordinates env = envCoordinates(normals[v]);
+        return {points[v].x, points[v].y, points[v].z, tex[v].u, tex[v].v, env.e, env.f};
+    }
+    // The view normal, the float depth and, for the textured mode, the map coordinates read
+    // as unsigned.
+    PhongVertex phong(std::uint32_t v) const {
+        return {points[v].x, points[v].y, screen[v].z, normals[v]};
+    }
+    PhongTexturedVertex phongTextured(std::uint32_t v) const {
+        return {points[v].x,
+                points[v].y,
+                screen[v].z,
+                normals[v],
+                static_cast<std::uint16_t>(tex[v].u),
+                static_cast<std::uint16_t>(tex[v].v)};
+    }
+};
+
+CornerValues cornerValues(const FrameContext& c) {
+    return {c.values.points.data(), c.mesh.viewVertexNormals.data(), c.mesh.texCoords.data(),
+            c.mesh.screenPositions.data()};
+}
+
+// The quadrant test of the per-pixel modes (a corner row in lo < y <= hi or a corner column in
+// xlo < x <= xhi), applied before the corners are gathered as touchesBand is.
+bool touchesQuadrant(const ScreenPoint* p, const Face& face, const RenderBand& q) {
+    auto inQuadrant = [&](std::uint32_t v) {
+        return (q.lo < p[v].y && p[v].y <= q.hi) || (q.xlo < p[v].x && p[v].x <= q.xhi);
+    };
+    return inQuadrant(face.v[0]) || inQuadrant(face.v[1]) || inQuadrant(face.v[2]);
+}
+
+// Calls draw(a, b, d) with the corner values of every face that culling lets through and
+// that touches the band (touchesBand, or touchesQuadrant for the quadrant layout).
+template <typename Corner, typename Draw>
+void forEachVisibleTriangle(const FrameContext& c, const RenderBand& band, bool quadrant,
+                            Corner corner, Draw draw) {
+    const ScreenPoint* p = c.values.points.data();
+    forEachVisibleFace(c, [&](std::uint32_t, const Face& face) {
+        if (!(quadrant ? touchesQuadrant(p, face, band) : touchesBand(p, face, band))) return;
+        draw(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]));
+    });
+}
+
+// The per-pixel modes read the three lights as consecutive four-float vectors.
+static_assert(std::is_standard_layout_v<PixelLight> &&
+              sizeof(PixelLights) == kPhongLightCount * kPhongLightFloats * sizeof(float));
+const float* phongLights(const FrameContext& c) {
+    return c.pixelLights == nullptr ? nullptr
+                                    : reinterpret_cast<const float*>(c.pixelLights->data());
+}
+
+// The base colour of mode 15: red 0xAA, green 0x33, blue 0x33.
+constexpr std::uint32_t kPhongBaseColour = 0x00AA3333u;
 
 }  // namespace
 
@@ -156,6 +236,103 @@ void drawNodes(const FrameContext& c, const RenderBand&) {
     for (std::uint32_t v = 0; v < c.mesh.vertexCount; ++v) {
         if (insideView(p[v], c.frame)) view[p[v].y * c.frame.w + p[v].x] = 0x00FFFFFF;
     }
+}
+
+void drawEnvMappedFaces(const FrameContext& c, const RenderBand& band) {
+    const RenderTarget target = fixedDepthTarget(c);
+    const CornerValues values = cornerValues(c);
+    auto corner = [&](std::uint32_t v) {
+        const EnvCoordinates env = envCoordinates(values.normals[v]);
+        return TexturedVertex{values.points[v].x, values.points[v].y, values.points[v].z, env.e,
+                              env.f};
+    };
+    forEachVisibleTriangle(c, band, false, corner,
+                           [&](const auto& a, const auto& b, const auto& d) {
+                               drawTexturedTriangle(a, b, d, c.maps.env.data(), target, band);
+                           });
+}
+
+void drawBumpFaces(const FrameContext& c, const RenderBand& band) {
+    const RenderTarget target = fixedDepthTarget(c);
+    const CornerValues values = cornerValues(c);
+    auto corner = [&](std::uint32_t v) { return values.texEnv(v); };
+    forEachVisibleTriangle(
+        c, band, false, corner, [&](const auto& a, const auto& b, const auto& d) {
+            drawBumpTriangle(a, b, d, c.maps.env.data(), c.maps.bump.data(), target, band);
+        });
+}
+
+void drawTexturedFaces(const FrameContext& c, const RenderBand& band) {
+    const RenderTarget target = fixedDepthTarget(c);
+    const CornerValues values = cornerValues(c);
+    auto corner = [&](std::uint32_t v) { return values.textured(v); };
+    forEachVisibleTriangle(c, band, false, corner,
+                           [&](const auto& a, const auto& b, const auto& d) {
+                               drawTexturedTriangle(a, b, d, c.maps.texture.data(), target, band);
+                           });
+}
+
+void drawLitTexturedFaces(const FrameContext& c, const RenderBand& band) {
+    const RenderTarget target = fixedDepthTarget(c);
+    const CornerValues values = cornerValues(c);
+    const GouraudVertex* gouraud = c.values.gouraudVertices.data();
+    auto corner = [&](std::uint32_t v) {
+        const TexturedVertex t = values.textured(v);
+        const GouraudVertex& lit = gouraud[v];
+        return LitTexturedVertex{t.x, t.y, t.z, lit.b, lit.g, lit.r, t.s, t.t};
+    };
+    forEachVisibleTriangle(
+        c, band, false, corner, [&](const auto& a, const auto& b, const auto& d) {
+            drawLitTexturedTriangle(a, b, d, c.maps.texture.data(), target, band);
+        });
+}
+
+void drawDoubleTexturedFaces(const FrameContext& c, const RenderBand& band) {
+    const RenderTarget target = fixedDepthTarget(c);
+    const CornerValues values = cornerValues(c);
+    auto corner = [&](std::uint32_t v) { return values.texEnv(v); };
+    forEachVisibleTriangle(c, band, false, corner,
+                           [&](const auto& a, const auto& b, const auto& d) {
+                               drawDoubleTexturedTriangle(a, b, d, c.maps.texture.data(),
+                                                          c.maps.env.data(), target, band);
+                           });
+}
+
+void drawBumpTexturedFaces(const FrameContext& c, const RenderBand& band) {
+    const RenderTarget target = fixedDepthTarget(c);
+    const CornerValues values = cornerValues(c);
+    auto corner = [&](std::uint32_t v) {
+        const TexEnvVertex t = values.texEnv(v);
+        return BumpTexturedVertex{t.x, t.y, t.z, t.s, t.t, t.e, t.f, t.s, t.t};
+    };
+    forEachVisibleTriangle(
+        c, band, false, corner, [&](const auto& a, const auto& b, const auto& d) {
+            drawBumpTexturedTriangle(a, b, d, c.maps.env.data(), c.maps.bump.data(),
+                                     c.maps.texture.data(), target, band);
+        });
+}
+
+void drawPhongFaces(const FrameContext& c, const RenderBand& band) {
+    const float* lights = phongLights(c);
+    if (lights == nullptr) return;
+    const FloatDepthTarget target = floatDepthTarget(c);
+    const auto* depth2 = reinterpret_cast<const float*>(c.frame.depth2.data());
+    const CornerValues values = cornerValues(c);
+    auto corner = [&](std::uint32_t v) { return values.phong(v); };
+    forEachVisibleTriangle(c, band, true, corner, [&](const auto& a, const auto& b, const auto& d) {
+        drawPhongTriangle(a, b, d, kPhongBaseColour, lights, depth2, target, band);
+    });
+}
+
+void drawPhongTexturedFaces(const FrameContext& c, const RenderBand& band) {
+    const float* lights = phongLights(c);
+    if (lights == nullptr) return;
+    const FloatDepthTarget target = floatDepthTarget(c);
+    const CornerValues values = cornerValues(c);
+    auto corner = [&](std::uint32_t v) { return values.phongTextured(v); };
+    forEachVisibleTriangle(c, band, true, corner, [&](const auto& a, const auto& b, const auto& d) {
+        drawPhongTexturedTriangle(a, b, d, c.maps.texture.data(), lights, target, band);
+    });
 }
 
 void renderBandTriangles(const FrameContext& c, const ShadingModeRow& row, int k) {

@@ -23,6 +23,16 @@ void drawTexturedLines(const FrameContext& context, const RenderBand& band);    
 void drawWireFrame(const FrameContext& context, const RenderBand& band);        // 13
 void drawNodes(const FrameContext& context, const RenderBand& band);            // 14
 
+// The map-reading modes (halves) and the per-pixel lit modes (quadrants).
+void drawEnvMappedFaces(const FrameContext& context, const RenderBand& band);       // 3
+void drawBumpFaces(const FrameContext& context, const RenderBand& band);            // 4
+void drawTexturedFaces(const FrameContext& context, const RenderBand& band);        // 5
+void drawLitTexturedFaces(const FrameContext& context, const RenderBand& band);     // 6
+void drawDoubleTexturedFaces(const FrameContext& context, const RenderBand& band);  // 7
+void drawBumpTexturedFaces(const FrameContext& context, const RenderBand& band);    // 8
+void drawPhongFaces(const FrameContext& context, const RenderBand& band);           // 15
+void drawPhongTexturedFaces(const FrameContext& context, const RenderBand& band);   // 16
+
 // Draws the share of band k of the row's layout.
 void renderBandTriangles(const FrameContext& context, const ShadingModeRow& row, int k);
 

@@ -2,6 +2,7 @@
 // and band routine. The shell fills it from its workbench; a test fills it with its own pieces.
 #pragma once
 
+#include "model/lights.h"
 #include "model/maps.h"
 #include "model/mesh.h"
 #include "model/settings.h"
@@ -29,6 +30,9 @@ struct FrameContext {
     float zoomScale = 0.0f;
     int centreX = 0, centreY = 0;
     AreaCorners area;
+    // The lights of the per-pixel modes (15, 16); without them those modes draw no faces.
+    const PixelLights* pixelLights = nullptr;
+    MergePlacement placement;  // where the merged part is drawn
 
     int mode() const { return buttons.current(ButtonId::DrModel); }
 };

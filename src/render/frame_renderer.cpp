@@ -16,7 +16,7 @@ void runTransformPair(const FrameContext& c) {
     c.workers.run(2, [&](int k) {
         const ScopedProcessorBinding binding(k);
         if (k == 0) {
-            transformVertices(c.mesh, c.matrices, c.zoomScale);
+            transformVertices(c.mesh, c.matrices, c.zoomScale, c.placement);
         } else {
             rotateNormals(c.mesh, c.matrices.rotation);
         }
@@ -84,7 +84,7 @@ void renderFrame(const FrameContext& c) {
     c.matrices.rotation = buildViewRotation(c.angles);
     runTransformPair(c);
     if (row.beforeAdjust != nullptr) row.beforeAdjust(c);
-    adjustScreenPositions(c.mesh, c.centreX, c.centreY);
+    adjustScreenPositions(c.mesh, c.centreX, c.centreY, c.placement);
     if (row.setUp != nullptr) row.setUp(c);
     if (computeValues(c, row)) dispatchBands(c, row);
     drawNormalOverlay(c);

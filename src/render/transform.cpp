@@ -1,5 +1,6 @@
 #include "render/transform.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -28,14 +29,32 @@ Mat3 buildViewRotation(ViewAngles angles) {
     return rotationFromAngles(ax.s, ax.c, ay.s, ay.c, az.s, az.c);
 }
 
-void transformVertices(Mesh& mesh, ViewMatrices& matrices, float zoomScale) {
+namespace {
+
+// The vertices of the main object, then those of the part added by the last merge.
+std::uint32_t mainVertexCount(const Mesh& mesh) {
+    return mesh.vertexCount - std::min(mesh.mergedVertexCount, mesh.vertexCount);
+}
+
+constexpr int kNeutralPlacement = 200;
+
+}  // namespace
+
+void transformVertices(Mesh& mesh, ViewMatrices& matrices, float zoomScale,
+                       const MergePlacement& placement) {
     matrices.scaled = matrices.rotation;
     scaleMatrix3(matrices.scaled, zoomScale);
     // The Bezier surface object's control points are carried to the screen here once that
-    // object exists; a merged part gets its own scale here once merging exists. Until then
-    // every vertex belongs to the main object.
+    // object exists.
+    const std::uint32_t n = mainVertexCount(mesh);
     transformVector3Array(matrices.scaled, mesh.positions.data(), mesh.screenPositions.data(),
-                          mesh.vertexCount);
+                          n);
+    if (n < mesh.vertexCount) {
+        Mat3 merged = matrices.scaled;
+        scaleMatrix3(merged, static_cast<float>(placement.scale) / 200.0f);
+        transformVector3Array(merged, mesh.positions.data() + n, mesh.screenPositions.data() + n,
+                              mesh.vertexCount - n);
+    }
 }
 
 void rotateNormals(Mesh& mesh, const Mat3& rotation) {
@@ -45,14 +64,24 @@ void rotateNormals(Mesh& mesh, const Mat3& rotation) {
                           mesh.faceCount);
 }
 
-void adjustScreenPositions(Mesh& mesh, int centreX, int centreY) {
-    // The live preview of a mesh edit moves its picked screen points before the centring, and
-    // the placement of a merged part follows it, once those tools exist.
+void adjustScreenPositions(Mesh& mesh, int centreX, int centreY,
+                           const MergePlacement& placement) {
+    // The live preview of a mesh edit moves its picked screen points before the centring,
+    // once the mesh editor exists.
+    const std::uint32_t n = mainVertexCount(mesh);
     const float cx = static_cast<float>(centreX), cy = static_cast<float>(centreY);
     Vector3* p = mesh.screenPositions.data();
-    for (std::uint32_t i = 0; i < mesh.vertexCount; ++i) {
+    for (std::uint32_t i = 0; i < n; ++i) {
         p[i].x += cx;
         p[i].y += cy;
+    }
+    const float mx = static_cast<float>(centreX + 2 * (placement.ox - kNeutralPlacement));
+    const float my = static_cast<float>(centreY + 2 * (placement.oy - kNeutralPlacement));
+    const float mz = static_cast<float>(2 * (placement.oz - kNeutralPlacement));
+    for (std::uint32_t i = n; i < mesh.vertexCount; ++i) {
+        p[i].x += mx;
+        p[i].y += my;
+        p[i].z += mz;
     }
 }
 

@@ -29,20 +29,30 @@ struct ViewMatrices {
     Mat3 scaled;
 };
 
+// Where the part added by the last merge is drawn: x, y and depth offsets and its scale, each
+// 200 when neutral. Offsets move it by 2 pixels per step; the scale multiplies it by sc / 200.
+struct MergePlacement {
+    std::int16_t ox = 200, oy = 200, oz = 200, scale = 200;
+};
+
 // R from the angles: sin and cos of angle x step in extended precision, turned about x by
 // the x angle, then about y by the y angle, then about z by the z angle.
 Mat3 buildViewRotation(ViewAngles angles);
 
-// S = R x zoom scale, then screenPositions[i] = positions[i] * S for every vertex.
-// The transform-pair worker that owns S and the screen positions.
-void transformVertices(Mesh& mesh, ViewMatrices& matrices, float zoomScale);
+// S = R x zoom scale, then screenPositions[i] = positions[i] * S for the main object; the
+// last mergedVertexCount vertices use a copy of S scaled by the placement's scale / 200 (S
+// itself stays R x zoom). The transform-pair worker that owns S and the screen positions.
+void transformVertices(Mesh& mesh, ViewMatrices& matrices, float zoomScale,
+                       const MergePlacement& placement);
 
 // viewVertexNormals = vertexNormals * R and viewFaceNormals = faceNormals * R, not normalised
 // again. The transform-pair worker that owns the two view-normal arrays.
 void rotateNormals(Mesh& mesh, const Mat3& rotation);
 
-// The screen-space steps after both transform workers have ended: moves the object onto the
-// view centre (x and y; z unchanged).
-void adjustScreenPositions(Mesh& mesh, int centreX, int centreY);
+// The screen-space steps after both transform workers have ended: moves the main object onto
+// the view centre (x and y; z unchanged) and the merged part onto the centre plus twice its
+// placement offsets (x, y and z).
+void adjustScreenPositions(Mesh& mesh, int centreX, int centreY,
+                           const MergePlacement& placement);
 
 }  // namespace quorlane

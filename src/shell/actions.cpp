@@ -1,8 +1,11 @@
 #include "shell/actions.h"
 
 #include "model/builtin_objects.h"
+#include "model/file_3ds.h"
+#include "model/file_asc.h"
 #include "model/lights.h"
 #include "model/prepare_object.h"
+#include "model/raw_texture.h"
 #include "model/textures.h"
 
 namespace quorlane {
@@ -31,9 +34,31 @@ void loadCurrentObject(ShellContext& ctx) {
     switch (b.buttons.current(ButtonId::CurObject)) {
         case kObjectHeart: loaded = loadHeart(b.mesh, ctx.feedback); break;
         case kObjectTetra: loaded = loadTetrahedron(b.mesh, ctx.feedback); break;
-        default: break;  // "file": the kept file image is read again once the readers exist
+        default:
+            loaded = loadObjectFromImage(b.objectFile, b.mesh, ctx.feedback) == LoadResult::Loaded;
+            break;
     }
     if (loaded) prepareCurrentObject(ctx, true);
+}
+
+void openObjectIntoCurrent(ShellContext& ctx, bool replace) {
+    Workbench& b = ctx.bench;
+    const std::optional<std::string> path = ctx.dialog.open(objectFileFilters());
+    if (!path) return;
+    std::optional<ObjectFileImage> image = readObjectFile(*path);
+    if (!image) return;
+    const std::optional<std::uint32_t> added = mergeObjectFile(
+        b.mesh, b.objectFile, std::move(*image), replace, fitToUnitBox, ctx.feedback);
+    if (!added) return;
+    b.mesh.mergedVertexCount = replace ? 0 : *added;
+    prepareCurrentObject(ctx, true);
+}
+
+void openTexture(ShellContext& ctx) {
+    const std::optional<std::string> path = ctx.dialog.open(textureFileFilters());
+    if (path && !loadRawTexture(*path, ctx.bench.maps.texture.data())) {
+        ctx.platform.messageBox(kRawTextureError);
+    }
 }
 
 void prepareCurrentObject(ShellContext& ctx, bool withEdges) {
@@ -60,6 +85,10 @@ void dispatchAction(ShellContext& ctx) {
             rebuildTexture(b.maps,
                            static_cast<TextureOption>(b.buttons.current(ButtonId::Texture)),
                            bumps(b), b.random);
+            break;
+        case ButtonId::SaveObj:
+            writeAsc(b.mesh, "object.asc");
+            write3ds(b.mesh, "object.3ds");
             break;
         case ButtonId::RandShd: newRandomShadowLight(b.lights, b.random); break;
         case ButtonId::CurObject:

@@ -11,6 +11,14 @@ void dispatchAction(ShellContext& ctx);
 // Makes the object of the current "cur object" option the current object and prepares it.
 void loadCurrentObject(ShellContext& ctx);
 
+// Keys M (merge) and N (replace): asks for an object file and adds it to, or puts it in place
+// of, the current object. A cancel or any failure leaves the object and the kept file image as
+// they were, with no message.
+void openObjectIntoCurrent(ShellContext& ctx, bool replace);
+
+// Key X: asks for a raw 512 x 512 texture and loads it into the TextureMap.
+void openTexture(ShellContext& ctx);
+
 // Fits the object into the unit box and rebuilds its normals, texture coordinates and (with
 // withEdges) its edge list.
 void prepareCurrentObject(ShellContext& ctx, bool withEdges);

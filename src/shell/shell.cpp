@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "model/builtin_objects.h"
+#include "model/file_3ds.h"
 #include "model/lights.h"
 #include "model/textures.h"
 #include "render/frame_renderer.h"
@@ -54,7 +55,9 @@ FrameContext frameContext(Workbench& b) {
                         b.zoomScale,
                         b.view.centreX,
                         b.view.centreY,
-                        AreaCorners{b.area.x1, b.area.y1, b.area.x2, b.area.y2}};
+                        AreaCorners{b.area.x1, b.area.y1, b.area.x2, b.area.y2},
+                        &b.lights.pixel,
+                        b.placement};
 }
 
 }  // namespace
@@ -120,8 +123,9 @@ std::optional<int> Shell::loadFirstObject() {
         shutdown();
         return 1;
     }
-    // Object files come with the readers; until then no file reads as an object.
-    platform_.messageBox("Not an 3d object file or read error.");
+    const LoadResult result = loadObjectFile(*path, b.objectFile, b.mesh, services_->feedback);
+    if (result == LoadResult::Loaded) return std::nullopt;
+    if (result == LoadResult::Unreadable) platform_.messageBox(kObjectReadError);
     shutdown();
     return 1;
 }

@@ -164,7 +164,10 @@ struct Gesture {
     void keyDown(std::uint16_t key) {
         if (pressButtonByKey(b.buttons, key, b.pressedButtonId)) redrawPanel(ctx);
         if (key == vk::kEscape) ctx.platform.postQuit(0);
-        // M, N and X open files once the readers exist.
+        if (key == vk::letter('M') || key == vk::letter('N')) {
+            openObjectIntoCurrent(ctx, key == vk::letter('N'));
+        }
+        if (key == vk::letter('X')) openTexture(ctx);
     }
 
     void paint() {

@@ -9,6 +9,7 @@
 #include "model/lights.h"
 #include "model/maps.h"
 #include "model/mesh.h"
+#include "model/object_file.h"
 #include "model/random.h"
 #include "model/settings.h"
 #include "render/frame_buffers.h"
@@ -66,6 +67,7 @@ struct Workbench {
     WindowImages images;
     Maps maps;
     Mesh mesh;
+    ObjectFileImage objectFile;  // the last object file opened successfully
     ButtonTable buttons;
     ButtonId pressedButtonId = ButtonId::None;
 
@@ -77,6 +79,7 @@ struct Workbench {
     Lights lights;           // light table, PixelLights and the shadow light
     RandomGenerator random;  // the one pseudo-random generator, seed 0 at start
     WorkerPool workers{4};   // the run's worker threads (normals, frame workers)
+    MergePlacement placement;   // where the merged part is drawn (the placement handles)
     ViewMatrices viewMatrices;  // R and S of the last frame (S for the editors)
     FrameValues frameValues;    // the renderer's per-frame vertex and face values
 

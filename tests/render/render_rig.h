@@ -30,6 +30,7 @@ struct RenderRig {
     ViewAngles angles;
     float zoomScale;
     AreaCorners area;
+    MergePlacement placement;
 
     RenderRig(int w, int h) : zoomScale(h / 2.0f) {
         EXPECT_TRUE(frame.allocate(w, h));
@@ -41,8 +42,9 @@ struct RenderRig {
     }
 
     FrameContext context() {
-        return FrameContext{frame,    mesh,   buttons,   maps,        workers,     values,
-                            matrices, angles, zoomScale, frame.w / 2, frame.h / 2, area};
+        return FrameContext{frame,     mesh,        buttons,     maps, workers, values,   matrices,
+                            angles,    zoomScale,   frame.w / 2, frame.h / 2, area, nullptr,
+                            placement};
     }
     void setMode(int mode) {
         buttons.button(ButtonId::DrModel).current = static_cast<std::uint8_t>(mode);

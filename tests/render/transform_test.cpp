@@ -60,6 +60,31 @@ TEST(Transform, ProjectsOntoTheViewCentreWithTheZoomScale) {
     EXPECT_FLOAT_EQ(s[0].z, -490.0f);
 }
 
+TEST(Transform, TheMergedPartHasItsOwnScaleAndPlace) {
+    RenderRig rig(1520, 980);
+    // Two copies of one triangle: the second is the merged part.
+    rig.setMesh(testing::makeMesh({{0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, 0.5f},
+                                   {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, 0.5f}},
+                                  {{{0, 1, 2}}, {{3, 4, 5}}}));
+    rig.mesh.mergedVertexCount = 3;
+    rig.zoomScale = 200.0f;
+    rig.placement = {250, 200, 200, 400};  // twice as large, 100 pixels to the right
+    rig.render();
+    const Vector3* s = rig.mesh.screenPositions.data();
+    EXPECT_FLOAT_EQ(s[0].x, 760.0f + 100.0f);
+    EXPECT_FLOAT_EQ(s[3].x, 760.0f + 100.0f + 200.0f);
+    EXPECT_FLOAT_EQ(s[4].y, 490.0f + 200.0f);
+    EXPECT_FLOAT_EQ(s[5].z, 200.0f);
+    EXPECT_FLOAT_EQ(s[1].y, 490.0f + 100.0f);  // the main object is unaffected
+    // S stays R times the zoom scale.
+    EXPECT_EQ(rig.matrices.scaled.m[0][0], rig.matrices.rotation.m[0][0] * 200.0f);
+
+    rig.placement = {200, 180, 150, 200};  // offsets move y and depth by 2 per step
+    rig.render();
+    EXPECT_FLOAT_EQ(s[3].y, 490.0f - 40.0f);
+    EXPECT_FLOAT_EQ(s[5].z, 100.0f - 100.0f);
+}
+
 TEST(Transform, NormalsAreTurnedButNotScaled) {
     RenderRig rig(64, 48);
     rig.setMesh(testing::tetrahedronMesh());

@@ -1,0 +1,73 @@
+// .3ds chunk files: counting and reading the triangle meshes of an image, loading the kept
+// image as the object, merging a second file into it (keys M and N), and writing the object
+// as "object.3ds".
+//
+// Every chunk is {id: 16 bits, length: 32 bits including the 6-byte header, contents}, little
+// endian. Only the vertex lists (0x4110) and face lists (0x4120) of the triangle meshes (0x4100)
+// of the object blocks (0x4000) in the first 3D editor chunk (0x3D3D) of the main chunk
+// (0x4D4D) are used; every other chunk is stepped over by its length.
+//
+// Bad input: every length and count is checked against the bytes of its enclosing chunk. A
+// chunk whose header does not fit, whose length is below 6 or runs past its enclosing chunk
+// ends the walk at that level (what was read before it stays); a list whose count does not fit
+// its chunk ends the mesh of its object there. A face corner that names no vertex of its own
+// object makes the whole image unreadable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "model/feedback.h"
+#include "model/mesh.h"
+#include "model/object_file.h"
+#include "render/vector.h"
+
+namespace quorlane {
+
+// Total vertices and faces of all triangle meshes, or nothing when the image is not a .3ds
+// file (wrong main chunk id or length) or a face names a missing vertex.
+std::optional<MeshCounts> count3ds(ByteView image);
+
+// Copies the vertices (unchanged) and the faces (corners offset by the vertices of the objects
+// before, flags dropped) of all meshes in file order. Writes no more than the rooms given (in
+// elements); nothing is returned when they are too small or the image is unreadable.
+std::optional<MeshCounts> read3ds(ByteView image, Vector3* vertices, std::size_t vertexRoom,
+                                  Face* faces, std::size_t faceRoom);
+
+enum class LoadResult { Loaded, Unreadable, NoMemory };
+
+// Replaces the object by the one in the image (.3ds or .asc by its kind): count, allocateMesh,
+// read. An image without a vertex or without a face is unreadable. On anything but Loaded the
+// mesh is as it was ("Memory fail." has been shown for NoMemory). mergedVertexCount is left
+// to the caller.
+LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedback& feedback);
+
+// The start-up load of a file: the whole-file read, then loadObjectFromImage; when the object
+// is loaded the image becomes `kept`. A file that cannot be read is Unreadable.
+LoadResult loadObjectFile(const std::string& path, ObjectFileImage& kept, Mesh& mesh,
+                          Feedback& feedback);
+
+// Fits a run of points into the unit box on its own (the object preparation's fitToUnitBox).
+using FitPoints = std::function<void(Vector3* points, std::size_t count)>;
+
+// The M (replace false) and N (replace true) loads of a freshly read image: the old object
+// (none with replace) and the object of the image are each fitted into the unit box on their
+// own and joined, old part first. On success the image becomes `kept` and the vertex count of
+// the new part is returned; when the image is not a readable .3ds file with vertices and
+// faces, or memory is short, the mesh and `kept` stay as they were.
+std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
+                                             ObjectFileImage image, bool replace,
+                                             const FitPoints& fit, Feedback& feedback);
+
+// The bytes of "object.3ds" for the object as shown: the screenPositions of the last frame and
+// the faces. A mesh with more than 65535 vertices or faces becomes several object blocks (see
+// file_3ds_write.cpp). Empty when the file would pass 4 GiB or memory is short.
+Buffer<std::uint8_t> build3ds(const Mesh& mesh);
+
+// Writes build3ds into `path` (the shell passes "object.3ds"). False on failure.
+bool write3ds(const Mesh& mesh, const std::string& path);
+
+}  // namespace quorlane

@@ -1,0 +1,56 @@
+// The kept object file: the bytes of the last object file opened successfully and its kind.
+// "cur object" on "file" reads this image again instead of reopening the file, and the
+// readers work on it (or on any other run of bytes) and never read past its end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "model/buffer.h"
+
+namespace quorlane {
+
+using ByteView = std::span<const std::uint8_t>;
+
+// The message of an object file that cannot be opened, read or taken as an object.
+inline constexpr const char* kObjectReadError = "Not an 3d object file or read error.";
+
+// .3ds when the first two bytes are 0x4D 0x4D (the main chunk id), .asc otherwise.
+enum class ObjectKind { Tds, Asc };
+
+ObjectKind objectKindOf(ByteView bytes);
+
+struct ObjectFileImage {
+    Buffer<std::uint8_t> bytes;  // the whole file
+    ObjectKind kind = ObjectKind::Asc;
+
+    std::size_t size() const { return bytes.size(); }
+    bool empty() const { return bytes.empty(); }
+    ByteView view() const { return {bytes.data(), bytes.size()}; }
+};
+
+// Vertex and face counts of an object as a reader finds them.
+struct MeshCounts {
+    std::uint32_t vertices = 0;
+    std::uint32_t faces = 0;
+    bool operator==(const MeshCounts&) const = default;
+};
+
+// The whole content of a file, read in one piece into memory of its size; nothing when the
+// file cannot be opened, sized or read completely, or the memory is not there.
+std::optional<Buffer<std::uint8_t>> readWholeFile(const std::string& path);
+
+// The first `count` bytes of a file; nothing when it is shorter or cannot be read.
+std::optional<Buffer<std::uint8_t>> readFilePrefix(const std::string& path, std::size_t count);
+
+// readWholeFile, with the kind told by the first two bytes.
+std::optional<ObjectFileImage> readObjectFile(const std::string& path);
+
+// Creates (or replaces) the file and writes the bytes in one piece. False on any failure;
+// the callers do not report it.
+bool writeWholeFile(const std::string& path, const void* bytes, std::size_t size);
+
+}  // namespace quorlane

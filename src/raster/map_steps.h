@@ -1,0 +1,187 @@
+// Arithmetic shared by the texture and bump rasterisers: the wrapped texel index, the step
+// rules of their 8.8 attributes, and the byte-wise product of two texels. Internal to raster/.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "raster/fixed.h"
+#include "raster/raster.h"
+#include "raster/triangle_frame.h"
+
+namespace quorlane::maps {
+
+// Only the combined index wraps, not each coordinate: a column past the edge runs into the
+// next row, a row past the edge back to the top.
+inline constexpr std::uint32_t kTexelIndexMask = kMapSize * kMapSize - 1;
+
+// The texel index of 8.8 coordinates (s column, t row): ((t >> 8) * 512 + (s >> 8)) mod 2^18.
+inline std::uint32_t texelIndex(Fix24_8 s, Fix24_8 t) {
+    return (static_cast<std::uint32_t>(t.floor()) * kMapSize +
+            static_cast<std::uint32_t>(s.floor())) &
+           kTexelIndexMask;
+}
+
+// The index of the first pixel of row y in a target of the given width.
+inline std::size_t rowOffset(int y, int width) {
+    return static_cast<std::size_t>(y) * width;
+}
+
+// Nearest integer, ties to even (the processor's default rounding).
+inline std::int32_t roundToInt(float v) {
+    return _mm_cvtss_si32(_mm_set_ss(v));
+}
+
+// Division of many attribute differences by one distance d (an edge's rows, a span's pixels),
+// truncated toward zero exactly as an integer division: n * (1 / d) in double precision, pushed
+// 2^-20 away from zero. For |n| <= 2^30 and 1 <= d <= 2^16 the product is within 2^-22 of n / d;
+// a quotient that is not whole lies at least 1 / d >= 2^-16 from the next whole number, and a
+// whole one is pushed just past itself, so truncation gives the integer quotient. Larger
+// values, which no 16-bit vertex produces, take the integer division.
+class TruncatingDivisor {
+  public:
+    explicit TruncatingDivisor(int d)
+        : d_(d), reciprocal_(d < kTableSize ? kReciprocals[d] : 1.0 / d) {}
+
+    std::int32_t quotient(std::int64_t n) const {
+        if (n > kLargest || n < -kLargest || d_ > kLargestDivisor) {
+            return static_cast<std::int32_t>(n / d_);
+        }
+        const double q = static_cast<double>(n) * reciprocal_;
+        return static_cast<std::int32_t>(q + (n < 0 ? -kPush : kPush));
+    }
+    // (difference * scale) / d as a 24.8 step.
+    Fix24_8 step(std::int64_t difference, int scale = 1) const {
+        return Fix24_8::fromRaw(quotient(difference * scale));
+    }
+
+  private:
+    static constexpr std::int64_t kLargest = std::int64_t{1} << 30;
+    static constexpr int kLargestDivisor = 1 << 16;
+    static constexpr double kPush = 1.0 / (1 << 20);
+    static constexpr int kTableSize = 1024;
+    // 1 / d for the short distances of most edges and spans (entry 0 unused).
+    static constexpr std::array<double, kTableSize> kReciprocals = [] {
+        std::array<double, kTableSize> table{};
+        for (int d = 1; d < kTableSize; ++d) table[d] = 1.0 / d;
+        return table;
+    }();
+
+    int d_;
+    double reciprocal_;
+};
+
+// round(difference * 255 * (1 / dy)) with a single-precision reciprocal: a row step that
+// reaches only 255/256 of the exact slope of a value held times 256. The reciprocal is the
+// correctly rounded one, which is within the processor estimate's bound and the same on every
+// processor.
+inline Fix24_8 reciprocal255Step(std::int32_t difference, float reciprocal) {
+    return Fix24_8::fromRaw(roundToInt(static_cast<float>(difference * 255) * reciprocal));
+}
+
+using Steps4 = std::array<Fix24_8, 4>;
+
+// Lane by lane round(difference / divisor) in single precision: four divisions in one, with
+// the same quotients as four single ones.
+inline Steps4 roundedQuotients(__m128 differences, float divisor) {
+    alignas(16) std::int32_t q[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(q),
+                    _mm_cvtps_epi32(_mm_div_ps(differences, _mm_set1_ps(divisor))));
+    return {Fix24_8::fromRaw(q[0]), Fix24_8::fromRaw(q[1]), Fix24_8::fromRaw(q[2]),
+            Fix24_8::fromRaw(q[3])};
+}
+
+// round(difference / (dy / 255)) in single precision with an exact division, for four
+// attributes: the other form of the 255/256 row step.
+inline Steps4 divided255Steps(std::int32_t d0, std::int32_t d1, std::int32_t d2, std::int32_t d3,
+                              float dyOver255) {
+    return roundedQuotients(_mm_setr_ps(static_cast<float>(d0), static_cast<float>(d1),
+                                        static_cast<float>(d2), static_cast<float>(d3)),
+                            dyOver255);
+}
+
+// round((right - left) / dx) in single precision: the per-pixel steps of four span attributes.
+inline Steps4 roundedSpanSteps(const Steps4& left, const Steps4& right, int dx) {
+    auto difference = [&](int k) {
+        return static_cast<float>(std::int64_t{right[k].raw} - left[k].raw);
+    };
+    return roundedQuotients(_mm_setr_ps(difference(0), difference(1), difference(2), difference(3)),
+                            static_cast<float>(dx));
+}
+
+// The depth rule without a branch: when z is nearer than the stored depth (signed, strict),
+// the depth becomes z and the pixel colour; otherwise both keep their values. With back faces
+// drawn the test passes and fails in no pattern a predictor can follow, and a mispredicted
+// branch costs more than the colour, which the caller computes either way.
+inline void writeIfNearer(std::uint32_t& pixel, std::int32_t& depth, std::int32_t z,
+                          std::uint32_t colour) {
+    const std::uint32_t nearer = 0u - static_cast<std::uint32_t>(z < depth);  // all ones or 0
+    depth = static_cast<std::int32_t>((static_cast<std::uint32_t>(z) & nearer) |
+                                      (static_cast<std::uint32_t>(depth) & ~nearer));
+    pixel = (colour & nearer) | (pixel & ~nearer);
+}
+
+// Each of the four bytes (a byte * b byte) >> 8.
+inline std::uint32_t modulateBytes(std::uint32_t a, std::uint32_t b) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wa = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a)), zero);
+    const __m128i wb = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(b)), zero);
+    const __m128i product = _mm_srli_epi16(_mm_mullo_epi16(wa, wb), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(product, zero)));
+}
+
+// ---- The walk of the double-textured and the plain bump routine -----------------------------
+
+struct TexEnvEdge {
+    Fix24_8 x, z, s, t, e, f;
+};
+
+// x and z step exactly ((difference * 256) / dy), the map coordinates by the 255/256
+// reciprocal steps.
+inline TexEnvEdge texEnvEdgeStep(const TexEnvVertex& from, const TexEnvVertex& to) {
+    const int dy = to.y - from.y;
+    if (dy == 0) return TexEnvEdge{};
+    const float reciprocal = 1.0f / static_cast<float>(dy);
+    auto mapStep = [reciprocal](std::int32_t difference) {
+        return reciprocal255Step(difference, reciprocal);
+    };
+    const TruncatingDivisor rows(dy);
+    return TexEnvEdge{rows.step(diff16(to.x, from.x), 256), rows.step(diff16(to.z, from.z), 256),
+                      mapStep(diff16(to.s, from.s)),        mapStep(diff16(to.t, from.t)),
+                      mapStep(diff16(to.e, from.e)),        mapStep(diff16(to.f, from.f))};
+}
+
+// The triangle-frame family of both routines; Span(y, end, end) draws one row.
+template <typename Span>
+struct TexEnvFamily : frame::BandRows {
+    using Vertex = TexEnvVertex;
+    using Edge = TexEnvEdge;
+    using Step = TexEnvEdge;
+
+    const Span& drawRow;
+
+    static Step edgeStep(const Vertex& from, const Vertex& to) { return texEnvEdgeStep(from, to); }
+    static Edge edgeStart(const Vertex& v) {
+        return Edge{Fix24_8::fromInt(v.x), Fix24_8::fromInt(v.z), Fix24_8::fromInt(v.s),
+                    Fix24_8::fromInt(v.t), Fix24_8::fromInt(v.e), Fix24_8::fromInt(v.f)};
+    }
+    static void advance(Edge& e, const Step& s, int n) {
+        e.x = e.x.advancedBy(s.x, n);
+        e.z = e.z.advancedBy(s.z, n);
+        e.s = e.s.advancedBy(s.s, n);
+        e.t = e.t.advancedBy(s.t, n);
+        e.e = e.e.advancedBy(s.e, n);
+        e.f = e.f.advancedBy(s.f, n);
+    }
+    static TexEnvSpanEnd spanEnd(const Edge& e) {
+        return TexEnvSpanEnd{e.x.floor(), e.z, e.s, e.t, e.e, e.f};
+    }
+    void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
+        drawRow(y, spanEnd(longEdge), spanEnd(shortEdge));
+    }
+};
+
+}  // namespace quorlane::maps

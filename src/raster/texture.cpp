@@ -1,0 +1,276 @@
+// Texture-mapped triangles: one map (environment or texture), a texture lit by interpolated
+// light colours, and a texture times an environment map. Map coordinates are interpolated
+// linearly in screen space (no perspective correction) in 8.8 fixed point.
+//
+//   textured        modes 3 and 5: the texel as it is
+//   lit textured    mode 6: texel times light, depth in 25.7
+//   double textured mode 7: texel times environment texel, the 255/256 edge steps
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "raster/fixed.h"
+#include "raster/map_steps.h"
+#include "raster/raster.h"
+#include "raster/triangle_frame.h"
+
+namespace quorlane {
+namespace {
+
+using maps::texelIndex;
+using maps::TruncatingDivisor;
+
+// ---- Textured (one map, texel unchanged) ---------------------------------------------------
+
+struct TexturedEdge {
+    Fix24_8 x, z, s, t;
+};
+
+constexpr bool inMap(std::int16_t v) {
+    return v >= 0 && v < kMapSize;
+}
+constexpr bool inMap(const TexturedVertex& v) {
+    return inMap(v.s) && inMap(v.t);
+}
+
+void texturedSpan(int y, const TexturedSpanEnd& a, const TexturedSpanEnd& b,
+                  const std::uint32_t* map, const RenderTarget& target, int lo, int hi) {
+    if (y < lo || y >= hi) return;
+    const TexturedSpanEnd *pl = &a, *pr = &b;
+    if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
+    const TexturedSpanEnd &left = *pl, &right = *pr;
+    const TruncatingDivisor perPixel(right.x - left.x);
+    const Fix24_8 dz = perPixel.step(std::int64_t{right.z.raw} - left.z.raw);
+    const Fix24_8 ds = perPixel.step(std::int64_t{right.s.raw} - left.s.raw);
+    const Fix24_8 dt = perPixel.step(std::int64_t{right.t.raw} - left.t.raw);
+    const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, 0, target.width);
+    Fix24_8 z = left.z.advancedBy(dz, run.skipped);
+    Fix24_8 s = left.s.advancedBy(ds, run.skipped);
+    Fix24_8 t = left.t.advancedBy(dt, run.skipped);
+    const std::size_t offset = maps::rowOffset(y, target.width);
+    std::uint32_t* pixels = target.pixels + offset;
+    std::int32_t* depth = target.depth + offset;
+    for (int x = run.first; x < run.end; ++x) {
+        maps::writeIfNearer(pixels[x], depth[x], z.raw, map[texelIndex(s, t)]);
+        z += dz;
+        s += ds;
+        t += dt;
+    }
+}
+
+struct TexturedFamily : frame::BandRows {
+    using Vertex = TexturedVertex;
+    using Edge = TexturedEdge;
+    using Step = TexturedEdge;
+
+    const RenderTarget& target;
+    const std::uint32_t* map;
+
+    // The band test, then the whole triangle dropped when a corner lies off the map.
+    bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
+        return BandRows::accepts(a, b, c) && inMap(a) && inMap(b) && inMap(c);
+    }
+
+    static Step edgeStep(const Vertex& from, const Vertex& to) {
+        const int dy = to.y - from.y;
+        if (dy == 0) return Step{};
+        const TruncatingDivisor rows(dy);
+        auto step = [&rows](std::int32_t difference) { return rows.step(difference, 256); };
+        return Step{step(diff16(to.x, from.x)), step(diff16(to.z, from.z)),
+                    step(diff16(to.s, from.s)), step(diff16(to.t, from.t))};
+    }
+    static Edge edgeStart(const Vertex& v) {
+        return Edge{Fix24_8::fromInt(v.x), Fix24_8::fromInt(v.z), Fix24_8::fromInt(v.s),
+                    Fix24_8::fromInt(v.t)};
+    }
+    static void advance(Edge& e, const Step& s, int n) {
+        e.x = e.x.advancedBy(s.x, n);
+        e.z = e.z.advancedBy(s.z, n);
+        e.s = e.s.advancedBy(s.s, n);
+        e.t = e.t.advancedBy(s.t, n);
+    }
+    static TexturedSpanEnd spanEnd(const Edge& e) {
+        return TexturedSpanEnd{e.x.floor(), e.z, e.s, e.t};
+    }
+    void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
+        texturedSpan(y, spanEnd(longEdge), spanEnd(shortEdge), map, target, band.lo, band.hi);
+    }
+};
+
+// ---- Lit textured (texel times light colour) -----------------------------------------------
+
+struct LitTexturedEdge {
+    Fix24_8 x;
+    Fix25_7 z;
+    Fix24_8 b, g, r, s, t;
+};
+
+// Pixels first .. end - 1 of one row. Lanes of lightDepth: blue, green, red (24.8) and the
+// depth (25.7), stepped together by one add.
+void fillLitTexturedRun(std::uint32_t* pixels, std::int32_t* depth, int first, int end,
+                        __m128i lightDepth, __m128i step, Fix24_8 s, Fix24_8 t, Fix24_8 ds,
+                        Fix24_8 dt, const std::uint32_t* texture) {
+    const __m128i zero = _mm_setzero_si128();
+    // Keeps the three light lanes, clears the depth lane, so the fourth byte comes out 0.
+    const __m128i lightMask = _mm_setr_epi32(-1, -1, -1, 0);
+    for (int x = first; x < end; ++x) {
+        const std::int32_t z = _mm_cvtsi128_si32(_mm_shuffle_epi32(lightDepth, 0xFF));
+        // 16-bit lanes: light >> 8 (0..255) times the texel byte, then >> 8.
+        const __m128i light = _mm_and_si128(_mm_srai_epi32(lightDepth, 8), lightMask);
+        const __m128i light16 = _mm_packs_epi32(light, zero);
+        const __m128i texel16 =
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texture[texelIndex(s, t)])), zero);
+        const __m128i lit = _mm_srli_epi16(_mm_mullo_epi16(texel16, light16), 8);
+        maps::writeIfNearer(
+            pixels[x], depth[x], z,
+            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lit, zero))));
+        lightDepth = _mm_add_epi32(lightDepth, step);
+        s += ds;
+        t += dt;
+    }
+}
+
+void litTexturedSpan(int y, const LitTexturedSpanEnd& a, const LitTexturedSpanEnd& b,
+                     const std::uint32_t* texture, const RenderTarget& target, int lo, int hi) {
+    if (y < lo || y >= hi) return;
+    const LitTexturedSpanEnd *pl = &a, *pr = &b;
+    if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
+    const LitTexturedSpanEnd &left = *pl, &right = *pr;
+    const TruncatingDivisor perPixel(right.x - left.x);
+    auto step = [&perPixel](auto l, auto r) { return perPixel.step(std::int64_t{r.raw} - l.raw); };
+    const Fix24_8 db = step(left.b, right.b), dg = step(left.g, right.g);
+    const Fix24_8 dr = step(left.r, right.r), dz = step(left.z, right.z);
+    const Fix24_8 ds = step(left.s, right.s), dt = step(left.t, right.t);
+    const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, 0, target.width);
+    const int n = run.skipped;
+    const __m128i lightDepth = _mm_setr_epi32(
+        left.b.advancedBy(db, n).raw, left.g.advancedBy(dg, n).raw, left.r.advancedBy(dr, n).raw,
+        left.z.advancedBy(Fix25_7::fromRaw(dz.raw), n).raw);
+    const __m128i lightDepthStep = _mm_setr_epi32(db.raw, dg.raw, dr.raw, dz.raw);
+    const std::size_t offset = maps::rowOffset(y, target.width);
+    fillLitTexturedRun(target.pixels + offset, target.depth + offset, run.first, run.end,
+                       lightDepth, lightDepthStep, left.s.advancedBy(ds, n),
+                       left.t.advancedBy(dt, n), ds, dt, texture);
+}
+
+struct LitTexturedFamily : frame::BandRows {
+    using Vertex = LitTexturedVertex;
+    using Edge = LitTexturedEdge;
+    using Step = LitTexturedEdge;
+
+    const RenderTarget& target;
+    const std::uint32_t* texture;
+
+    static Step edgeStep(const Vertex& from, const Vertex& to) {
+        const int dy = to.y - from.y;
+        if (dy == 0) return Step{};
+        const TruncatingDivisor rows(dy);
+        auto step = [&rows](std::int32_t difference) { return rows.step(difference, 256); };
+        const Fix25_7 dz = Fix25_7::fromRaw(rows.step(diff16(to.z, from.z), 128).raw);
+        return Step{step(diff16(to.x, from.x)), dz,
+                    step(diff16(to.b, from.b)), step(diff16(to.g, from.g)),
+                    step(diff16(to.r, from.r)), step(diff16(to.s, from.s)),
+                    step(diff16(to.t, from.t))};
+    }
+    static Edge edgeStart(const Vertex& v) {
+        return Edge{Fix24_8::fromInt(v.x), Fix25_7::fromInt(v.z), Fix24_8::fromInt(v.b),
+                    Fix24_8::fromInt(v.g), Fix24_8::fromInt(v.r), Fix24_8::fromInt(v.s),
+                    Fix24_8::fromInt(v.t)};
+    }
+    static void advance(Edge& e, const Step& s, int n) {
+        e.x = e.x.advancedBy(s.x, n);
+        e.z = e.z.advancedBy(s.z, n);
+        e.b = e.b.advancedBy(s.b, n);
+        e.g = e.g.advancedBy(s.g, n);
+        e.r = e.r.advancedBy(s.r, n);
+        e.s = e.s.advancedBy(s.s, n);
+        e.t = e.t.advancedBy(s.t, n);
+    }
+    static LitTexturedSpanEnd spanEnd(const Edge& e) {
+        return LitTexturedSpanEnd{e.x.floor(), e.z, e.b, e.g, e.r, e.s, e.t};
+    }
+    void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
+        litTexturedSpan(y, spanEnd(longEdge), spanEnd(shortEdge), texture, target, band.lo,
+                        band.hi);
+    }
+};
+
+// ---- Double textured (texel times environment texel) ---------------------------------------
+
+// The fourth byte of a double-textured pixel.
+constexpr std::uint32_t kOpaqueByte = 0xFF000000u;
+
+void doubleTexturedSpan(int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b,
+                        const std::uint32_t* texture, const std::uint32_t* env,
+                        const RenderTarget& target, int lo, int hi) {
+    if (y < lo || y >= hi) return;
+    const TexEnvSpanEnd *pl = &a, *pr = &b;
+    if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
+    const TexEnvSpanEnd &left = *pl, &right = *pr;
+    const int dx = right.x - left.x;
+    const Fix24_8 dz = TruncatingDivisor(dx).step(std::int64_t{right.z.raw} - left.z.raw);
+    const auto [ds, dt, de, df] = maps::roundedSpanSteps({left.s, left.t, left.e, left.f},
+                                                         {right.s, right.t, right.e, right.f}, dx);
+    const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, 0, target.width);
+    const int n = run.skipped;
+    Fix24_8 z = left.z.advancedBy(dz, n), s = left.s.advancedBy(ds, n);
+    Fix24_8 t = left.t.advancedBy(dt, n), e = left.e.advancedBy(de, n);
+    Fix24_8 f = left.f.advancedBy(df, n);
+    const std::size_t offset = maps::rowOffset(y, target.width);
+    std::uint32_t* pixels = target.pixels + offset;
+    std::int32_t* depth = target.depth + offset;
+    for (int x = run.first; x < run.end; ++x) {
+        const std::uint32_t colour =
+            maps::modulateBytes(texture[texelIndex(s, t)], env[texelIndex(e, f)]) | kOpaqueByte;
+        maps::writeIfNearer(pixels[x], depth[x], z.raw, colour);
+        z += dz;
+        s += ds;
+        t += dt;
+        e += de;
+        f += df;
+    }
+}
+
+}  // namespace
+
+void drawTexturedTriangle(const TexturedVertex& a, const TexturedVertex& b, const TexturedVertex& c,
+                          const std::uint32_t* map, const RenderTarget& target,
+                          const RenderBand& band) {
+    frame::walkTriangle(a, b, c, TexturedFamily{{band}, target, map});
+}
+
+void drawTexturedSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::uint32_t* map,
+                      const RenderTarget& target, const RenderBand& band) {
+    texturedSpan(y, a, b, map, target, band.lo, band.hi);
+}
+
+void drawLitTexturedTriangle(const LitTexturedVertex& a, const LitTexturedVertex& b,
+                             const LitTexturedVertex& c, const std::uint32_t* texture,
+                             const RenderTarget& target, const RenderBand& band) {
+    frame::walkTriangle(a, b, c, LitTexturedFamily{{band}, target, texture});
+}
+
+void drawLitTexturedSpan(int y, LitTexturedSpanEnd a, LitTexturedSpanEnd b,
+                         const std::uint32_t* texture, const RenderTarget& target,
+                         const RenderBand& band) {
+    litTexturedSpan(y, a, b, texture, target, band.lo, band.hi);
+}
+
+void drawDoubleTexturedTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnvVertex& c,
+                                const std::uint32_t* texture, const std::uint32_t* env,
+                                const RenderTarget& target, const RenderBand& band) {
+    auto span = [&](int y, const TexEnvSpanEnd& l, const TexEnvSpanEnd& r) {
+        doubleTexturedSpan(y, l, r, texture, env, target, band.lo, band.hi);
+    };
+    frame::walkTriangle(a, b, c, maps::TexEnvFamily<decltype(span)>{{band}, span});
+}
+
+void drawDoubleTexturedSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* texture,
+                            const std::uint32_t* env, const RenderTarget& target,
+                            const RenderBand& band) {
+    doubleTexturedSpan(y, a, b, texture, env, target, band.lo, band.hi);
+}
+
+}  // namespace quorlane

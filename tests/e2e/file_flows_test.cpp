@@ -1,0 +1,88 @@
+// Whole-program runs with object and texture files: the start-up load, M and N, X, "save obj."
+// and "cur object" on "file".
+#include <fstream>
+
+#include "e2e/script_fixture.h"
+#include "model/tds_fixture.h"
+
+namespace {
+
+using e2e::HeadlessScript;
+using e2e::RunResult;
+using e2e::readFile;
+namespace fs = std::filesystem;
+namespace tds = quorlane::testing;
+
+class FileFlows : public HeadlessScript {
+protected:
+    void SetUp() override {
+        HeadlessScript::SetUp();
+        write("box.3ds", tds::tdsFile(tds::meshObject("Box", tds::boxVertices(), tds::boxFaces())));
+        write("two.3ds",
+              tds::tdsFile(tds::join({tds::meshObject("A", tds::boxVertices(), tds::boxFaces()),
+                                      tds::cameraObject(),
+                                      tds::meshObject("B", tds::boxVertices(3), tds::boxFaces())})));
+        std::ofstream(dir_ / "junk.3ds") << "this is no object";
+        std::ofstream(dir_ / "short.raw") << std::string(786431, 'x');
+    }
+    void write(const char* name, const tds::Bytes& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    std::vector<std::string> stats(const RunResult& r) { return withPrefix(r, "stats "); }
+};
+
+TEST_F(FileFlows, StartsFromAFileOrEndsWithTheMessage) {
+    EXPECT_EQ(stats(run("box.3ds", "print stats\n")),
+              std::vector<std::string>{"stats edges=18 faces=12 vertices=8"});
+    const RunResult answered = run("", "answer two.3ds\nprint stats\n");
+    EXPECT_EQ(answered.status, 0) << answered.err;
+    EXPECT_EQ(stats(answered), std::vector<std::string>{"stats edges=36 faces=24 vertices=16"});
+    const RunResult junk = run("junk.3ds", "print stats\n");
+    EXPECT_EQ(junk.status, 1);
+    EXPECT_EQ(junk.out, std::vector<std::string>{"message: Not an 3d object file or read error."});
+}
+
+TEST_F(FileFlows, MergeAndReplaceKeepTheObjectOnFailure) {
+    const RunResult r = run("--builtin tetra",
+                            "dump mesh before.txt\n"
+                            "answer junk.3ds\nkey M\nanswer cancel\nkey N\n"
+                            "dump mesh after.txt\n"
+                            "answer box.3ds\nkey N\nprint stats\n"
+                            "answer two.3ds\nkey M\nprint stats\n"
+                            "dump mesh merged.txt\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir_ / "before.txt"), readFile(dir_ / "after.txt"));
+    EXPECT_EQ(stats(r), (std::vector<std::string>{"stats edges=18 faces=12 vertices=8",
+                                                  "stats edges=54 faces=36 vertices=24"}));
+    const std::string merged = readFile(dir_ / "merged.txt");
+    EXPECT_EQ(merged.substr(0, merged.find('\n')), "vertices 24 faces 36 edges 54 merged 16");
+}
+
+TEST_F(FileFlows, SaveWritesBothFilesThatReadBack) {
+    const RunResult saved = run("two.3ds", "button \"save obj.\"\nprint stats\n");
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    for (const char* name : {"object.asc", "object.3ds"}) {
+        ASSERT_TRUE(fs::exists(dir_ / name)) << name;
+        const RunResult again = run(name, "print stats\n");
+        EXPECT_EQ(stats(again), stats(saved)) << name;
+    }
+    // "cur object" back on "file" reads the kept image again.
+    const RunResult cycled = run("object.3ds",
+                                 "button \"cur object\"\nbutton \"cur object\"\n"
+                                 "button \"cur object\"\nprint setting \"cur object\"\n"
+                                 "print stats\n");
+    EXPECT_EQ(withPrefix(cycled, "setting "),
+              std::vector<std::string>{"setting \"cur object\" = 0 \"file\""});
+    EXPECT_EQ(stats(cycled), stats(saved));
+}
+
+TEST_F(FileFlows, ABadTextureShowsItsMessage) {
+    const RunResult r = run("--builtin heart",
+                            "answer short.raw\nkey X\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(withPrefix(r, "message: "),
+              std::vector<std::string>{"message: Not an RAW 512X512 file or read error."});
+}
+
+}  // namespace

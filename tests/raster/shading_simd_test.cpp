@@ -1,0 +1,329 @@
+// The vector pixel paths of the lit-textured, double-textured and Phong spans against direct
+// one-channel-at-a-time implementations of the same rules, on random spans over random depth
+// contents (with ties). Buffers must match bit for bit: both sides run the same
+// reciprocal-square-root estimate.
+
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "raster/canvas.h"  // the test canvas, tests/raster
+#include "raster/map_fixture.h"
+#include "raster/phong_lights_fixture.h"
+#include "raster/raster.h"
+
+namespace quorlane {
+namespace {
+
+using testing::FixedCanvas;
+using testing::FloatCanvas;
+
+constexpr int kWidth = 37, kHeight = 3, kSpans = 3000;
+
+std::uint32_t byteOf(std::uint32_t v, int k) {
+    return (v >> (8 * k)) & 0xFF;
+}
+
+std::uint32_t texel(const std::vector<std::uint32_t>& map, std::int32_t s, std::int32_t t) {
+    return map[(static_cast<std::uint32_t>(t >> 8) * 512 + static_cast<std::uint32_t>(s >> 8)) &
+               0x3FFFF];
+}
+
+std::int32_t wrap(std::int64_t v) {
+    return static_cast<std::int32_t>(v);
+}
+
+std::int32_t nearest(float v) {
+    return static_cast<std::int32_t>(std::nearbyint(v));
+}
+
+struct Random {
+    std::mt19937 engine{20261222};
+    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(engine); }
+    float real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); }
+    std::vector<std::uint32_t> map() {
+        std::vector<std::uint32_t> m(testing::kTexels);
+        for (auto& v : m) v = static_cast<std::uint32_t>(engine());
+        return m;
+    }
+    // Depths from a small range so that ties and near misses are common.
+    template <typename Canvas>
+    void fillDepth(Canvas& c, float lo, float hi, bool whole) {
+        for (auto& d : c.depth) {
+            d = whole ? static_cast<decltype(d + 0)>(
+                            between(static_cast<int>(lo), static_cast<int>(hi)))
+                      : static_cast<decltype(d + 0)>(real(lo, hi));
+        }
+    }
+};
+
+// ---- Lit textured --------------------------------------------------------------------------
+
+void referenceLitTexturedSpan(int y, LitTexturedSpanEnd l, LitTexturedSpanEnd r,
+                              const std::vector<std::uint32_t>& texture, FixedCanvas& c) {
+    if (l.x == r.x) return;
+    if (l.x > r.x) std::swap(l, r);
+    if (l.x >= c.w || r.x <= 0) return;
+    const int dx = r.x - l.x;
+    const std::int64_t db = (std::int64_t{r.b.raw} - l.b.raw) / dx;
+    const std::int64_t dg = (std::int64_t{r.g.raw} - l.g.raw) / dx;
+    const std::int64_t dr = (std::int64_t{r.r.raw} - l.r.raw) / dx;
+    const std::int64_t dz = (std::int64_t{r.z.raw} - l.z.raw) / dx;
+    const std::int64_t ds = (std::int64_t{r.s.raw} - l.s.raw) / dx;
+    const std::int64_t dt = (std::int64_t{r.t.raw} - l.t.raw) / dx;
+    const int first = std::max(l.x, 0), end = std::min(r.x, c.w);
+    for (int x = first; x < end; ++x) {
+        const std::int64_t n = x - l.x;
+        const std::int32_t z = wrap(l.z.raw + n * dz);
+        if (z >= c.depthAt(x, y)) continue;
+        c.depthAt(x, y) = z;
+        const std::uint32_t t = texel(texture, wrap(l.s.raw + n * ds), wrap(l.t.raw + n * dt));
+        const std::int32_t light[3] = {wrap(l.b.raw + n * db), wrap(l.g.raw + n * dg),
+                                       wrap(l.r.raw + n * dr)};
+        std::uint32_t p = 0;
+        for (int k = 0; k < 3; ++k) p |= ((byteOf(t, k) * (light[k] >> 8)) >> 8) << (8 * k);
+        c.pixel(x, y) = p;
+    }
+}
+
+TEST(ShadingSimd, LitTexturedSpanMatchesTheScalarRule) {
+    Random random;
+    const std::vector<std::uint32_t> texture = random.map();
+    FixedCanvas vector(kWidth, kHeight, 0, 0), scalar(kWidth, kHeight, 0, 0);
+    random.fillDepth(vector, 0, 64, true);
+    scalar.depth = vector.depth;
+    for (int i = 0; i < kSpans; ++i) {
+        auto end = [&random] {
+            auto light = [&random] { return Fix24_8::fromRaw(random.between(0, 255 * 256)); };
+            return LitTexturedSpanEnd{random.between(-10, kWidth + 10),
+                                      Fix25_7::fromRaw(random.between(-4, 70)),
+                                      light(),
+                                      light(),
+                                      light(),
+                                      Fix24_8::fromRaw(random.between(-200000, 200000)),
+                                      Fix24_8::fromRaw(random.between(-200000, 200000))};
+        };
+        const int y = random.between(0, kHeight - 1);
+        const LitTexturedSpanEnd a = end(), b = end();
+        drawLitTexturedSpan(y, a, b, texture.data(), vector.target(), {0, kHeight, 0, kWidth});
+        referenceLitTexturedSpan(y, a, b, texture, scalar);
+    }
+    EXPECT_EQ(vector.pixels, scalar.pixels);
+    EXPECT_EQ(vector.depth, scalar.depth);
+}
+
+// ---- Double textured -----------------------------------------------------------------------
+
+void referenceDoubleTexturedSpan(int y, TexEnvSpanEnd l, TexEnvSpanEnd r,
+                                 const std::vector<std::uint32_t>& texture,
+                                 const std::vector<std::uint32_t>& env, FixedCanvas& c) {
+    if (l.x == r.x) return;
+    if (l.x > r.x) std::swap(l, r);
+    if (l.x >= c.w || r.x <= 0) return;
+    const int dx = r.x - l.x;
+    auto step = [dx](Fix24_8 a, Fix24_8 b) {
+        return std::int64_t{
+            nearest(static_cast<float>(std::int64_t{b.raw} - a.raw) / static_cast<float>(dx))};
+    };
+    const std::int64_t dz = (std::int64_t{r.z.raw} - l.z.raw) / dx;
+    const std::int64_t ds = step(l.s, r.s), dt = step(l.t, r.t);
+    const std::int64_t de = step(l.e, r.e), df = step(l.f, r.f);
+    const int first = std::max(l.x, 0), end = std::min(r.x, c.w);
+    for (int x = first; x < end; ++x) {
+        const std::int64_t n = x - l.x;
+        const std::int32_t z = wrap(l.z.raw + n * dz);
+        if (z >= c.depthAt(x, y)) continue;
+        c.depthAt(x, y) = z;
+        const std::uint32_t t = texel(texture, wrap(l.s.raw + n * ds), wrap(l.t.raw + n * dt));
+        const std::uint32_t e = texel(env, wrap(l.e.raw + n * de), wrap(l.f.raw + n * df));
+        std::uint32_t p = 0;
+        for (int k = 0; k < 4; ++k) p |= ((byteOf(t, k) * byteOf(e, k)) >> 8) << (8 * k);
+        c.pixel(x, y) = p | 0xFF000000u;
+    }
+}
+
+TEST(ShadingSimd, DoubleTexturedSpanMatchesTheScalarRule) {
+    Random random;
+    const std::vector<std::uint32_t> texture = random.map(), env = random.map();
+    FixedCanvas vector(kWidth, kHeight, 0, 0), scalar(kWidth, kHeight, 0, 0);
+    random.fillDepth(vector, 0, 64 * 256, true);
+    scalar.depth = vector.depth;
+    for (int i = 0; i < kSpans; ++i) {
+        auto end = [&random] {
+            auto coordinate = [&random] { return Fix24_8::fromRaw(random.between(-9000, 140000)); };
+            return TexEnvSpanEnd{random.between(-10, kWidth + 10),
+                                 Fix24_8::fromRaw(random.between(-256, 70 * 256)),
+                                 coordinate(),
+                                 coordinate(),
+                                 coordinate(),
+                                 coordinate()};
+        };
+        const int y = random.between(0, kHeight - 1);
+        const TexEnvSpanEnd a = end(), b = end();
+        drawDoubleTexturedSpan(y, a, b, texture.data(), env.data(), vector.target(),
+                               {0, kHeight, 0, kWidth});
+        referenceDoubleTexturedSpan(y, a, b, texture, env, scalar);
+    }
+    EXPECT_EQ(vector.pixels, scalar.pixels);
+    EXPECT_EQ(vector.depth, scalar.depth);
+}
+
+// ---- Phong ---------------------------------------------------------------------------------
+
+using Lights = testing::PhongLightTable;
+
+float light(const Lights& lights, int k, int field, int channel) {
+    return lights[kPhongLightFloats * k + 4 * field + channel];
+}
+
+// The unit normal by the reciprocal-square-root estimate, and the clamped light factors.
+std::array<float, kPhongLightCount> lightFactors(float x, float y, float z, const Lights& lights) {
+    const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss((x * x + y * y) + z * z)));
+    const float n[3] = {x * r, y * r, z * r};
+    std::array<float, kPhongLightCount> d{};
+    for (int k = 0; k < kPhongLightCount; ++k) {
+        const float dot = (n[0] * light(lights, k, 0, 0) + n[1] * light(lights, k, 0, 1)) +
+                          n[2] * light(lights, k, 0, 2);
+        d[k] = dot > 0.0f ? dot : 0.0f;
+    }
+    return d;
+}
+
+// Span attributes: z, n.x, n.y, n.z, s, t stepped in float exactly as the frame does.
+template <std::size_t K, typename Shade>
+void referenceFloatSpan(int y, int xl, int xr, std::array<float, K> l, std::array<float, K> r,
+                        const RenderBand& q, FloatCanvas& c, const Shade& shade) {
+    if (y < q.lo || y >= q.hi || xl == xr) return;
+    if (xl > xr) {
+        std::swap(xl, xr);
+        std::swap(l, r);
+    }
+    if (xl >= q.xhi || xr <= q.xlo) return;
+    std::array<float, K> step;
+    for (std::size_t i = 0; i < K; ++i) step[i] = (r[i] - l[i]) / static_cast<float>(xr - xl);
+    if (xl < q.xlo) {
+        for (std::size_t i = 0; i < K; ++i) l[i] += step[i] * static_cast<float>(q.xlo - xl);
+        xl = q.xlo;
+    }
+    for (int x = xl; x < std::min(xr, q.xhi); ++x) {
+        if (l[0] < c.depthAt(x, y)) {
+            c.depthAt(x, y) = l[0];
+            c.pixel(x, y) = shade(x, y, l);
+        }
+        for (std::size_t i = 0; i < K; ++i) l[i] += step[i];
+    }
+}
+
+std::uint32_t referencePhongColour(const std::array<float, 4>& v, float second,
+                                   const Lights& lights) {
+    const float base[3] = {0x33, 0x33, 0xAA};
+    const auto d = lightFactors(v[1], v[2], v[3], lights);
+    const bool near = v[0] - 1.1f < second && second <= v[0] + 1.1f;
+    std::uint32_t p = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+        float best = 0.0f;
+        for (int k = 0; k < kPhongLightCount; ++k) {
+            const float d8 = ((d[k] * d[k]) * (d[k] * d[k])) * ((d[k] * d[k]) * (d[k] * d[k]));
+            const float highlight = near ? d[k] : d8 * light(lights, k, 3, ch);
+            const float lit =
+                (d[k] * light(lights, k, 1, ch) + light(lights, k, 2, ch)) + highlight;
+            best = std::max(std::min(base[ch] * lit, 65535.0f), best);
+        }
+        p |= static_cast<std::uint32_t>(nearest(best) >> 8) << (8 * ch);
+    }
+    return p;
+}
+
+Vector3 randomNormal(Random& random) {
+    return {random.real(-1.5f, 1.5f), random.real(-1.5f, 1.5f), random.real(-1.5f, 0.3f)};
+}
+
+TEST(ShadingSimd, PhongSpanMatchesTheScalarRule) {
+    Random random;
+    const Lights lights = testing::initialPhongLights();
+    FloatCanvas vector(kWidth, kHeight, 0, 0.0f), scalar(kWidth, kHeight, 0, 0.0f);
+    random.fillDepth(vector, 0.0f, 50.0f, false);
+    scalar.depth = vector.depth;
+    std::vector<float> second(vector.depth.size());
+    for (auto& s : second) s = random.real(0.0f, 50.0f);
+    const RenderBand quadrant{0, kHeight, 5, 30};
+    for (int i = 0; i < kSpans; ++i) {
+        auto end = [&random] {
+            return PhongSpanEnd{random.between(-10, kWidth + 10), random.real(-2.0f, 52.0f),
+                                randomNormal(random)};
+        };
+        const int y = random.between(0, kHeight - 1);
+        const PhongSpanEnd a = end(), b = end();
+        drawPhongSpan(y, a, b, 0x00AA3333u, lights.data(), second.data(), vector.target(),
+                      quadrant);
+        auto shade = [&](int x, int row, const std::array<float, 4>& v) {
+            return referencePhongColour(v, second[row * kWidth + x], lights);
+        };
+        referenceFloatSpan<4>(y, a.x, b.x, {a.z, a.n.x, a.n.y, a.n.z}, {b.z, b.n.x, b.n.y, b.n.z},
+                              quadrant, scalar, shade);
+    }
+    EXPECT_EQ(vector.pixels, scalar.pixels);
+    EXPECT_EQ(vector.depth, scalar.depth);
+}
+
+std::uint32_t referenceTexturedPhongColour(const std::array<float, 6>& v, const Lights& lights,
+                                           const std::vector<std::uint32_t>& texture) {
+    const auto d = lightFactors(v[1], v[2], v[3], lights);
+    const float s = std::clamp(v[4], 0.0f, 510.0f), t = std::clamp(v[5], 0.0f, 510.0f);
+    const int i = static_cast<int>(s), j = static_cast<int>(t);
+    const float fs = s - static_cast<float>(i), ft = t - static_cast<float>(j);
+    const std::uint32_t* p = texture.data() + j * 512 + i;
+    std::uint32_t out = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+        float best = 0.0f;
+        for (int k = 0; k < kPhongLightCount; ++k) {
+            float d16 = d[k];
+            for (int q = 0; q < 4; ++q) d16 *= d16;
+            best = std::max(d[k] * light(lights, k, 1, ch) + d16 * light(lights, k, 3, ch), best);
+        }
+        best = std::min(best, 255.0f);
+        auto at = [ch](std::uint32_t texel) { return static_cast<float>(byteOf(texel, ch)); };
+        const float filtered =
+            (((1.0f - fs) * (1.0f - ft)) * at(p[0]) + (fs * (1.0f - ft)) * at(p[1])) +
+            ((1.0f - fs) * ft) * at(p[512]) + (fs * ft) * at(p[513]);
+        out |= static_cast<std::uint32_t>(nearest(best * filtered) >> 8) << (8 * ch);
+    }
+    return out;
+}
+
+TEST(ShadingSimd, PhongTexturedSpanMatchesTheScalarRule) {
+    Random random;
+    const Lights lights = testing::initialPhongLights();
+    const std::vector<std::uint32_t> texture = random.map();
+    FloatCanvas vector(kWidth, kHeight, 0, 0.0f), scalar(kWidth, kHeight, 0, 0.0f);
+    random.fillDepth(vector, 0.0f, 50.0f, false);
+    scalar.depth = vector.depth;
+    const RenderBand quadrant{1, kHeight, 0, 20};
+    for (int i = 0; i < kSpans; ++i) {
+        auto end = [&random] {
+            return PhongTexturedSpanEnd{random.between(-10, kWidth + 10), random.real(-2.0f, 52.0f),
+                                        randomNormal(random), random.real(0.0f, 600.0f),
+                                        random.real(0.0f, 600.0f)};
+        };
+        const int y = random.between(0, kHeight - 1);
+        const PhongTexturedSpanEnd a = end(), b = end();
+        drawPhongTexturedSpan(y, a, b, texture.data(), lights.data(), vector.target(), quadrant);
+        auto shade = [&](int, int, const std::array<float, 6>& v) {
+            return referenceTexturedPhongColour(v, lights, texture);
+        };
+        referenceFloatSpan<6>(y, a.x, b.x, {a.z, a.n.x, a.n.y, a.n.z, a.s, a.t},
+                              {b.z, b.n.x, b.n.y, b.n.z, b.s, b.t}, quadrant, scalar, shade);
+    }
+    EXPECT_EQ(vector.pixels, scalar.pixels);
+    EXPECT_EQ(vector.depth, scalar.depth);
+}
+
+}  // namespace
+}  // namespace quorlane
