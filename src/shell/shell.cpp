@@ -84,9 +84,8 @@ std::optional<int> Shell::startup() {
     ShellContext& ctx = services_->ctx;
     b.view = computeViewGeometry(screen_);
     b.area = {7.0f, 7.0f, static_cast<float>(b.view.w - 7), static_cast<float>(b.view.h - 7)};
-    if (!allocateRunBuffers(b) || !platform_.openWindow(b.view.clientWidth(),
-                                                         b.view.clientHeight(), kWindowTitle) ||
-        !b.frame.allocateView()) {
+    if (!allocateRunBuffers(b) || !b.frame.allocateView() ||
+        !platform_.openWindow(b.view.clientWidth(), b.view.clientHeight(), kWindowTitle)) {
         platform_.messageBox(kStartupFailed);
         shutdown();
         return 1;
