@@ -148,7 +148,7 @@ struct BumpTexturedFamily : frame::BandRows {
     }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
         bumpTexturedSpan(y, spanEnd(longEdge), spanEnd(shortEdge), env, bump, texture, target,
-                         band.lo, band.hi);
+                         band.rowLo, band.rowHi);
     }
 };
 
@@ -158,14 +158,14 @@ void drawBumpTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnv
                       const std::uint32_t* env, const std::uint8_t* bump,
                       const RenderTarget& target, const RenderBand& band) {
     auto span = [&](int y, const TexEnvSpanEnd& l, const TexEnvSpanEnd& r) {
-        bumpSpan(y, l, r, env, bump, target, band.lo, band.hi);
+        bumpSpan(y, l, r, env, bump, target, band.rowLo, band.rowHi);
     };
     frame::walkTriangle(a, b, c, maps::TexEnvFamily<decltype(span)>{{band}, span});
 }
 
 void drawBumpSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* env,
                   const std::uint8_t* bump, const RenderTarget& target, const RenderBand& band) {
-    bumpSpan(y, a, b, env, bump, target, band.lo, band.hi);
+    bumpSpan(y, a, b, env, bump, target, band.rowLo, band.rowHi);
 }
 
 void drawBumpTexturedTriangle(const BumpTexturedVertex& a, const BumpTexturedVertex& b,
@@ -179,7 +179,7 @@ void drawBumpTexturedSpan(int y, BumpTexturedSpanEnd a, BumpTexturedSpanEnd b,
                           const std::uint32_t* env, const std::uint8_t* bump,
                           const std::uint32_t* texture, const RenderTarget& target,
                           const RenderBand& band) {
-    bumpTexturedSpan(y, a, b, env, bump, texture, target, band.lo, band.hi);
+    bumpTexturedSpan(y, a, b, env, bump, texture, target, band.rowLo, band.rowHi);
 }
 
 }  // namespace quorlane

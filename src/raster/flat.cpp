@@ -97,7 +97,7 @@ struct FlatFamily : frame::BandRows {
     }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
         flatSpan(y, FlatSpanEnd{longEdge.x.floor(), longEdge.z},
-                 FlatSpanEnd{shortEdge.x.floor(), shortEdge.z}, colour, target, band.lo, band.hi);
+                 FlatSpanEnd{shortEdge.x.floor(), shortEdge.z}, colour, target, band.rowLo, band.rowHi);
     }
 };
 
@@ -110,7 +110,7 @@ void drawFlatTriangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex
 
 void drawFlatSpan(int y, FlatSpanEnd a, FlatSpanEnd b, std::uint32_t colour,
                   const RenderTarget& target, const RenderBand& band) {
-    flatSpan(y, a, b, colour, target, band.lo, band.hi);
+    flatSpan(y, a, b, colour, target, band.rowLo, band.rowHi);
 }
 
 }  // namespace quorlane

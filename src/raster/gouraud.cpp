@@ -207,7 +207,7 @@ struct GouraudFamily : frame::BandRows {
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
         // Equal ends draw nothing; tested here before the ends are evaluated.
         if (longEdge.x.floor() == shortEdge.x.floor()) return;
-        gouraudSpan(y, spanEnd(longEdge), spanEnd(shortEdge), target, band.lo, band.hi);
+        gouraudSpan(y, spanEnd(longEdge), spanEnd(shortEdge), target, band.rowLo, band.rowHi);
     }
 };
 
@@ -220,7 +220,7 @@ void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const G
 
 void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarget& target,
                      const RenderBand& band) {
-    gouraudSpan(y, a, b, target, band.lo, band.hi);
+    gouraudSpan(y, a, b, target, band.rowLo, band.rowHi);
 }
 
 }  // namespace quorlane

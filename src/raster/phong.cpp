@@ -160,7 +160,7 @@ inline __m128 normalLanes(const float* a) {
 template <typename End, typename Shade>
 void phongSpanFrame(int y, const End& a, const End& b, const FloatDepthTarget& target,
                     const RenderBand& band, const Shade& shade) {
-    if (y < band.lo || y >= band.hi) return;
+    if (y < band.rowLo || y >= band.rowHi) return;
     const End *pl = &a, *pr = &b;
     if (!frame::orderEndPointers(pl, pr, band.xlo, band.xhi)) return;
     const End &left = *pl, &right = *pr;
@@ -216,8 +216,8 @@ struct PhongFamily {
     bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
         return quadrantHasVertex(a, b, c, band);
     }
-    int rowBegin() const { return band.lo; }
-    int rowEnd() const { return band.hi; }
+    int rowBegin() const { return band.rowLo; }
+    int rowEnd() const { return band.rowHi; }
 
     static Step edgeStep(const Vertex& from, const Vertex& to) {
         const int dy = to.y - from.y;

@@ -36,17 +36,33 @@ void drawRectOutline(std::uint32_t* image, int stride, int left, int top, int ri
 inline constexpr std::int32_t kFixedDepthClear = 0x13880000;
 inline constexpr float kFloatDepthClear = 6000.1f;
 
-// The share of the view one worker draws: rows lo .. hi - 1 and columns xlo .. xhi - 1. The
-// halves layout limits rows only (its columns are the whole view); the quadrant routines
-// also clip to the columns. The band lies inside the target: the fixed-point routines clip
-// rows to the band only, not to the target's height.
+// The share of the view one worker draws: the band is rows lo .. hi - 1 and columns
+// xlo .. xhi - 1. The halves layout limits rows only (its columns are the whole view); the
+// quadrant routines also clip to the columns. The band lies inside the target: the
+// fixed-point routines clip rows to the band only, not to the target's height.
+//
+// A band may be split over several workers by rows: each draws rows rowLo .. rowHi - 1 of it
+// (the whole band unless set), while which triangles belong to the band is still decided by
+// lo and hi. Every pixel is then drawn from the same triangles in the same order as when one
+// worker draws the whole band, so the split changes no pixel.
 struct RenderBand {
     int lo = 0;
     int hi = 0;
     int xlo = 0;
     int xhi = 0;
+    int rowLo = lo;
+    int rowHi = hi;
     friend constexpr bool operator==(const RenderBand&, const RenderBand&) = default;
 };
+
+// Part `part` of `parts` of the band's rows, as equal as whole rows allow.
+constexpr RenderBand bandRowPart(const RenderBand& band, int part, int parts) {
+    RenderBand p = band;
+    const int rows = band.hi - band.lo;
+    p.rowLo = band.lo + rows * part / parts;
+    p.rowHi = band.lo + rows * (part + 1) / parts;
+    return p;
+}
 
 // Band k (0 upper, 1 lower) of the halves layout of a width x height view (height even).
 constexpr RenderBand halvesBand(int k, int width, int height) {
@@ -88,7 +104,7 @@ struct FlatSpanEnd {
     Fix22_10 z;
 };
 
-// Fills the triangle with colour (written unchanged) on the rows of band.lo .. band.hi - 1,
+// Fills the triangle with colour (written unchanged) on the rows band.rowLo .. band.rowHi - 1,
 // clipped to the columns of the target.
 void drawFlatTriangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c,
                       std::uint32_t colour, const RenderTarget& target, const RenderBand& band);
@@ -110,8 +126,8 @@ struct GouraudSpanEnd {
     Fix24_8 z;
 };
 
-// Draws the triangle with its colours interpolated on the rows band.lo .. band.hi - 1, clipped
-// to the columns of the target. Written channels are clamped to 0..255; the fourth byte is 0.
+// Draws the triangle with its colours interpolated on the rows band.rowLo .. band.rowHi - 1,
+// clipped to the columns of the target. Written channels are clamped to 0..255; the fourth byte is 0.
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band);
 // One row of a Gouraud triangle; the ends may come in either order.
@@ -184,7 +200,7 @@ struct TexturedSpanEnd {
 };
 
 // Draws the triangle with the texel of map at each pixel (all four bytes) on the rows
-// band.lo .. band.hi - 1. A triangle with any s or t outside 0 .. 511 draws nothing.
+// band.rowLo .. band.rowHi - 1. A triangle with any s or t outside 0 .. 511 draws nothing.
 void drawTexturedTriangle(const TexturedVertex& a, const TexturedVertex& b, const TexturedVertex& c,
                           const std::uint32_t* map, const RenderTarget& target,
                           const RenderBand& band);
@@ -275,7 +291,7 @@ void drawBumpTexturedSpan(int y, BumpTexturedSpanEnd a, BumpTexturedSpanEnd b,
 
 // ---- Per-pixel lighting: float depth, normal and map coordinates ---------------------------
 //
-// The Phong routines draw one quadrant: rows band.lo .. band.hi - 1 and columns
+// The Phong routines draw one quadrant: rows band.rowLo .. band.rowHi - 1 and columns
 // band.xlo .. band.xhi - 1. Their depth buffer holds floats.
 
 // The three lights of the per-pixel modes as the Phong routines read them: light k's

@@ -91,8 +91,8 @@ constexpr std::int64_t divideTruncated(std::int64_t n, std::int64_t d) {
     return (quotient ^ sign) - sign;
 }
 
-// What every band-limited family shares: the band test on the corners and the rows of
-// its band.
+// What every band-limited family shares: the band test on the corners and the rows it
+// draws.
 struct BandRows {
     RenderBand band;
 
@@ -100,8 +100,8 @@ struct BandRows {
     bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
         return bandHasVertex(a, b, c, band.lo, band.hi);
     }
-    int rowBegin() const { return band.lo; }
-    int rowEnd() const { return band.hi; }
+    int rowBegin() const { return band.rowLo; }
+    int rowEnd() const { return band.rowHi; }
 };
 
 // Steps 2 and 3 of the span frame: puts the ends in order (left.x < right.x, attributes carried

@@ -29,13 +29,17 @@ void forEachVisibleFace(const FrameContext& c, Draw draw) {
     }
 }
 
-// The rasterisers' band test (a corner counts when lo < y <= hi), applied before the corners
-// are gathered so that a worker passes over the faces of the other bands at the cost of three
-// loads. The rasteriser applies the same test again, so the pixels do not change. Written
-// without branches: whether a face belongs to the band is as good as random at its edges.
+// The rasterisers' band test (a corner counts when lo < y <= hi) and their test that some row
+// of the triangle lies in the rows the worker draws (the lowest corner row below rowHi, the
+// highest above rowLo), applied before the corners are gathered so that a worker passes over
+// the faces of the other bands at the cost of three loads. The rasteriser applies the same
+// tests again, so the pixels do not change. Written without branches: whether a face belongs
+// to the band is as good as random at its edges.
 bool rowsTouchBand(int y0, int y1, int y2, const RenderBand& band) {
     auto inBand = [&](int y) { return (band.lo < y) & (y <= band.hi); };
-    return inBand(y0) | inBand(y1) | inBand(y2);
+    const bool startsAbove = (y0 < band.rowHi) | (y1 < band.rowHi) | (y2 < band.rowHi);
+    const bool endsBelow = (y0 > band.rowLo) | (y1 > band.rowLo) | (y2 > band.rowLo);
+    return (inBand(y0) | inBand(y1) | inBand(y2)) & startsAbove & endsBelow;
 }
 
 bool touchesBand(const ScreenPoint* p, const Face& face, const RenderBand& band) {

@@ -57,7 +57,7 @@ std::uint32_t ShadingModeRow::depthClearBits() const {
 int bandCount(WorkerLayout layout) {
     switch (layout) {
         case Halves:
-            return 2;
+            return 2 * kHalfParts;
         case Quadrants:
             return 4;
         case CallingThread:
@@ -69,7 +69,17 @@ int bandCount(WorkerLayout layout) {
 }
 
 RenderBand layoutBand(WorkerLayout layout, int k, int width, int height) {
-    return layout == Quadrants ? quadrantBand(k, width, height) : halvesBand(k, width, height);
+    switch (layout) {
+        case Halves:
+            return bandRowPart(halvesBand(k / kHalfParts, width, height), k % kHalfParts,
+                               kHalfParts);
+        case Quadrants:
+            return quadrantBand(k, width, height);
+        case CallingThread:
+        case SetUpDraws:
+            break;
+    }
+    return halvesBand(1, width, height);
 }
 
 }  // namespace quorlane

@@ -19,7 +19,7 @@ namespace quorlane {
 enum class DepthFormat : std::uint8_t { Integer, Float };
 
 enum class WorkerLayout : std::uint8_t {
-    Halves,         // two band workers: upper and lower half of the view
+    Halves,         // upper and lower half of the view, each split by rows over kHalfParts
     Quadrants,      // four band workers: the quadrants
     CallingThread,  // no workers: the frame's own thread draws the whole view (as band 1)
     SetUpDraws,     // the set-up pass draws the object itself (with its own workers)
@@ -53,10 +53,14 @@ inline const ShadingModeRow& shadingModeRow(int mode) {
     return kShadingModes[static_cast<std::size_t>(mode)];
 }
 
-// The number of bands of a layout (1 for the calling thread, 0 when the set-up draws).
+// The halves are each drawn by this many workers, each taking a part of the half's rows (see
+// RenderBand): with the pool's four workers all of them draw, rather than two.
+inline constexpr int kHalfParts = 2;
+
+// The number of band tasks of a layout (1 for the calling thread, 0 when the set-up draws).
 int bandCount(WorkerLayout layout);
-// Band k of the layout for a width x height view; the calling-thread layout draws as band 1
-// of the halves.
+// Band task k of the layout for a width x height view; the calling-thread layout draws as the
+// whole of band 1 of the halves.
 RenderBand layoutBand(WorkerLayout layout, int k, int width, int height);
 
 }  // namespace quorlane

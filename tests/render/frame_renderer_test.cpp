@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+#include <random>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "render/dispatch.h"
+#include "render/kernels.h"
 #include "render/motion_blur.h"
 #include "render/shading_modes.h"
 #include "render_rig.h"
@@ -99,8 +103,11 @@ TEST(DispatchBands, HalvesQuadrantsAndTheCallingThread) {
         std::vector<RenderBand> bands;
         bool onCaller;
     };
+    // Each half of the halves layout is drawn by two workers, a part of its rows each.
     const Case cases[] = {
-        {2, {{0, 4, 0, 16}, {4, 8, 0, 16}}, false},
+        {2,
+         {{0, 4, 0, 16, 0, 2}, {0, 4, 0, 16, 2, 4}, {4, 8, 0, 16, 4, 6}, {4, 8, 0, 16, 6, 8}},
+         false},
         {15, {{0, 4, 0, 8}, {0, 4, 8, 16}, {4, 8, 0, 8}, {4, 8, 8, 16}}, false},
         {13, {{4, 8, 0, 16}}, true},  // band 1, on the frame's own thread
         {20, {}, false},              // the set-up pass draws
@@ -112,19 +119,66 @@ TEST(DispatchBands, HalvesQuadrantsAndTheCallingThread) {
         dispatchBands(rig.context(), row);
         ASSERT_EQ(seen.size(), c.bands.size()) << c.mode;
         std::sort(seen.begin(), seen.end(), [](const BandRecord& a, const BandRecord& b) {
-            return std::tie(a.band.lo, a.band.xlo) < std::tie(b.band.lo, b.band.xlo);
+            return std::tie(a.band.rowLo, a.band.xlo) < std::tie(b.band.rowLo, b.band.xlo);
         });
         for (std::size_t i = 0; i < seen.size(); ++i) {
-            EXPECT_EQ(seen[i].band.lo, c.bands[i].lo) << c.mode;
-            EXPECT_EQ(seen[i].band.hi, c.bands[i].hi) << c.mode;
-            EXPECT_EQ(seen[i].band.xlo, c.bands[i].xlo) << c.mode;
-            EXPECT_EQ(seen[i].band.xhi, c.bands[i].xhi) << c.mode;
+            EXPECT_EQ(seen[i].band, c.bands[i]) << c.mode << " band " << i;
             EXPECT_EQ(seen[i].onCaller, c.onCaller) << c.mode;
         }
     }
     for (int mode = 9; mode <= 14; ++mode)
         EXPECT_EQ(shadingModeRow(mode).layout, WorkerLayout::CallingThread);
     records = nullptr;
+}
+
+// Splitting a half over workers by rows must not change a pixel: random triangles, many of
+// them crossing the split rows or reaching past the view, some with equal depths, drawn by
+// the real dispatch and by one worker per whole half, in every mode of the halves layout.
+TEST(DispatchBands, SplitHalvesDrawWhatWholeHalvesDraw) {
+    constexpr int kW = 64, kH = 48;
+    RenderRig rig(kW, kH);
+    ASSERT_TRUE(rig.maps.bump.allocate(kMapTexels));
+    std::mt19937 random(7);
+    auto fill = [&](auto& map) {
+        for (auto& texel : map) texel = static_cast<std::uint32_t>(random());
+    };
+    fill(rig.maps.light);
+    fill(rig.maps.env);
+    fill(rig.maps.texture);
+    for (auto& height : rig.maps.bump) height = static_cast<std::uint8_t>(random());
+    constexpr std::uint32_t kVertices = 60, kFaces = 80;
+    rig.mesh = testing::randomMesh(kVertices, kFaces, 11);
+    std::uniform_real_distribution<float> x(-20.0f, kW + 20.0f), y(-20.0f, kH + 20.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (std::uint32_t v = 0; v < kVertices; ++v) {
+        rig.mesh.screenPositions[v] = {x(random), y(random), std::round(4.0f * unit(random))};
+        Vector3 normal{unit(random), unit(random), -1.0f};
+        normaliseVector3Fast(normal);
+        rig.mesh.viewVertexNormals[v] = normal;
+        // Mostly inside the map, so that the texture modes draw most triangles.
+        rig.mesh.texCoords[v] = {static_cast<std::int16_t>(random() % 540),
+                                 static_cast<std::int16_t>(random() % 520)};
+    }
+    for (std::uint32_t f = 0; f < kFaces; ++f) rig.mesh.viewFaceNormals[f] = {0, 0, -1};
+
+    for (int mode = 1; mode <= 8; ++mode) {
+        const ShadingModeRow& row = shadingModeRow(mode);
+        ASSERT_EQ(row.layout, WorkerLayout::Halves);
+        rig.setMode(mode);
+        rig.drawAsTransformed(mode);
+        const std::vector<std::uint32_t> view(rig.frame.view.begin(), rig.frame.view.end());
+        const std::vector<std::uint32_t> depth(rig.frame.depth.begin(),
+                                               rig.frame.depth.begin() + kW * kH);
+
+        const FrameContext c = rig.context();
+        clearFrame(c, row);
+        for (int k = 0; k < 2; ++k) row.drawBand(c, halvesBand(k, kW, kH));
+        EXPECT_TRUE(std::equal(view.begin(), view.end(), rig.frame.view.begin())) << mode;
+        EXPECT_TRUE(std::equal(depth.begin(), depth.end(), rig.frame.depth.begin())) << mode;
+        EXPECT_GT(std::count_if(view.begin(), view.end(), [](std::uint32_t p) { return p != 0; }),
+                  kW * kH / 4)
+            << "mode " << mode << " drew little";
+    }
 }
 
 // The tetrahedron at angles 0 on a 64 x 48 view, zoom 20: its vertices land on the corners
