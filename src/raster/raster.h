@@ -52,6 +52,10 @@ struct RenderBand {
     int xhi = 0;
     int rowLo = lo;
     int rowHi = hi;
+    // The bit of the frame's face masks that marks the faces of this band task, when the
+    // dispatch has worked them out (see render/face_masks.h); 0: the task tests every face.
+    // The rasterisers ignore it.
+    std::uint8_t faceMaskBit = 0;
     friend constexpr bool operator==(const RenderBand&, const RenderBand&) = default;
 };
 

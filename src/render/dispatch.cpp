@@ -1,7 +1,10 @@
 #include "render/dispatch.h"
 
+#include <array>
 #include <cmath>
 #include <type_traits>
+
+#include "render/face_masks.h"
 
 namespace quorlane {
 
@@ -24,26 +27,26 @@ void forEachVisibleFace(const FrameContext& c, Draw draw) {
     const Face* faces = c.mesh.faces.data();
     const Vector3* normals = c.mesh.viewFaceNormals.data();
     for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
-        if (cull && !std::signbit(normals[f].z)) continue;
-        draw(f, faces[f]);
+        if (passesCulling(cull, normals[f])) draw(f, faces[f]);
     }
 }
 
-// The rasterisers' band test (a corner counts when lo < y <= hi) and their test that some row
-// of the triangle lies in the rows the worker draws (the lowest corner row below rowHi, the
-// highest above rowLo), applied before the corners are gathered so that a worker passes over
-// the faces of the other bands at the cost of three loads. The rasteriser applies the same
-// tests again, so the pixels do not change. Written without branches: whether a face belongs
-// to the band is as good as random at its edges.
-bool rowsTouchBand(int y0, int y1, int y2, const RenderBand& band) {
-    auto inBand = [&](int y) { return (band.lo < y) & (y <= band.hi); };
-    const bool startsAbove = (y0 < band.rowHi) | (y1 < band.rowHi) | (y2 < band.rowHi);
-    const bool endsBelow = (y0 > band.rowLo) | (y1 > band.rowLo) | (y2 > band.rowLo);
-    return (inBand(y0) | inBand(y1) | inBand(y2)) & startsAbove & endsBelow;
-}
-
-bool touchesBand(const ScreenPoint* p, const Face& face, const RenderBand& band) {
-    return rowsTouchBand(p[face.v[0]].y, p[face.v[1]].y, p[face.v[2]].y, band);
+// Calls draw(face index, face) for every face of the band task in storage order: those its
+// face mask bit marks or, without masks, those that culling lets through and that touch the
+// band (touchesBand, or touchesQuadrant for the quadrant layout). The tests run before the
+// corners are gathered; the rasteriser applies them again, so the pixels do not change.
+template <typename Draw>
+void forEachBandFace(const FrameContext& c, const RenderBand& band, bool quadrant, Draw draw) {
+    const Face* faces = c.mesh.faces.data();
+    if (band.faceMaskBit != 0) {
+        forEachMarkedFace(c.values.faceMasks.data(), c.mesh.faceCount, band.faceMaskBit,
+                          [&](std::uint32_t f) { draw(f, faces[f]); });
+        return;
+    }
+    const ScreenPoint* p = c.values.points.data();
+    forEachVisibleFace(c, [&](std::uint32_t f, const Face& face) {
+        if (quadrant ? touchesQuadrant(p, face, band) : touchesBand(p, face, band)) draw(f, face);
+    });
 }
 
 bool insideView(const ScreenPoint& p, const FrameBuffers& frame) {
@@ -123,23 +126,11 @@ CornerValues cornerValues(const FrameContext& c) {
             c.mesh.screenPositions.data()};
 }
 
-// The quadrant test of the per-pixel modes (a corner row in lo < y <= hi or a corner column in
-// xlo < x <= xhi), applied before the corners are gathered as touchesBand is.
-bool touchesQuadrant(const ScreenPoint* p, const Face& face, const RenderBand& q) {
-    auto inQuadrant = [&](std::uint32_t v) {
-        return (q.lo < p[v].y && p[v].y <= q.hi) || (q.xlo < p[v].x && p[v].x <= q.xhi);
-    };
-    return inQuadrant(face.v[0]) || inQuadrant(face.v[1]) || inQuadrant(face.v[2]);
-}
-
-// Calls draw(a, b, d) with the corner values of every face that culling lets through and
-// that touches the band (touchesBand, or touchesQuadrant for the quadrant layout).
+// Calls draw(a, b, d) with the corner values of every face of the band task.
 template <typename Corner, typename Draw>
 void forEachVisibleTriangle(const FrameContext& c, const RenderBand& band, bool quadrant,
                             Corner corner, Draw draw) {
-    const ScreenPoint* p = c.values.points.data();
-    forEachVisibleFace(c, [&](std::uint32_t, const Face& face) {
-        if (!(quadrant ? touchesQuadrant(p, face, band) : touchesBand(p, face, band))) return;
+    forEachBandFace(c, band, quadrant, [&](std::uint32_t, const Face& face) {
         draw(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]));
     });
 }
@@ -161,8 +152,7 @@ void drawFlatFaces(const FrameContext& c, const RenderBand& band) {
     const RenderTarget target = fixedDepthTarget(c);
     const ScreenPoint* p = c.values.points.data();
     const std::uint32_t* colour = c.values.faceLight.data();
-    forEachVisibleFace(c, [&](std::uint32_t f, const Face& face) {
-        if (!touchesBand(p, face, band)) return;
+    forEachBandFace(c, band, false, [&](std::uint32_t f, const Face& face) {
         drawFlatTriangle(flatVertex(p[face.v[0]]), flatVertex(p[face.v[1]]),
                          flatVertex(p[face.v[2]]), colour[f], target, band);
     });
@@ -171,10 +161,8 @@ void drawFlatFaces(const FrameContext& c, const RenderBand& band) {
 void drawGouraudFaces(const FrameContext& c, const RenderBand& band) {
     const RenderTarget target = fixedDepthTarget(c);
     const GouraudVertex* corner = c.values.gouraudVertices.data();
-    forEachVisibleFace(c, [&](std::uint32_t, const Face& face) {
-        const GouraudVertex &a = corner[face.v[0]], &b = corner[face.v[1]], &d = corner[face.v[2]];
-        if (!rowsTouchBand(a.y, b.y, d.y, band)) return;
-        drawGouraudTriangle(a, b, d, target, band);
+    forEachBandFace(c, band, false, [&](std::uint32_t, const Face& face) {
+        drawGouraudTriangle(corner[face.v[0]], corner[face.v[1]], corner[face.v[2]], target, band);
     });
 }
 
@@ -339,24 +327,32 @@ void drawPhongTexturedFaces(const FrameContext& c, const RenderBand& band) {
     });
 }
 
-void renderBandTriangles(const FrameContext& c, const ShadingModeRow& row, int k) {
-    if (row.drawBand == nullptr) return;
-    row.drawBand(c, layoutBand(row.layout, k, c.frame.w, c.frame.h));
-}
-
 void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
     if (row.drawBand == nullptr) return;
     switch (row.layout) {
         case WorkerLayout::Halves:
         case WorkerLayout::Quadrants:
-            c.workers.run(bandCount(row.layout), [&](int k) { renderBandTriangles(c, row, k); });
-            return;
+            break;
         case WorkerLayout::CallingThread:
-            renderBandTriangles(c, row, 1);
+            row.drawBand(c, layoutBand(row.layout, 1, c.frame.w, c.frame.h));
             return;
         case WorkerLayout::SetUpDraws:
             return;
     }
+    const int count = bandCount(row.layout);
+    std::array<RenderBand, 8> bands{};
+    for (int k = 0; k < count; ++k) bands[k] = layoutBand(row.layout, k, c.frame.w, c.frame.h);
+    const bool havePoints = (row.values & kScreenPoints) != 0;
+    if (havePoints && reserveFaceMasks(c.values.faceMasks, c.mesh.faceCount)) {
+        const bool cull = c.buttons.isOn(ButtonId::Culling);
+        const bool quadrants = row.layout == WorkerLayout::Quadrants;
+        c.workers.run(kValueShares, [&](int share) {
+            computeFaceMasks(c.mesh, c.values.points.data(), cull, bands.data(), count, quadrants,
+                             c.values.faceMasks.data(), share);
+        });
+        for (int k = 0; k < count; ++k) bands[k].faceMaskBit = static_cast<std::uint8_t>(1u << k);
+    }
+    c.workers.run(count, [&](int k) { row.drawBand(c, bands[k]); });
 }
 
 }  // namespace quorlane

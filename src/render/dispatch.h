@@ -33,12 +33,9 @@ void drawBumpTexturedFaces(const FrameContext& context, const RenderBand& band);
 void drawPhongFaces(const FrameContext& context, const RenderBand& band);           // 15
 void drawPhongTexturedFaces(const FrameContext& context, const RenderBand& band);   // 16
 
-// Draws the share of band k of the row's layout.
-void renderBandTriangles(const FrameContext& context, const ShadingModeRow& row, int k);
-
 // Every band of the row's layout: on the pool's workers (started together, one wait for the
-// group), or on the calling thread for the calling-thread layout. A row without a routine
-// draws nothing.
+// group), after a pass that marks which faces each band task draws; or on the calling thread
+// for the calling-thread layout. A row without a routine draws nothing.
 void dispatchBands(const FrameContext& context, const ShadingModeRow& row);
 
 }  // namespace quorlane

@@ -45,6 +45,9 @@ struct FrameValues {
     // corner the Gouraud routine receives, so that a band worker hands over references
     // instead of assembling three corners per face.
     Buffer<GouraudVertex> gouraudVertices;
+    // Per face (padded to whole 8-byte words): which band tasks draw it (render/face_masks.h),
+    // made by the dispatch itself.
+    Buffer<std::uint8_t> faceMasks;
 
     // Makes room for the set for the mesh's counts; the arrays only ever grow. False when the
     // memory is not there (the frame then draws no object).

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/lights.h"
 #include "render/dispatch.h"
 #include "render/kernels.h"
 #include "render/motion_blur.h"
@@ -103,12 +104,16 @@ TEST(DispatchBands, HalvesQuadrantsAndTheCallingThread) {
         std::vector<RenderBand> bands;
         bool onCaller;
     };
-    // Each half of the halves layout is drawn by two workers, a part of its rows each.
+    // Each half of the halves layout is drawn by two workers, a part of its rows each; every
+    // worker task has its bit of the face masks.
     const Case cases[] = {
         {2,
-         {{0, 4, 0, 16, 0, 2}, {0, 4, 0, 16, 2, 4}, {4, 8, 0, 16, 4, 6}, {4, 8, 0, 16, 6, 8}},
+         {{0, 4, 0, 16, 0, 2, 1}, {0, 4, 0, 16, 2, 4, 2}, {4, 8, 0, 16, 4, 6, 4},
+          {4, 8, 0, 16, 6, 8, 8}},
          false},
-        {15, {{0, 4, 0, 8}, {0, 4, 8, 16}, {4, 8, 0, 8}, {4, 8, 8, 16}}, false},
+        {15, {{0, 4, 0, 8, 0, 4, 1}, {0, 4, 8, 16, 0, 4, 2}, {4, 8, 0, 8, 4, 8, 4},
+              {4, 8, 8, 16, 4, 8, 8}},
+         false},
         {13, {{4, 8, 0, 16}}, true},  // band 1, on the frame's own thread
         {20, {}, false},              // the set-up pass draws
     };
@@ -131,12 +136,15 @@ TEST(DispatchBands, HalvesQuadrantsAndTheCallingThread) {
     records = nullptr;
 }
 
-// Splitting a half over workers by rows must not change a pixel: random triangles, many of
-// them crossing the split rows or reaching past the view, some with equal depths, drawn by
-// the real dispatch and by one worker per whole half, in every mode of the halves layout.
-TEST(DispatchBands, SplitHalvesDrawWhatWholeHalvesDraw) {
+// Neither splitting a half over workers by rows nor the face masks may change a pixel: random
+// triangles, many of them crossing the split rows or reaching past the view, some with equal
+// depths, drawn by the real dispatch and by one worker per whole band testing every face
+// itself, in every mode of the halves and quadrant layouts.
+TEST(DispatchBands, SplitBandsAndFaceMasksDrawWhatWholeBandsDraw) {
     constexpr int kW = 64, kH = 48;
     RenderRig rig(kW, kH);
+    Lights lights;
+    normalisePixelLightDirections(lights);
     ASSERT_TRUE(rig.maps.bump.allocate(kMapTexels));
     std::mt19937 random(7);
     auto fill = [&](auto& map) {
@@ -159,20 +167,29 @@ TEST(DispatchBands, SplitHalvesDrawWhatWholeHalvesDraw) {
         rig.mesh.texCoords[v] = {static_cast<std::int16_t>(random() % 540),
                                  static_cast<std::int16_t>(random() % 520)};
     }
-    for (std::uint32_t f = 0; f < kFaces; ++f) rig.mesh.viewFaceNormals[f] = {0, 0, -1};
+    // Culling on, with a few faces turned away.
+    rig.set(ButtonId::Culling, kOn);
+    for (std::uint32_t f = 0; f < kFaces; ++f)
+        rig.mesh.viewFaceNormals[f] = {0, 0, f % 7 == 0 ? 1.0f : -1.0f};
 
-    for (int mode = 1; mode <= 8; ++mode) {
+    for (int mode : {1, 2, 3, 4, 5, 6, 7, 8, 15, 16}) {
         const ShadingModeRow& row = shadingModeRow(mode);
-        ASSERT_EQ(row.layout, WorkerLayout::Halves);
         rig.setMode(mode);
-        rig.drawAsTransformed(mode);
+        FrameContext c = rig.context();
+        c.pixelLights = &lights.pixel;
+        clearFrame(c, row);
+        ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
+        for (int share = 0; share < kValueShares; ++share)
+            computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
+        dispatchBands(c, row);
         const std::vector<std::uint32_t> view(rig.frame.view.begin(), rig.frame.view.end());
         const std::vector<std::uint32_t> depth(rig.frame.depth.begin(),
                                                rig.frame.depth.begin() + kW * kH);
 
-        const FrameContext c = rig.context();
         clearFrame(c, row);
-        for (int k = 0; k < 2; ++k) row.drawBand(c, halvesBand(k, kW, kH));
+        const bool quadrants = row.layout == WorkerLayout::Quadrants;
+        for (int k = 0; k < (quadrants ? 4 : 2); ++k)
+            row.drawBand(c, quadrants ? quadrantBand(k, kW, kH) : halvesBand(k, kW, kH));
         EXPECT_TRUE(std::equal(view.begin(), view.end(), rig.frame.view.begin())) << mode;
         EXPECT_TRUE(std::equal(depth.begin(), depth.end(), rig.frame.depth.begin())) << mode;
         EXPECT_GT(std::count_if(view.begin(), view.end(), [](std::uint32_t p) { return p != 0; }),

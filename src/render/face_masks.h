@@ -1,0 +1,83 @@
+// Which band task draws which face, decided once per frame instead of once per task.
+//
+// Without masks every band worker walks all faces, reading each face's corners and view normal
+// to test culling and its band; with four workers each face is read four times. The mask pass
+// reads them once (in shares on the workers) and writes one byte per face whose bit k is set
+// when task k would draw the face: culling lets it through and it passes task k's band test.
+// A worker then walks the bytes and touches only its own faces. The tests are the rasterisers'
+// own (the rasterisers apply them again), and faces stay in storage order, so the masks change
+// no pixel.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "model/buffer.h"
+#include "model/mesh.h"
+#include "raster/raster.h"
+#include "render/frame_values.h"
+
+namespace quorlane {
+
+// The band test of the band routines (a corner counts when lo < y <= hi) together with the
+// test that some row of the triangle lies in the rows the task draws (the lowest corner row
+// below rowHi, the highest above rowLo). Written without branches: whether a face belongs to
+// a band is as good as random at its edges.
+inline bool rowsTouchBand(int y0, int y1, int y2, const RenderBand& band) {
+    auto inBand = [&](int y) { return (band.lo < y) & (y <= band.hi); };
+    const bool startsAbove = (y0 < band.rowHi) | (y1 < band.rowHi) | (y2 < band.rowHi);
+    const bool endsBelow = (y0 > band.rowLo) | (y1 > band.rowLo) | (y2 > band.rowLo);
+    return (inBand(y0) | inBand(y1) | inBand(y2)) & startsAbove & endsBelow;
+}
+
+inline bool touchesBand(const ScreenPoint* p, const Face& face, const RenderBand& band) {
+    return rowsTouchBand(p[face.v[0]].y, p[face.v[1]].y, p[face.v[2]].y, band);
+}
+
+// The quadrant test of the per-pixel modes: a corner row in lo < y <= hi or a corner column in
+// xlo < x <= xhi.
+inline bool touchesQuadrant(const ScreenPoint* p, const Face& face, const RenderBand& q) {
+    auto inQuadrant = [&](std::uint32_t v) {
+        return (q.lo < p[v].y && p[v].y <= q.hi) || (q.xlo < p[v].x && p[v].x <= q.xhi);
+    };
+    return inQuadrant(face.v[0]) || inQuadrant(face.v[1]) || inQuadrant(face.v[2]);
+}
+
+// Culling: with "culling" on a face is drawn only when the sign bit of its view normal's z is
+// set.
+inline bool passesCulling(bool cull, const Vector3& viewFaceNormal) {
+    return !cull || std::signbit(viewFaceNormal.z);
+}
+
+// Mask bytes for faceCount faces, padded with zero bytes to whole 8-byte words. False when the
+// memory is not there (the workers then test every face themselves).
+bool reserveFaceMasks(Buffer<std::uint8_t>& masks, std::uint32_t faceCount);
+
+// Share `share` (0 .. kValueShares - 1) of the faces: the mask of each face for the bandCount
+// (at most 8) bands, by the band test or, for quadrant layouts, the quadrant test. The last
+// share also clears the padding after the last face.
+void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
+                      const RenderBand* bands, int bandCount, bool quadrants,
+                      std::uint8_t* masks, int share);
+
+// Calls draw(f) for every face f < faceCount whose mask has `bit` set, in increasing order.
+// Eight masks are tested at a time.
+template <typename Draw>
+void forEachMarkedFace(const std::uint8_t* masks, std::uint32_t faceCount, std::uint8_t bit,
+                       Draw draw) {
+    const std::uint64_t spread = 0x0101010101010101ull * bit;
+    for (std::uint32_t base = 0; base < faceCount; base += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, masks + base, sizeof word);
+        word &= spread;
+        while (word != 0) {
+            // The lowest set bit lies in the byte of the next marked face.
+            draw(base + static_cast<std::uint32_t>(std::countr_zero(word)) / 8);
+            word &= word - 1;
+        }
+    }
+}
+
+}  // namespace quorlane
