@@ -160,7 +160,7 @@ void drawBumpTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnv
     auto span = [&](int y, const TexEnvSpanEnd& l, const TexEnvSpanEnd& r) {
         bumpSpan(y, l, r, env, bump, target, band.rowLo, band.rowHi);
     };
-    frame::walkTriangle(a, b, c, maps::TexEnvFamily<decltype(span)>{{band}, span});
+    frame::walkTriangle(a, b, c, frame::LazyEdges<maps::TexEnvFamily<decltype(span)>>{{{band}, span}});
 }
 
 void drawBumpSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* env,
@@ -172,7 +172,8 @@ void drawBumpTexturedTriangle(const BumpTexturedVertex& a, const BumpTexturedVer
                               const BumpTexturedVertex& c, const std::uint32_t* env,
                               const std::uint8_t* bump, const std::uint32_t* texture,
                               const RenderTarget& target, const RenderBand& band) {
-    frame::walkTriangle(a, b, c, BumpTexturedFamily{{band}, target, env, bump, texture});
+    frame::walkTriangle(a, b, c,
+                        frame::LazyEdges<BumpTexturedFamily>{{{band}, target, env, bump, texture}});
 }
 
 void drawBumpTexturedSpan(int y, BumpTexturedSpanEnd a, BumpTexturedSpanEnd b,

@@ -18,22 +18,9 @@ constexpr int kGouraudReciprocalBits = 15;
 constexpr int kGouraudStepShift = kGouraudReciprocalBits - Fix24_8::kFractionBits;
 constexpr int kGouraudDepthStepShift = kGouraudReciprocalBits;
 
-// The per-row changes of one edge (24.8).
+// The accumulators of one edge and their per-row changes (24.8).
 struct GouraudStep {
     Fix24_8 x, z, b, g, r;
-};
-
-// One edge of the walk. Only x is stepped row by row: most rows of small triangles have equal
-// ends and need nothing else. Depth and colours are evaluated when a span needs them, as the
-// vertex value plus rows times the step, which is the same modulo 2^32 as stepping them; that
-// keeps the walk's working set small enough for the registers.
-struct GouraudEdge {
-    Fix24_8 x;
-    std::int32_t rows = 0;  // rows walked since the vertex
-    GouraudStep origin;     // the values at the vertex (x unused)
-    GouraudStep perRow;     // the step the edge is walked with (x unused)
-
-    Fix24_8 at(Fix24_8 start, Fix24_8 step) const { return start.advancedBy(step, rows); }
 };
 
 // (difference * q) >> shift with the product in 64 bits, so that it means what it says.
@@ -173,7 +160,7 @@ inline void fillGouraudQuad(std::uint32_t* p, std::int32_t* d, int count,
 // The rasteriser family of the Gouraud routine for the common triangle frame.
 struct GouraudFamily : frame::BandRows {
     using Vertex = GouraudVertex;
-    using Edge = GouraudEdge;
+    using Edge = GouraudStep;
     using Step = GouraudStep;
 
     const RenderTarget& target;
@@ -189,25 +176,21 @@ struct GouraudFamily : frame::BandRows {
                     step(diff16(to.r, from.r))};
     }
     static Edge edgeStart(const Vertex& v) {
-        const Step origin{Fix24_8::fromInt(v.x), Fix24_8::fromInt(v.z), Fix24_8::fromInt(v.b),
-                          Fix24_8::fromInt(v.g), Fix24_8::fromInt(v.r)};
-        return Edge{origin.x, 0, origin, Step{}};
+        return Edge{Fix24_8::fromInt(v.x), Fix24_8::fromInt(v.z), Fix24_8::fromInt(v.b),
+                    Fix24_8::fromInt(v.g), Fix24_8::fromInt(v.r)};
     }
-    // The edge keeps the step it is walked with, so that a span can evaluate it at its row.
     static void advance(Edge& e, const Step& s, int n) {
         e.x = e.x.advancedBy(s.x, n);
-        e.rows += n;
-        e.perRow = s;
-    }
-    static GouraudSpanEnd spanEnd(const Edge& e) {
-        const GouraudStep &o = e.origin, &s = e.perRow;
-        return GouraudSpanEnd{e.x.floor(), e.at(o.b, s.b).floor(), e.at(o.g, s.g).floor(),
-                              e.at(o.r, s.r).floor(), e.at(o.z, s.z)};
+        e.z = e.z.advancedBy(s.z, n);
+        e.b = e.b.advancedBy(s.b, n);
+        e.g = e.g.advancedBy(s.g, n);
+        e.r = e.r.advancedBy(s.r, n);
     }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
-        // Equal ends draw nothing; tested here before the ends are evaluated.
-        if (longEdge.x.floor() == shortEdge.x.floor()) return;
-        gouraudSpan(y, spanEnd(longEdge), spanEnd(shortEdge), target, band.rowLo, band.rowHi);
+        auto end = [](const Edge& e) {
+            return GouraudSpanEnd{e.x.floor(), e.b.floor(), e.g.floor(), e.r.floor(), e.z};
+        };
+        gouraudSpan(y, end(longEdge), end(shortEdge), target, band.rowLo, band.rowHi);
     }
 };
 
@@ -215,7 +198,7 @@ struct GouraudFamily : frame::BandRows {
 
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band) {
-    frame::walkTriangle(a, b, c, GouraudFamily{{band}, target});
+    frame::walkTriangle(a, b, c, frame::LazyEdges<GouraudFamily>{{{band}, target}});
 }
 
 void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarget& target,

@@ -238,7 +238,7 @@ void doubleTexturedSpan(int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b,
 void drawTexturedTriangle(const TexturedVertex& a, const TexturedVertex& b, const TexturedVertex& c,
                           const std::uint32_t* map, const RenderTarget& target,
                           const RenderBand& band) {
-    frame::walkTriangle(a, b, c, TexturedFamily{{band}, target, map});
+    frame::walkTriangle(a, b, c, frame::LazyEdges<TexturedFamily>{{{band}, target, map}});
 }
 
 void drawTexturedSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::uint32_t* map,
@@ -249,7 +249,7 @@ void drawTexturedSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::ui
 void drawLitTexturedTriangle(const LitTexturedVertex& a, const LitTexturedVertex& b,
                              const LitTexturedVertex& c, const std::uint32_t* texture,
                              const RenderTarget& target, const RenderBand& band) {
-    frame::walkTriangle(a, b, c, LitTexturedFamily{{band}, target, texture});
+    frame::walkTriangle(a, b, c, frame::LazyEdges<LitTexturedFamily>{{{band}, target, texture}});
 }
 
 void drawLitTexturedSpan(int y, LitTexturedSpanEnd a, LitTexturedSpanEnd b,
@@ -264,7 +264,7 @@ void drawDoubleTexturedTriangle(const TexEnvVertex& a, const TexEnvVertex& b, co
     auto span = [&](int y, const TexEnvSpanEnd& l, const TexEnvSpanEnd& r) {
         doubleTexturedSpan(y, l, r, texture, env, target, band.rowLo, band.rowHi);
     };
-    frame::walkTriangle(a, b, c, maps::TexEnvFamily<decltype(span)>{{band}, span});
+    frame::walkTriangle(a, b, c, frame::LazyEdges<maps::TexEnvFamily<decltype(span)>>{{{band}, span}});
 }
 
 void drawDoubleTexturedSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* texture,

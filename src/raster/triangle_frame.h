@@ -138,6 +138,45 @@ constexpr ClippedSpan clipSpan(int xl, int xr, int colBegin, int colEnd) {
     return s;
 }
 
+// A family whose edges step only x row by row. The other attributes are evaluated when a span
+// needs them, as the vertex value plus rows times the step, which is the same modulo 2^32 as
+// stepping them one row at a time (every accumulator of these families is an integer); most
+// rows of small triangles have equal ends and need nothing else, and the walk's working set
+// stays small. Inner's Edge and Step are one type with an x member, and Inner::advance
+// advances every member by n steps.
+template <typename Inner>
+struct LazyEdges : Inner {
+    struct Edge {
+        decltype(Inner::Edge::x) x;
+        std::int32_t rows = 0;           // rows walked since the vertex
+        typename Inner::Edge origin;     // the values at the vertex
+        typename Inner::Step perRow;     // the step the edge is walked with
+
+        typename Inner::Edge evaluated() const {
+            typename Inner::Edge e = origin;
+            Inner::advance(e, perRow, rows);
+            e.x = x;
+            return e;
+        }
+    };
+
+    static Edge edgeStart(const typename Inner::Vertex& v) {
+        const typename Inner::Edge origin = Inner::edgeStart(v);
+        return Edge{origin.x, 0, origin, typename Inner::Step{}};
+    }
+    // The edge keeps the step it is walked with, so that a span can evaluate it at its row.
+    static void advance(Edge& e, const typename Inner::Step& s, int n) {
+        e.x = e.x.advancedBy(s.x, n);
+        e.rows += n;
+        e.perRow = s;
+    }
+    void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
+        // Equal ends draw nothing (the span's own order test); tested before evaluating them.
+        if (longEdge.x.floor() == shortEdge.x.floor()) return;
+        Inner::span(y, longEdge.evaluated(), shortEdge.evaluated());
+    }
+};
+
 // Walks one triangle. The family provides:
 //   Vertex                       with x, y (whole pixels) and its attributes;
 //   Edge, Step                   the accumulators of one edge and their per-row change;
