@@ -340,7 +340,8 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
             return;
     }
     const int count = bandCount(row.layout);
-    std::array<RenderBand, 8> bands{};
+    static_assert(2 * kHalfParts <= 4, "the face masks hold four band tasks");
+    std::array<RenderBand, 4> bands{};
     for (int k = 0; k < count; ++k) bands[k] = layoutBand(row.layout, k, c.frame.w, c.frame.h);
     const bool havePoints = (row.values & kScreenPoints) != 0;
     if (havePoints && reserveFaceMasks(c.values.faceMasks, c.mesh.faceCount)) {

@@ -56,8 +56,9 @@ inline bool passesCulling(bool cull, const Vector3& viewFaceNormal) {
 bool reserveFaceMasks(Buffer<std::uint8_t>& masks, std::uint32_t faceCount);
 
 // Share `share` (0 .. kValueShares - 1) of the faces: the mask of each face for the bandCount
-// (at most 8) bands, by the band test or, for quadrant layouts, the quadrant test. The last
-// share also clears the padding after the last face.
+// (at most 4) bands, by the band test (rowsTouchBand) or, for quadrant layouts, the quadrant
+// test (touchesQuadrant), the four bands tested together. The last share also clears the
+// padding after the last face.
 void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
                       const RenderBand* bands, int bandCount, bool quadrants,
                       std::uint8_t* masks, int share);
