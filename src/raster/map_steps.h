@@ -35,6 +35,15 @@ inline std::int32_t roundToInt(float v) {
     return _mm_cvtss_si32(_mm_set_ss(v));
 }
 
+// Whether every lane of a and b lies in -2^29 .. 2^29 - 1, so that each difference b - a lies
+// within 2^30 of 0 and its 32-bit lane holds it exactly.
+inline bool differencesFit(__m128i a, __m128i b) {
+    const __m128i bias = _mm_set1_epi32(1 << 29);
+    const __m128i high =
+        _mm_srli_epi32(_mm_or_si128(_mm_add_epi32(a, bias), _mm_add_epi32(b, bias)), 30);
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) == 0xFFFF;
+}
+
 // Division of many attribute differences by one distance d (an edge's rows, a span's pixels),
 // truncated toward zero exactly as an integer division: n * (1 / d) in double precision, pushed
 // 2^-20 away from zero. For |n| <= 2^30 and 1 <= d <= 2^16 the product is within 2^-22 of n / d;
@@ -52,6 +61,25 @@ class TruncatingDivisor {
         }
         const double q = static_cast<double>(n) * reciprocal_;
         return static_cast<std::int32_t>(q + (n < 0 ? -kPush : kPush));
+    }
+    // quotient(right - left) lane by lane.
+    __m128i quotients(__m128i left, __m128i right) const {
+        if (d_ > kLargestDivisor || !differencesFit(left, right)) {
+            alignas(16) std::int32_t l[4], r[4], q[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(l), left);
+            _mm_store_si128(reinterpret_cast<__m128i*>(r), right);
+            for (int k = 0; k < 4; ++k) q[k] = quotient(std::int64_t{r[k]} - l[k]);
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(q));
+        }
+        // Two lanes at a time in double precision, the push taking the sign of the difference.
+        const __m128i n = _mm_sub_epi32(right, left);
+        const __m128d reciprocal = _mm_set1_pd(reciprocal_);
+        auto pair = [reciprocal](__m128i two) {
+            const __m128d v = _mm_cvtepi32_pd(two);
+            const __m128d push = _mm_or_pd(_mm_set1_pd(kPush), _mm_and_pd(v, _mm_set1_pd(-0.0)));
+            return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, reciprocal), push));
+        };
+        return _mm_unpacklo_epi64(pair(n), pair(_mm_unpackhi_epi64(n, n)));
     }
     // (difference * scale) / d as a 24.8 step.
     Fix24_8 step(std::int64_t difference, int scale = 1) const {
@@ -73,6 +101,16 @@ class TruncatingDivisor {
     int d_;
     double reciprocal_;
 };
+
+// v + n * step lane by lane, modulo 2^32 (the low halves of unsigned 64-bit products).
+inline __m128i advancedLanes(__m128i v, __m128i step, int n) {
+    const __m128i times = _mm_set1_epi32(n);
+    const __m128i even = _mm_mul_epu32(step, times);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(step, 32), times);
+    const __m128i products = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                                _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    return _mm_add_epi32(v, products);
+}
 
 // round(difference * 255 * (1 / dy)) with a single-precision reciprocal: a row step that
 // reaches only 255/256 of the exact slope of a value held times 256. The reciprocal is the
@@ -116,12 +154,17 @@ inline Steps4 roundedSpanSteps(const Steps4& left, const Steps4& right, int dx) 
 // the depth becomes z and the pixel colour; otherwise both keep their values. With back faces
 // drawn the test passes and fails in no pattern a predictor can follow, and a mispredicted
 // branch costs more than the colour, which the caller computes either way.
+// The pixel is read before the depth is written: the view and the depth buffer usually start
+// at the same offset within a page, and a read that follows a write to an address 4096 bytes
+// apart waits for that write as if it overlapped.
 inline void writeIfNearer(std::uint32_t& pixel, std::int32_t& depth, std::int32_t z,
                           std::uint32_t colour) {
-    const std::uint32_t nearer = 0u - static_cast<std::uint32_t>(z < depth);  // all ones or 0
+    const std::uint32_t before = pixel;
+    const std::int32_t stored = depth;
+    const std::uint32_t nearer = 0u - static_cast<std::uint32_t>(z < stored);  // all ones or 0
     depth = static_cast<std::int32_t>((static_cast<std::uint32_t>(z) & nearer) |
-                                      (static_cast<std::uint32_t>(depth) & ~nearer));
-    pixel = (colour & nearer) | (pixel & ~nearer);
+                                      (static_cast<std::uint32_t>(stored) & ~nearer));
+    pixel = (colour & nearer) | (before & ~nearer);
 }
 
 // Each of the four bytes (a byte * b byte) >> 8.

@@ -139,20 +139,27 @@ void litTexturedSpan(int y, const LitTexturedSpanEnd& a, const LitTexturedSpanEn
     if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
     const LitTexturedSpanEnd &left = *pl, &right = *pr;
     const TruncatingDivisor perPixel(right.x - left.x);
-    auto step = [&perPixel](auto l, auto r) { return perPixel.step(std::int64_t{r.raw} - l.raw); };
-    const Fix24_8 db = step(left.b, right.b), dg = step(left.g, right.g);
-    const Fix24_8 dr = step(left.r, right.r), dz = step(left.z, right.z);
-    const Fix24_8 ds = step(left.s, right.s), dt = step(left.t, right.t);
+    // Lanes blue, green, red (24.8) and depth (25.7), and the map coordinates s, t (24.8).
+    auto lightDepth = [](const LitTexturedSpanEnd& e) {
+        return _mm_setr_epi32(e.b.raw, e.g.raw, e.r.raw, e.z.raw);
+    };
+    auto coordinates = [](const LitTexturedSpanEnd& e) {
+        return _mm_setr_epi32(e.s.raw, e.t.raw, 0, 0);
+    };
+    __m128i light = lightDepth(left), map = coordinates(left);
+    const __m128i lightStep = perPixel.quotients(light, lightDepth(right));
+    const __m128i mapStep = perPixel.quotients(map, coordinates(right));
     const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, 0, target.width);
-    const int n = run.skipped;
-    const __m128i lightDepth = _mm_setr_epi32(
-        left.b.advancedBy(db, n).raw, left.g.advancedBy(dg, n).raw, left.r.advancedBy(dr, n).raw,
-        left.z.advancedBy(Fix25_7::fromRaw(dz.raw), n).raw);
-    const __m128i lightDepthStep = _mm_setr_epi32(db.raw, dg.raw, dr.raw, dz.raw);
+    if (run.skipped > 0) {
+        light = maps::advancedLanes(light, lightStep, run.skipped);
+        map = maps::advancedLanes(map, mapStep, run.skipped);
+    }
+    auto lane1 = [](__m128i v) { return _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 1)); };
     const std::size_t offset = maps::rowOffset(y, target.width);
-    fillLitTexturedRun(target.pixels + offset, target.depth + offset, run.first, run.end,
-                       lightDepth, lightDepthStep, left.s.advancedBy(ds, n),
-                       left.t.advancedBy(dt, n), ds, dt, texture);
+    fillLitTexturedRun(target.pixels + offset, target.depth + offset, run.first, run.end, light,
+                       lightStep, Fix24_8::fromRaw(_mm_cvtsi128_si32(map)),
+                       Fix24_8::fromRaw(lane1(map)), Fix24_8::fromRaw(_mm_cvtsi128_si32(mapStep)),
+                       Fix24_8::fromRaw(lane1(mapStep)), texture);
 }
 
 struct LitTexturedFamily : frame::BandRows {
@@ -166,13 +173,21 @@ struct LitTexturedFamily : frame::BandRows {
     static Step edgeStep(const Vertex& from, const Vertex& to) {
         const int dy = to.y - from.y;
         if (dy == 0) return Step{};
+        // (difference * 256) / dy, the depth's (difference * 128) / dy, four at a time.
         const TruncatingDivisor rows(dy);
-        auto step = [&rows](std::int32_t difference) { return rows.step(difference, 256); };
-        const Fix25_7 dz = Fix25_7::fromRaw(rows.step(diff16(to.z, from.z), 128).raw);
-        return Step{step(diff16(to.x, from.x)), dz,
-                    step(diff16(to.b, from.b)), step(diff16(to.g, from.g)),
-                    step(diff16(to.r, from.r)), step(diff16(to.s, from.s)),
-                    step(diff16(to.t, from.t))};
+        const __m128i zero = _mm_setzero_si128();
+        alignas(16) std::int32_t q[8];
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(q),
+            rows.quotients(zero,
+                           _mm_setr_epi32(diff16(to.x, from.x) * 256, diff16(to.b, from.b) * 256,
+                                          diff16(to.g, from.g) * 256, diff16(to.r, from.r) * 256)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(q + 4),
+                        rows.quotients(zero, _mm_setr_epi32(diff16(to.s, from.s) * 256,
+                                                            diff16(to.t, from.t) * 256,
+                                                            diff16(to.z, from.z) * 128, 0)));
+        auto step = [&q](int k) { return Fix24_8::fromRaw(q[k]); };
+        return Step{step(0), Fix25_7::fromRaw(q[6]), step(1), step(2), step(3), step(4), step(5)};
     }
     static Edge edgeStart(const Vertex& v) {
         return Edge{Fix24_8::fromInt(v.x), Fix25_7::fromInt(v.z), Fix24_8::fromInt(v.b),
@@ -264,7 +279,8 @@ void drawDoubleTexturedTriangle(const TexEnvVertex& a, const TexEnvVertex& b, co
     auto span = [&](int y, const TexEnvSpanEnd& l, const TexEnvSpanEnd& r) {
         doubleTexturedSpan(y, l, r, texture, env, target, band.rowLo, band.rowHi);
     };
-    frame::walkTriangle(a, b, c, frame::LazyEdges<maps::TexEnvFamily<decltype(span)>>{{{band}, span}});
+    frame::walkTriangle(a, b, c,
+                        frame::LazyEdges<maps::TexEnvFamily<decltype(span)>>{{{band}, span}});
 }
 
 void drawDoubleTexturedSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* texture,
