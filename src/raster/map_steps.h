@@ -30,11 +30,6 @@ inline std::size_t rowOffset(int y, int width) {
     return static_cast<std::size_t>(y) * width;
 }
 
-// Nearest integer, ties to even (the processor's default rounding).
-inline std::int32_t roundToInt(float v) {
-    return _mm_cvtss_si32(_mm_set_ss(v));
-}
-
 // Whether every lane of a and b lies in -2^29 .. 2^29 - 1, so that each difference b - a lies
 // within 2^30 of 0 and its 32-bit lane holds it exactly.
 inline bool differencesFit(__m128i a, __m128i b) {
@@ -116,8 +111,10 @@ inline __m128i advancedLanes(__m128i v, __m128i step, int n) {
 // reaches only 255/256 of the exact slope of a value held times 256. The reciprocal is the
 // correctly rounded one, which is within the processor estimate's bound and the same on every
 // processor.
-inline Fix24_8 reciprocal255Step(std::int32_t difference, float reciprocal) {
-    return Fix24_8::fromRaw(roundToInt(static_cast<float>(difference * 255) * reciprocal));
+// Four at a time, lane by lane (difference * 255 as (difference << 8) - difference).
+inline __m128i reciprocal255Steps(__m128i differences, float reciprocal) {
+    const __m128i times255 = _mm_sub_epi32(_mm_slli_epi32(differences, 8), differences);
+    return _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(times255), _mm_set1_ps(reciprocal)));
 }
 
 using Steps4 = std::array<Fix24_8, 4>;
@@ -187,14 +184,18 @@ struct TexEnvEdge {
 inline TexEnvEdge texEnvEdgeStep(const TexEnvVertex& from, const TexEnvVertex& to) {
     const int dy = to.y - from.y;
     if (dy == 0) return TexEnvEdge{};
-    const float reciprocal = 1.0f / static_cast<float>(dy);
-    auto mapStep = [reciprocal](std::int32_t difference) {
-        return reciprocal255Step(difference, reciprocal);
-    };
     const TruncatingDivisor rows(dy);
-    return TexEnvEdge{rows.step(diff16(to.x, from.x), 256), rows.step(diff16(to.z, from.z), 256),
-                      mapStep(diff16(to.s, from.s)),        mapStep(diff16(to.t, from.t)),
-                      mapStep(diff16(to.e, from.e)),        mapStep(diff16(to.f, from.f))};
+    alignas(16) std::int32_t q[8];
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(q),
+        rows.quotients(_mm_setzero_si128(), _mm_setr_epi32(diff16(to.x, from.x) * 256,
+                                                           diff16(to.z, from.z) * 256, 0, 0)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(q + 4),
+                    reciprocal255Steps(_mm_setr_epi32(diff16(to.s, from.s), diff16(to.t, from.t),
+                                                      diff16(to.e, from.e), diff16(to.f, from.f)),
+                                       1.0f / static_cast<float>(dy)));
+    auto step = [&q](int k) { return Fix24_8::fromRaw(q[k]); };
+    return TexEnvEdge{step(0), step(1), step(4), step(5), step(6), step(7)};
 }
 
 // The triangle-frame family of both routines; Span(y, end, end) draws one row.
