@@ -35,8 +35,9 @@ inline std::uint32_t bumpedEnvTexel(Fix24_8 s, Fix24_8 t, Fix24_8 e, Fix24_8 f,
 
 // ---- Bump (perturbed environment texel) ----------------------------------------------------
 
-void bumpSpan(int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b, const std::uint32_t* env,
-              const std::uint8_t* bump, const RenderTarget& target, int lo, int hi) {
+[[gnu::always_inline]] inline void bumpSpan(int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b,
+                                            const std::uint32_t* env, const std::uint8_t* bump,
+                                            const RenderTarget& target, int lo, int hi) {
     if (y < lo || y >= hi) return;
     const TexEnvSpanEnd *pl = &a, *pr = &b;
     if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
@@ -69,9 +70,12 @@ struct BumpTexturedEdge {
     Fix24_8 x, z, s, t, e, f, s2, t2;
 };
 
-void bumpTexturedSpan(int y, const BumpTexturedSpanEnd& a, const BumpTexturedSpanEnd& b,
-                      const std::uint32_t* env, const std::uint8_t* bump,
-                      const std::uint32_t* texture, const RenderTarget& target, int lo, int hi) {
+[[gnu::always_inline]] inline void bumpTexturedSpan(int y, const BumpTexturedSpanEnd& a,
+                                                    const BumpTexturedSpanEnd& b,
+                                                    const std::uint32_t* env,
+                                                    const std::uint8_t* bump,
+                                                    const std::uint32_t* texture,
+                                                    const RenderTarget& target, int lo, int hi) {
     if (y < lo || y >= hi) return;
     const BumpTexturedSpanEnd *pl = &a, *pr = &b;
     if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
@@ -160,7 +164,8 @@ void drawBumpTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnv
     auto span = [&](int y, const TexEnvSpanEnd& l, const TexEnvSpanEnd& r) {
         bumpSpan(y, l, r, env, bump, target, band.rowLo, band.rowHi);
     };
-    frame::walkTriangle(a, b, c, frame::LazyEdges<maps::TexEnvFamily<decltype(span)>>{{{band}, span}});
+    frame::walkTriangle(a, b, c,
+                        frame::LazyEdges<maps::TexEnvFamily<decltype(span)>>{{{band}, span}});
 }
 
 void drawBumpSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* env,

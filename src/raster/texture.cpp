@@ -132,8 +132,10 @@ void fillLitTexturedRun(std::uint32_t* pixels, std::int32_t* depth, int first, i
     }
 }
 
-void litTexturedSpan(int y, const LitTexturedSpanEnd& a, const LitTexturedSpanEnd& b,
-                     const std::uint32_t* texture, const RenderTarget& target, int lo, int hi) {
+[[gnu::always_inline]] inline void litTexturedSpan(int y, const LitTexturedSpanEnd& a,
+                                                   const LitTexturedSpanEnd& b,
+                                                   const std::uint32_t* texture,
+                                                   const RenderTarget& target, int lo, int hi) {
     if (y < lo || y >= hi) return;
     const LitTexturedSpanEnd *pl = &a, *pr = &b;
     if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
@@ -217,9 +219,11 @@ struct LitTexturedFamily : frame::BandRows {
 // The fourth byte of a double-textured pixel.
 constexpr std::uint32_t kOpaqueByte = 0xFF000000u;
 
-void doubleTexturedSpan(int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b,
-                        const std::uint32_t* texture, const std::uint32_t* env,
-                        const RenderTarget& target, int lo, int hi) {
+[[gnu::always_inline]] inline void doubleTexturedSpan(int y, const TexEnvSpanEnd& a,
+                                                      const TexEnvSpanEnd& b,
+                                                      const std::uint32_t* texture,
+                                                      const std::uint32_t* env,
+                                                      const RenderTarget& target, int lo, int hi) {
     if (y < lo || y >= hi) return;
     const TexEnvSpanEnd *pl = &a, *pr = &b;
     if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
