@@ -19,7 +19,6 @@
 namespace quorlane {
 namespace {
 
-using phong::LightLanes;
 using phong::MapLanes;
 using phong::SurfaceLanes;
 
@@ -113,8 +112,9 @@ PixelLanes nextFour(Attributes<N>& value, const Attributes<N>& step) {
 // them, so that nothing after p[count - 1] is read.
 inline __m128 loadFirst(const float* p, int count) {
     if (count == 4) return _mm_loadu_ps(p);
+    // last is 0, 1 or 2; (last + 1) / 2 is min(1, last).
     const int last = count - 1;
-    return _mm_setr_ps(p[0], p[std::min(1, last)], p[std::min(2, last)], p[last]);
+    return _mm_setr_ps(p[0], p[(last + 1) >> 1], p[last], p[last]);
 }
 
 // All ones in lanes 0 .. count - 1.
@@ -232,9 +232,9 @@ constexpr float kSecondLayerReach = 1.1f;
 
 struct PlainShading {
     __m128 base[phong::kChannels];
-    LightLanes lights;
+    const PhongLightLanes& lights;
 
-    PlainShading(std::uint32_t colour, const float* table) : lights(table) {
+    PlainShading(std::uint32_t colour, const PhongLightLanes& l) : lights(l) {
         for (int c = 0; c < phong::kChannels; ++c) {
             base[c] = _mm_set1_ps(static_cast<float>((colour >> (8 * c)) & 0xFF));
         }
@@ -256,7 +256,7 @@ void phongSpan(int y, const SpanEnd<1>& a, const SpanEnd<1>& b, const PlainShadi
 }
 
 void phongTexturedSpan(int y, const SpanEnd<2>& a, const SpanEnd<2>& b,
-                       const std::uint32_t* texture, const LightLanes& lights,
+                       const std::uint32_t* texture, const PhongLightLanes& lights,
                        const FloatDepthTarget& target, const RenderBand& band) {
     auto shade = [&](std::size_t, int, const PixelLanes& p) {
         return phong::texturedPhongColours(p.surface, p.map, texture, lights);
@@ -272,8 +272,24 @@ auto spanEndOf(const End& e) {
 
 }  // namespace
 
+PhongLightLanes::PhongLightLanes(const float* lights) {
+    for (int k = 0; k < kPhongLightCount; ++k) {
+        const float* l = lights + kPhongLightFloats * k;
+        Light& out = light[k];
+        auto repeat = [](float(&lanes)[4], float v) {
+            for (float& lane : lanes) lane = v;
+        };
+        for (int i = 0; i < 4; ++i) repeat(out.direction[i], l[i]);
+        for (int c = 0; c < phong::kChannels; ++c) {
+            repeat(out.diffuse[c], l[4 + c]);
+            repeat(out.ambient[c], l[8 + c]);
+            repeat(out.specular[c], l[12 + c]);
+        }
+    }
+}
+
 void drawPhongTriangle(const PhongVertex& a, const PhongVertex& b, const PhongVertex& c,
-                       std::uint32_t base, const float* lights, const float* depth2,
+                       std::uint32_t base, const PhongLightLanes& lights, const float* depth2,
                        const FloatDepthTarget& target, const RenderBand& band) {
     const PlainShading shading(base, lights);
     auto row = [&](int y, const SpanEnd<1>& l, const SpanEnd<1>& r) {
@@ -282,26 +298,26 @@ void drawPhongTriangle(const PhongVertex& a, const PhongVertex& b, const PhongVe
     frame::walkTriangle(a, b, c, PhongFamily<PhongVertex, decltype(row)>{band, row});
 }
 
-void drawPhongSpan(int y, PhongSpanEnd a, PhongSpanEnd b, std::uint32_t base, const float* lights,
-                   const float* depth2, const FloatDepthTarget& target, const RenderBand& band) {
+void drawPhongSpan(int y, PhongSpanEnd a, PhongSpanEnd b, std::uint32_t base,
+                   const PhongLightLanes& lights, const float* depth2,
+                   const FloatDepthTarget& target, const RenderBand& band) {
     phongSpan(y, spanEndOf(a), spanEndOf(b), PlainShading(base, lights), depth2, target, band);
 }
 
 void drawPhongTexturedTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
                                const PhongTexturedVertex& c, const std::uint32_t* texture,
-                               const float* lights, const FloatDepthTarget& target,
+                               const PhongLightLanes& lights, const FloatDepthTarget& target,
                                const RenderBand& band) {
-    const LightLanes lightLanes(lights);
     auto row = [&](int y, const SpanEnd<2>& l, const SpanEnd<2>& r) {
-        phongTexturedSpan(y, l, r, texture, lightLanes, target, band);
+        phongTexturedSpan(y, l, r, texture, lights, target, band);
     };
     frame::walkTriangle(a, b, c, PhongFamily<PhongTexturedVertex, decltype(row)>{band, row});
 }
 
 void drawPhongTexturedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
-                           const std::uint32_t* texture, const float* lights,
+                           const std::uint32_t* texture, const PhongLightLanes& lights,
                            const FloatDepthTarget& target, const RenderBand& band) {
-    phongTexturedSpan(y, spanEndOf(a), spanEndOf(b), texture, LightLanes(lights), target, band);
+    phongTexturedSpan(y, spanEndOf(a), spanEndOf(b), texture, lights, target, band);
 }
 
 }  // namespace quorlane

@@ -33,27 +33,10 @@ struct MapLanes {
     __m128 s, t;
 };
 
-// Every light value the pixel loop reads, in all four lanes.
-struct LightLanes {
-    struct Light {
-        __m128 direction[4];  // x, y, z and the fourth float
-        __m128 diffuse[kChannels], ambient[kChannels], specular[kChannels];
-    };
-    Light light[kPhongLightCount];
-
-    explicit LightLanes(const float* lights) {
-        for (int k = 0; k < kPhongLightCount; ++k) {
-            const float* l = lights + kPhongLightFloats * k;
-            Light& out = light[k];
-            for (int i = 0; i < 4; ++i) out.direction[i] = _mm_set1_ps(l[i]);
-            for (int c = 0; c < kChannels; ++c) {
-                out.diffuse[c] = _mm_set1_ps(l[4 + c]);
-                out.ambient[c] = _mm_set1_ps(l[8 + c]);
-                out.specular[c] = _mm_set1_ps(l[12 + c]);
-            }
-        }
-    }
-};
+// A value of the light lanes as a vector.
+inline __m128 lanes(const float (&v)[4]) {
+    return _mm_load_ps(v);
+}
 
 // f(0), f(1), f(2): the channel loops written out, so that the per-channel values stay in
 // registers.
@@ -82,10 +65,10 @@ inline NormalLanes normalisedFast(const SurfaceLanes& p) {
                        _mm_mul_ps(_mm_setzero_ps(), r)};
 }
 
-inline __m128 lightFactor(const NormalLanes& n, const LightLanes::Light& l) {
-    const __m128 dot =
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(n.x, l.direction[0]), _mm_mul_ps(n.y, l.direction[1])),
-                   _mm_add_ps(_mm_mul_ps(n.z, l.direction[2]), _mm_mul_ps(n.w, l.direction[3])));
+inline __m128 lightFactor(const NormalLanes& n, const PhongLightLanes::Light& l) {
+    const __m128 dot = _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(n.x, lanes(l.direction[0])), _mm_mul_ps(n.y, lanes(l.direction[1]))),
+        _mm_add_ps(_mm_mul_ps(n.z, lanes(l.direction[2])), _mm_mul_ps(n.w, lanes(l.direction[3]))));
     return _mm_max_ps(dot, _mm_setzero_ps());
 }
 
@@ -99,19 +82,19 @@ inline __m128i pixelsFromScaled(const __m128 (&channels)[kChannels]) {
 // over the lights, the highlight d^8 specular, or d itself in the lanes of nearSecondLayer.
 [[gnu::always_inline]] inline __m128i phongColours(const SurfaceLanes& p, __m128 nearSecondLayer,
                                                    const __m128 (&base)[kChannels],
-                                                   const LightLanes& lights) {
+                                                   const PhongLightLanes& lights) {
     const NormalLanes n = normalisedFast(p);
     const __m128 cap = _mm_set1_ps(65535.0f);
     __m128 strongest[kChannels] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-    for (const LightLanes::Light& l : lights.light) {
+    for (const PhongLightLanes::Light& l : lights.light) {
         const __m128 d = lightFactor(n, l);
         const __m128 d8 = squared(squared(squared(d)));
         forEachChannel([&](int c) {
             const __m128 highlight = _mm_castsi128_ps(
                 simd::select(_mm_castps_si128(nearSecondLayer), _mm_castps_si128(d),
-                             _mm_castps_si128(_mm_mul_ps(d8, l.specular[c]))));
-            const __m128 lit =
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(d, l.diffuse[c]), l.ambient[c]), highlight);
+                             _mm_castps_si128(_mm_mul_ps(d8, lanes(l.specular[c])))));
+            const __m128 lit = _mm_add_ps(
+                _mm_add_ps(_mm_mul_ps(d, lanes(l.diffuse[c])), lanes(l.ambient[c])), highlight);
             strongest[c] = _mm_max_ps(_mm_min_ps(_mm_mul_ps(base[c], lit), cap), strongest[c]);
         });
     }
@@ -168,15 +151,15 @@ inline __m128 channelOf(__m128i texels, int c) {
 // d diffuse + d^16 specular over the lights, at most 255.
 [[gnu::always_inline]] inline __m128i texturedPhongColours(const SurfaceLanes& p, const MapLanes& m,
                                                            const std::uint32_t* texture,
-                                                           const LightLanes& lights) {
+                                                           const PhongLightLanes& lights) {
     const NormalLanes n = normalisedFast(p);
     __m128 strongest[kChannels] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-    for (const LightLanes::Light& l : lights.light) {
+    for (const PhongLightLanes::Light& l : lights.light) {
         const __m128 d = lightFactor(n, l);
         const __m128 d16 = squared(squared(squared(squared(d))));
         forEachChannel([&](int c) {
-            const __m128 lit =
-                _mm_add_ps(_mm_mul_ps(d, l.diffuse[c]), _mm_mul_ps(d16, l.specular[c]));
+            const __m128 lit = _mm_add_ps(_mm_mul_ps(d, lanes(l.diffuse[c])),
+                                          _mm_mul_ps(d16, lanes(l.specular[c])));
             strongest[c] = _mm_max_ps(lit, strongest[c]);
         });
     }

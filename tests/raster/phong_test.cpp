@@ -37,8 +37,8 @@ std::uint32_t phongPixel(Vector3 n, float depth2 = kFloatDepthClear) {
     const auto lights = initialPhongLights();
     auto c = floatCanvas(4, 1);
     const std::vector<float> second(4, depth2);
-    drawPhongSpan(0, {0, 10.0f, n}, {3, 10.0f, n}, kBase, lights.data(), second.data(), c.target(),
-                  {0, 1, 0, 4});
+    drawPhongSpan(0, {0, 10.0f, n}, {3, 10.0f, n}, kBase, PhongLightLanes(lights.data()),
+                  second.data(), c.target(), {0, 1, 0, 4});
     EXPECT_EQ(c.depthAt(1, 0), 10.0f);
     return c.pixel(1, 0);
 }
@@ -84,7 +84,7 @@ std::uint32_t texturedPhongPixel(Vector3 n, float s, float t,
     const auto lights = initialPhongLights();
     auto c = floatCanvas(4, 1);
     drawPhongTexturedSpan(0, {0, 10.0f, n, s, t}, {3, 10.0f, n, s, t}, texture.data(),
-                          lights.data(), c.target(), {0, 1, 0, 4});
+                          PhongLightLanes(lights.data()), c.target(), {0, 1, 0, 4});
     return c.pixel(1, 0);
 }
 
@@ -127,7 +127,7 @@ TEST(PhongSpan, TheBoundaryColumnBelongsToTheQuadrantThatStartsThere) {
     const PhongSpanEnd a{1, 2.0f, n}, b{7, 8.0f, n};
     for (int k : {0, 1}) {
         auto c = floatCanvas(8, 4);
-        drawPhongSpan(1, a, b, kBase, lights.data(), second.data(), c.target(),
+        drawPhongSpan(1, a, b, kBase, PhongLightLanes(lights.data()), second.data(), c.target(),
                       quadrantBand(k, 8, 4));
         EXPECT_EQ(c.picture()[1], k == 0 ? ".###...." : "....###.");
         if (k == 1) {
@@ -151,7 +151,7 @@ TEST(PhongTriangle, QuadrantTestOnRowsOrColumns) {
                          Case{0, 30, 8, true}}) {
         auto c = floatCanvas(8, 8);
         drawPhongTriangle({k.x0, -2, 1.0f, n}, {k.x1, 10, 1.0f, n}, {k.x2, 10, 1.0f, n}, kBase,
-                          lights.data(), second.data(), c.target(), topRight);
+                          PhongLightLanes(lights.data()), second.data(), c.target(), topRight);
         EXPECT_EQ(!c.drawnRows().empty(), k.drawn) << k.x0 << " " << k.x2;
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 8; ++x) {
@@ -169,8 +169,8 @@ TEST(PhongTriangle, DepthIsTheInterpolatedFloat) {
     const Vector3 n{0.0f, 0.0f, -1.0f};
     auto c = floatCanvas(8, 8);
     // Rows 0..3 with the long edge at column 0, depth from 1 to 5 over 4 rows.
-    drawPhongTriangle({0, 0, 1.0f, n}, {6, 0, 1.0f, n}, {0, 4, 5.0f, n}, kBase, lights.data(),
-                      second.data(), c.target(), {0, 8, 0, 8});
+    drawPhongTriangle({0, 0, 1.0f, n}, {6, 0, 1.0f, n}, {0, 4, 5.0f, n}, kBase,
+                      PhongLightLanes(lights.data()), second.data(), c.target(), {0, 8, 0, 8});
     EXPECT_EQ(c.drawnRows(), testing::rowRange(0, 3));
     EXPECT_EQ(c.depthAt(0, 2), 3.0f);
     EXPECT_EQ(red(c.pixel(0, 2)), 52u);

@@ -261,8 +261,8 @@ TEST(ShadingSimd, PhongSpanMatchesTheScalarRule) {
         };
         const int y = random.between(0, kHeight - 1);
         const PhongSpanEnd a = end(), b = end();
-        drawPhongSpan(y, a, b, 0x00AA3333u, lights.data(), second.data(), vector.target(),
-                      quadrant);
+        drawPhongSpan(y, a, b, 0x00AA3333u, PhongLightLanes(lights.data()), second.data(),
+                      vector.target(), quadrant);
         auto shade = [&](int x, int row, const std::array<float, 4>& v) {
             return referencePhongColour(v, second[row * kWidth + x], lights);
         };
@@ -314,7 +314,8 @@ TEST(ShadingSimd, PhongTexturedSpanMatchesTheScalarRule) {
         };
         const int y = random.between(0, kHeight - 1);
         const PhongTexturedSpanEnd a = end(), b = end();
-        drawPhongTexturedSpan(y, a, b, texture.data(), lights.data(), vector.target(), quadrant);
+        drawPhongTexturedSpan(y, a, b, texture.data(), PhongLightLanes(lights.data()),
+                              vector.target(), quadrant);
         auto shade = [&](int, int, const std::array<float, 6>& v) {
             return referenceTexturedPhongColour(v, lights, texture);
         };
