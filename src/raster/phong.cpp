@@ -83,73 +83,72 @@ struct SpanEnd {
 
 // ---- Span frame ----------------------------------------------------------------------------
 
-// The attributes of four consecutive pixels, one pixel per lane.
+// The attributes of four pixels, one pixel per lane.
 struct PixelLanes {
     SurfaceLanes surface;
     MapLanes map;
 };
 
-// value, value + step, (value + step) + step, ... for the next four pixels, turned into one
-// vector per attribute; value moves on by four steps.
 template <std::size_t N>
-PixelLanes nextFour(Attributes<N>& value, const Attributes<N>& step) {
-    const Attributes<N> p0 = value, p1 = plus(p0, step), p2 = plus(p1, step), p3 = plus(p2, step);
-    value = plus(p3, step);
+PixelLanes transposed(const Attributes<N> (&p)[4]) {
     PixelLanes lanes{};
-    const __m128 lo01 = _mm_unpacklo_ps(p0.v[0], p1.v[0]), lo23 = _mm_unpacklo_ps(p2.v[0], p3.v[0]);
-    const __m128 hi01 = _mm_unpackhi_ps(p0.v[0], p1.v[0]), hi23 = _mm_unpackhi_ps(p2.v[0], p3.v[0]);
+    const __m128 lo01 = _mm_unpacklo_ps(p[0].v[0], p[1].v[0]);
+    const __m128 lo23 = _mm_unpacklo_ps(p[2].v[0], p[3].v[0]);
+    const __m128 hi01 = _mm_unpackhi_ps(p[0].v[0], p[1].v[0]);
+    const __m128 hi23 = _mm_unpackhi_ps(p[2].v[0], p[3].v[0]);
     lanes.surface = SurfaceLanes{_mm_movelh_ps(lo01, lo23), _mm_movehl_ps(lo23, lo01),
                                  _mm_movelh_ps(hi01, hi23), _mm_movehl_ps(hi23, hi01)};
     if constexpr (N == 2) {
-        const __m128 st01 = _mm_unpacklo_ps(p0.v[1], p1.v[1]);
-        const __m128 st23 = _mm_unpacklo_ps(p2.v[1], p3.v[1]);
+        const __m128 st01 = _mm_unpacklo_ps(p[0].v[1], p[1].v[1]);
+        const __m128 st23 = _mm_unpacklo_ps(p[2].v[1], p[3].v[1]);
         lanes.map = MapLanes{_mm_movelh_ps(st01, st23), _mm_movehl_ps(st23, st01)};
     }
     return lanes;
 }
 
-// The count (1 .. 4) floats at p in lanes 0 .. count - 1; the later lanes repeat the last of
-// them, so that nothing after p[count - 1] is read.
-inline __m128 loadFirst(const float* p, int count) {
-    if (count == 4) return _mm_loadu_ps(p);
-    // last is 0, 1 or 2; (last + 1) / 2 is min(1, last).
-    const int last = count - 1;
-    return _mm_setr_ps(p[0], p[(last + 1) >> 1], p[last], p[last]);
-}
+// Pixels that passed the depth test (their depths written), waiting to be lit four at a time:
+// their attributes and their entries in the target. shade(index, lanes) gives the colours of
+// four pixels. A pixel's colour is written when its group of four is full or at flush(); no
+// pixel is visited twice within one triangle, so flushing once the triangle is done leaves
+// every pixel as drawing it at once would.
+template <std::size_t N, typename Shade>
+class PendingPixels {
+  public:
+    PendingPixels(std::uint32_t* pixels, const Shade& shade) : pixels_(pixels), shade_(shade) {}
 
-// All ones in lanes 0 .. count - 1.
-inline __m128 firstLanes(int count) {
-    return _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(count)));
-}
-
-// Writes the depths and colours of the lanes in drawn (a lane mask, also as bits) to the count
-// pixels at pixels and depth, whose old depths are stored.
-inline void storeDrawn(std::uint32_t* pixels, float* depth, int count, __m128 drawn, int drawnBits,
-                       __m128i colours, __m128 z, __m128 stored) {
-    if (count == 4) {
-        simd::storeBothMasked(pixels, colours, depth, _mm_castps_si128(z), _mm_castps_si128(stored),
-                              _mm_castps_si128(drawn));
-        return;
+    void add(std::size_t index, const Attributes<N>& v) {
+        attributes_[count_] = v;
+        index_[count_] = index;
+        if (++count_ == 4) flush();
     }
-    alignas(16) float zs[4];
-    alignas(16) std::uint32_t cs[4];
-    _mm_store_ps(zs, z);
-    _mm_store_si128(reinterpret_cast<__m128i*>(cs), colours);
-    for (int k = 0; k < count; ++k) {
-        if ((drawnBits >> k & 1) != 0) {
-            depth[k] = zs[k];
-            pixels[k] = cs[k];
+
+    void flush() {
+        if (count_ == 0) return;
+        // The free lanes repeat the last pixel, so that they read nothing new.
+        for (int k = count_; k < 4; ++k) {
+            attributes_[k] = attributes_[count_ - 1];
+            index_[k] = index_[count_ - 1];
         }
+        alignas(16) std::uint32_t colours[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(colours),
+                        shade_(index_, transposed(attributes_)));
+        for (int k = 0; k < count_; ++k) pixels_[index_[k]] = colours[k];
+        count_ = 0;
     }
-}
+
+  private:
+    std::uint32_t* pixels_;
+    const Shade& shade_;
+    Attributes<N> attributes_[4];
+    std::size_t index_[4] = {};
+    int count_ = 0;
+};
 
 // One row of a quadrant: drop, order, clip to the quadrant's columns, and for every pixel
-// nearer than the stored depth store the depth and the colour shade(index, count, lanes) gives
-// it. The pixels go in groups of four from the left (the last group has count < 4 pixels);
-// a group with no nearer pixel is not shaded.
-template <std::size_t N, typename Shade>
+// nearer than the stored depth store the depth and hand the pixel to pending.
+template <std::size_t N, typename Pending>
 void phongSpanFrame(int y, const SpanEnd<N>& a, const SpanEnd<N>& b, const FloatDepthTarget& target,
-                    const RenderBand& band, const Shade& shade) {
+                    const RenderBand& band, Pending& pending) {
     if (y < band.rowLo || y >= band.rowHi) return;
     const SpanEnd<N>*pl = &a, *pr = &b;
     if (!frame::orderEndPointers(pl, pr, band.xlo, band.xhi)) return;
@@ -159,17 +158,14 @@ void phongSpanFrame(int y, const SpanEnd<N>& a, const SpanEnd<N>& b, const Float
     Attributes<N> value = left.v;
     if (run.skipped > 0) value = plus(value, times(step, static_cast<float>(run.skipped)));
     const std::size_t offset = static_cast<std::size_t>(y) * target.width;
-    std::uint32_t* pixels = target.pixels + offset;
     float* depth = target.depth + offset;
-    for (int x = run.first; x < run.end; x += 4) {
-        const int count = std::min(4, run.end - x);
-        const PixelLanes lanes = nextFour(value, step);
-        const __m128 stored = loadFirst(depth + x, count);
-        const __m128 drawn = _mm_and_ps(_mm_cmplt_ps(lanes.surface.z, stored), firstLanes(count));
-        const int drawnBits = _mm_movemask_ps(drawn);
-        if (drawnBits == 0) continue;
-        storeDrawn(pixels + x, depth + x, count, drawn, drawnBits, shade(offset + x, count, lanes),
-                   lanes.surface.z, stored);
+    for (int x = run.first; x < run.end; ++x) {
+        const float z = _mm_cvtss_f32(value.v[0]);
+        if (z < depth[x]) {
+            depth[x] = z;
+            pending.add(offset + x, value);
+        }
+        value = plus(value, step);
     }
 }
 
@@ -226,48 +222,76 @@ struct PhongFamily {
     }
 };
 
-// ---- Spans of the two routines -------------------------------------------------------------
+// ---- Shading of the two routines -----------------------------------------------------------
 
+// Mode 15: a second-layer depth within this distance of the pixel's replaces the highlight term.
 constexpr float kSecondLayerReach = 1.1f;
 
-struct PlainShading {
-    __m128 base[phong::kChannels];
-    const PhongLightLanes& lights;
-
-    PlainShading(std::uint32_t colour, const PhongLightLanes& l) : lights(l) {
+class PlainShade {
+  public:
+    PlainShade(std::uint32_t base, const PhongLightLanes& lights, const float* depth2)
+        : lights_(lights), depth2_(depth2) {
         for (int c = 0; c < phong::kChannels; ++c) {
-            base[c] = _mm_set1_ps(static_cast<float>((colour >> (8 * c)) & 0xFF));
+            base_[c] = _mm_set1_ps(static_cast<float>((base >> (8 * c)) & 0xFF));
         }
     }
-};
 
-void phongSpan(int y, const SpanEnd<1>& a, const SpanEnd<1>& b, const PlainShading& shading,
-               const float* depth2, const FloatDepthTarget& target, const RenderBand& band) {
-    auto shade = [&](std::size_t index, int count, const PixelLanes& p) {
-        // A second-layer depth within reach of the pixel's replaces the highlight term.
-        const __m128 second = loadFirst(depth2 + index, count);
+    __m128i operator()(const std::size_t (&index)[4], const PixelLanes& p) const {
+        const __m128 second =
+            _mm_setr_ps(depth2_[index[0]], depth2_[index[1]], depth2_[index[2]], depth2_[index[3]]);
         const __m128 reach = _mm_set1_ps(kSecondLayerReach);
         const __m128 z = p.surface.z;
         const __m128 near = _mm_and_ps(_mm_cmplt_ps(_mm_sub_ps(z, reach), second),
                                        _mm_cmple_ps(second, _mm_add_ps(z, reach)));
-        return phong::phongColours(p.surface, near, shading.base, shading.lights);
-    };
-    phongSpanFrame(y, a, b, target, band, shade);
-}
+        return phong::phongColours(p.surface, near, base_, lights_);
+    }
 
-void phongTexturedSpan(int y, const SpanEnd<2>& a, const SpanEnd<2>& b,
-                       const std::uint32_t* texture, const PhongLightLanes& lights,
-                       const FloatDepthTarget& target, const RenderBand& band) {
-    auto shade = [&](std::size_t, int, const PixelLanes& p) {
-        return phong::texturedPhongColours(p.surface, p.map, texture, lights);
-    };
-    phongSpanFrame(y, a, b, target, band, shade);
-}
+  private:
+    __m128 base_[phong::kChannels];
+    const PhongLightLanes& lights_;
+    const float* depth2_;
+};
+
+class TexturedShade {
+  public:
+    TexturedShade(const std::uint32_t* texture, const PhongLightLanes& lights)
+        : texture_(texture), lights_(lights) {}
+
+    __m128i operator()(const std::size_t (&)[4], const PixelLanes& p) const {
+        return phong::texturedPhongColours(p.surface, p.map, texture_, lights_);
+    }
+
+  private:
+    const std::uint32_t* texture_;
+    const PhongLightLanes& lights_;
+};
 
 template <typename End>
 auto spanEndOf(const End& e) {
     const auto v = attributesOf(e);
     return SpanEnd<decltype(v)::kBlocks>{e.x, v};
+}
+
+// Walks the triangle and lights its pixels with shade.
+template <typename Vertex, typename Shade>
+void drawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const Shade& shade,
+                  const FloatDepthTarget& target, const RenderBand& band) {
+    constexpr std::size_t kBlocks = decltype(attributesOf(a))::kBlocks;
+    PendingPixels<kBlocks, Shade> pending(target.pixels, shade);
+    auto row = [&](int y, const SpanEnd<kBlocks>& l, const SpanEnd<kBlocks>& r) {
+        phongSpanFrame(y, l, r, target, band, pending);
+    };
+    frame::walkTriangle(a, b, c, PhongFamily<Vertex, decltype(row)>{band, row});
+    pending.flush();
+}
+
+template <typename End, typename Shade>
+void drawSpan(int y, const End& a, const End& b, const Shade& shade, const FloatDepthTarget& target,
+              const RenderBand& band) {
+    const auto l = spanEndOf(a), r = spanEndOf(b);
+    PendingPixels<decltype(l.v)::kBlocks, Shade> pending(target.pixels, shade);
+    phongSpanFrame(y, l, r, target, band, pending);
+    pending.flush();
 }
 
 }  // namespace
@@ -291,33 +315,26 @@ PhongLightLanes::PhongLightLanes(const float* lights) {
 void drawPhongTriangle(const PhongVertex& a, const PhongVertex& b, const PhongVertex& c,
                        std::uint32_t base, const PhongLightLanes& lights, const float* depth2,
                        const FloatDepthTarget& target, const RenderBand& band) {
-    const PlainShading shading(base, lights);
-    auto row = [&](int y, const SpanEnd<1>& l, const SpanEnd<1>& r) {
-        phongSpan(y, l, r, shading, depth2, target, band);
-    };
-    frame::walkTriangle(a, b, c, PhongFamily<PhongVertex, decltype(row)>{band, row});
+    drawTriangle(a, b, c, PlainShade(base, lights, depth2), target, band);
 }
 
 void drawPhongSpan(int y, PhongSpanEnd a, PhongSpanEnd b, std::uint32_t base,
                    const PhongLightLanes& lights, const float* depth2,
                    const FloatDepthTarget& target, const RenderBand& band) {
-    phongSpan(y, spanEndOf(a), spanEndOf(b), PlainShading(base, lights), depth2, target, band);
+    drawSpan(y, a, b, PlainShade(base, lights, depth2), target, band);
 }
 
 void drawPhongTexturedTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
                                const PhongTexturedVertex& c, const std::uint32_t* texture,
                                const PhongLightLanes& lights, const FloatDepthTarget& target,
                                const RenderBand& band) {
-    auto row = [&](int y, const SpanEnd<2>& l, const SpanEnd<2>& r) {
-        phongTexturedSpan(y, l, r, texture, lights, target, band);
-    };
-    frame::walkTriangle(a, b, c, PhongFamily<PhongTexturedVertex, decltype(row)>{band, row});
+    drawTriangle(a, b, c, TexturedShade(texture, lights), target, band);
 }
 
 void drawPhongTexturedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
                            const std::uint32_t* texture, const PhongLightLanes& lights,
                            const FloatDepthTarget& target, const RenderBand& band) {
-    phongTexturedSpan(y, spanEndOf(a), spanEndOf(b), texture, lights, target, band);
+    drawSpan(y, a, b, TexturedShade(texture, lights), target, band);
 }
 
 }  // namespace quorlane
