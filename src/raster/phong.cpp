@@ -147,8 +147,9 @@ class PendingPixels {
 // One row of a quadrant: drop, order, clip to the quadrant's columns, and for every pixel
 // nearer than the stored depth store the depth and hand the pixel to pending.
 template <std::size_t N, typename Pending>
-void phongSpanFrame(int y, const SpanEnd<N>& a, const SpanEnd<N>& b, const FloatDepthTarget& target,
-                    const RenderBand& band, Pending& pending) {
+[[gnu::always_inline]] inline void phongSpanFrame(int y, const SpanEnd<N>& a, const SpanEnd<N>& b,
+                                                  const FloatDepthTarget& target,
+                                                  const RenderBand& band, Pending& pending) {
     if (y < band.rowLo || y >= band.rowHi) return;
     const SpanEnd<N>*pl = &a, *pr = &b;
     if (!frame::orderEndPointers(pl, pr, band.xlo, band.xhi)) return;
@@ -217,8 +218,11 @@ struct PhongFamily {
         for (int row = 0; row < n; ++row) e.v = plus(e.v, s.v);
     }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
-        drawRow(y, SpanEnd<kBlocks>{longEdge.x.floor(), longEdge.v},
-                SpanEnd<kBlocks>{shortEdge.x.floor(), shortEdge.v});
+        // Most rows of a triangle drawn in two quadrants lie in the other one's columns: the
+        // span's order and column tests are made here first, before the ends are.
+        const int xl = longEdge.x.floor(), xs = shortEdge.x.floor();
+        if (xl == xs || std::max(xl, xs) <= band.xlo || std::min(xl, xs) >= band.xhi) return;
+        drawRow(y, SpanEnd<kBlocks>{xl, longEdge.v}, SpanEnd<kBlocks>{xs, shortEdge.v});
     }
 };
 
