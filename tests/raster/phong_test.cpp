@@ -176,5 +176,47 @@ TEST(PhongTriangle, DepthIsTheInterpolatedFloat) {
     EXPECT_EQ(red(c.pixel(0, 2)), 52u);
 }
 
+// With one normal at every corner, each pixel a triangle draws has the colour a span with that
+// normal gives, whatever the number of pixels its rows hold (the pixels are lit in groups of
+// four across the rows), and no other pixel is touched.
+TEST(PhongTriangle, EveryDrawnPixelGetsTheColourOfItsNormal) {
+    const auto lights = initialPhongLights();
+    const PhongLightLanes lanes(lights.data());
+    const std::vector<float> second(16 * 12, kFloatDepthClear);
+    const std::vector<std::uint32_t> white = uniformMap(0x00FFFFFFu);
+    const Vector3 n{0.3f, -0.2f, -1.0f};
+    const std::uint32_t plain = phongPixel(n), textured = texturedPhongPixel(n, 5.0f, 5.0f, white);
+    ASSERT_NE(plain, 0u);
+    ASSERT_NE(textured, 0u);
+    struct Case {
+        std::int16_t x0, y0, x1, y1, x2, y2;
+    };
+    for (const Case k : {Case{0, 0, 15, 2, 3, 11}, Case{1, 1, 6, 1, 1, 9}, Case{14, 0, 0, 5, 9, 11},
+                         Case{-5, -3, 20, 6, 4, 14}, Case{7, 0, 8, 11, 6, 11}}) {
+        for (const bool mapped : {false, true}) {
+            auto c = floatCanvas(16, 12);
+            if (mapped) {
+                drawPhongTexturedTriangle({k.x0, k.y0, 1.0f, n, 5, 5}, {k.x1, k.y1, 1.0f, n, 5, 5},
+                                          {k.x2, k.y2, 1.0f, n, 5, 5}, white.data(), lanes,
+                                          c.target(), {0, 12, 0, 16});
+            } else {
+                drawPhongTriangle({k.x0, k.y0, 1.0f, n}, {k.x1, k.y1, 1.0f, n},
+                                  {k.x2, k.y2, 1.0f, n}, kBase, lanes, second.data(), c.target(),
+                                  {0, 12, 0, 16});
+            }
+            int drawn = 0;
+            for (int y = 0; y < 12; ++y) {
+                for (int x = 0; x < 16; ++x) {
+                    const bool written = c.depthAt(x, y) == 1.0f;
+                    drawn += written ? 1 : 0;
+                    EXPECT_EQ(c.pixel(x, y), written ? (mapped ? textured : plain) : 0u)
+                        << k.x0 << " " << k.y0 << " " << mapped << " at " << x << ", " << y;
+                }
+            }
+            EXPECT_GT(drawn, 4) << k.x0 << " " << k.y0;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorlane
