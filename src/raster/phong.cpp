@@ -2,7 +2,8 @@
 // lit at every pixel by the three lights, a fixed base colour (mode 15) or the bilinearly
 // filtered texture (mode 16). Depth, normal and map coordinates are single-precision floats,
 // only the edge columns are fixed point (22.10). Each call draws one quadrant of the view. The
-// spans step the attributes pixel by pixel and light four pixels at once (raster/phong_lanes.h).
+// rows step the attributes pixel by pixel; the pixels that pass the depth test are lit four at
+// a time, across the rows of the triangle (raster/phong_lanes.h).
 
 #include <emmintrin.h>
 
@@ -12,7 +13,6 @@
 
 #include "raster/fixed.h"
 #include "raster/phong_lanes.h"
-#include "raster/pixel_simd.h"
 #include "raster/raster.h"
 #include "raster/triangle_frame.h"
 

@@ -131,8 +131,8 @@ struct GouraudSpanEnd {
 };
 
 // Draws the triangle with its colours interpolated on the rows band.rowLo .. band.rowHi - 1,
-// clipped to the columns of the target. Written channels are clamped to 0..255; the fourth byte is
-// 0.
+// clipped to the columns of the target. Written channels are clamped to 0..255; the fourth
+// byte is 0.
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band);
 // One row of a Gouraud triangle; the ends may come in either order.
@@ -331,9 +331,9 @@ struct PhongSpanEnd {
     Vector3 n;
 };
 
-// base (0x00RRGGBB, the fourth byte 0) lit by the strongest light per channel; depth2 is the second
-// depth layer, read only (the highlight term becomes the light factor where it lies within 1.1 of
-// z).
+// base (0x00RRGGBB, the fourth byte 0) lit by the strongest light per channel; depth2 is the
+// second depth layer, read only (the highlight term becomes the light factor where it lies
+// within 1.1 of z).
 void drawPhongTriangle(const PhongVertex& a, const PhongVertex& b, const PhongVertex& c,
                        std::uint32_t base, const PhongLightLanes& lights, const float* depth2,
                        const FloatDepthTarget& target, const RenderBand& band);
