@@ -131,7 +131,8 @@ struct GouraudSpanEnd {
 };
 
 // Draws the triangle with its colours interpolated on the rows band.rowLo .. band.rowHi - 1,
-// clipped to the columns of the target. Written channels are clamped to 0..255; the fourth byte is 0.
+// clipped to the columns of the target. Written channels are clamped to 0..255; the fourth
+// byte is 0.
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band);
 // One row of a Gouraud triangle; the ends may come in either order.
@@ -304,6 +305,20 @@ void drawBumpTexturedSpan(int y, BumpTexturedSpanEnd a, BumpTexturedSpanEnd b,
 inline constexpr int kPhongLightCount = 3;
 inline constexpr int kPhongLightFloats = 16;
 
+// The lights in the form the Phong routines read them, made from the table above once for
+// many triangles: every value the pixel loop uses, repeated in four aligned floats.
+struct PhongLightLanes {
+    struct Light {
+        alignas(16) float direction[4][4];  // x, y, z and the fourth float
+        alignas(16) float diffuse[3][4];    // blue, green, red
+        alignas(16) float ambient[3][4];
+        alignas(16) float specular[3][4];
+    };
+    Light light[kPhongLightCount];
+
+    explicit PhongLightLanes(const float* lights);
+};
+
 struct PhongVertex {
     std::int16_t x = 0, y = 0;
     float z = 0.0f;
@@ -316,13 +331,15 @@ struct PhongSpanEnd {
     Vector3 n;
 };
 
-// base (0x00RRGGBB) lit by the strongest light per channel; depth2 is the second depth layer,
-// read only (the highlight term becomes the light factor where it lies within 1.1 of z).
+// base (0x00RRGGBB, the fourth byte 0) lit by the strongest light per channel; depth2 is the
+// second depth layer, read only (the highlight term becomes the light factor where it lies
+// within 1.1 of z).
 void drawPhongTriangle(const PhongVertex& a, const PhongVertex& b, const PhongVertex& c,
-                       std::uint32_t base, const float* lights, const float* depth2,
+                       std::uint32_t base, const PhongLightLanes& lights, const float* depth2,
                        const FloatDepthTarget& target, const RenderBand& band);
-void drawPhongSpan(int y, PhongSpanEnd a, PhongSpanEnd b, std::uint32_t base, const float* lights,
-                   const float* depth2, const FloatDepthTarget& target, const RenderBand& band);
+void drawPhongSpan(int y, PhongSpanEnd a, PhongSpanEnd b, std::uint32_t base,
+                   const PhongLightLanes& lights, const float* depth2,
+                   const FloatDepthTarget& target, const RenderBand& band);
 
 struct PhongTexturedVertex {
     std::int16_t x = 0, y = 0;
@@ -342,10 +359,10 @@ struct PhongTexturedSpanEnd {
 // 255 per channel); map coordinates are capped at 510.
 void drawPhongTexturedTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
                                const PhongTexturedVertex& c, const std::uint32_t* texture,
-                               const float* lights, const FloatDepthTarget& target,
+                               const PhongLightLanes& lights, const FloatDepthTarget& target,
                                const RenderBand& band);
 void drawPhongTexturedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
-                           const std::uint32_t* texture, const float* lights,
+                           const std::uint32_t* texture, const PhongLightLanes& lights,
                            const FloatDepthTarget& target, const RenderBand& band);
 
 }  // namespace quorlane

@@ -138,7 +138,7 @@ void forEachVisibleTriangle(const FrameContext& c, const RenderBand& band, bool 
 // The per-pixel modes read the three lights as consecutive four-float vectors.
 static_assert(std::is_standard_layout_v<PixelLight> &&
               sizeof(PixelLights) == kPhongLightCount * kPhongLightFloats * sizeof(float));
-const float* phongLights(const FrameContext& c) {
+const float* phongLightTable(const FrameContext& c) {
     return c.pixelLights == nullptr ? nullptr
                                     : reinterpret_cast<const float*>(c.pixelLights->data());
 }
@@ -305,8 +305,9 @@ void drawBumpTexturedFaces(const FrameContext& c, const RenderBand& band) {
 }
 
 void drawPhongFaces(const FrameContext& c, const RenderBand& band) {
-    const float* lights = phongLights(c);
-    if (lights == nullptr) return;
+    const float* table = phongLightTable(c);
+    if (table == nullptr) return;
+    const PhongLightLanes lights(table);
     const FloatDepthTarget target = floatDepthTarget(c);
     const auto* depth2 = reinterpret_cast<const float*>(c.frame.depth2.data());
     const CornerValues values = cornerValues(c);
@@ -317,8 +318,9 @@ void drawPhongFaces(const FrameContext& c, const RenderBand& band) {
 }
 
 void drawPhongTexturedFaces(const FrameContext& c, const RenderBand& band) {
-    const float* lights = phongLights(c);
-    if (lights == nullptr) return;
+    const float* table = phongLightTable(c);
+    if (table == nullptr) return;
+    const PhongLightLanes lights(table);
     const FloatDepthTarget target = floatDepthTarget(c);
     const CornerValues values = cornerValues(c);
     auto corner = [&](std::uint32_t v) { return values.phongTextured(v); };

@@ -37,8 +37,8 @@ std::uint32_t phongPixel(Vector3 n, float depth2 = kFloatDepthClear) {
     const auto lights = initialPhongLights();
     auto c = floatCanvas(4, 1);
     const std::vector<float> second(4, depth2);
-    drawPhongSpan(0, {0, 10.0f, n}, {3, 10.0f, n}, kBase, lights.data(), second.data(), c.target(),
-                  {0, 1, 0, 4});
+    drawPhongSpan(0, {0, 10.0f, n}, {3, 10.0f, n}, kBase, PhongLightLanes(lights.data()),
+                  second.data(), c.target(), {0, 1, 0, 4});
     EXPECT_EQ(c.depthAt(1, 0), 10.0f);
     return c.pixel(1, 0);
 }
@@ -84,7 +84,7 @@ std::uint32_t texturedPhongPixel(Vector3 n, float s, float t,
     const auto lights = initialPhongLights();
     auto c = floatCanvas(4, 1);
     drawPhongTexturedSpan(0, {0, 10.0f, n, s, t}, {3, 10.0f, n, s, t}, texture.data(),
-                          lights.data(), c.target(), {0, 1, 0, 4});
+                          PhongLightLanes(lights.data()), c.target(), {0, 1, 0, 4});
     return c.pixel(1, 0);
 }
 
@@ -127,7 +127,7 @@ TEST(PhongSpan, TheBoundaryColumnBelongsToTheQuadrantThatStartsThere) {
     const PhongSpanEnd a{1, 2.0f, n}, b{7, 8.0f, n};
     for (int k : {0, 1}) {
         auto c = floatCanvas(8, 4);
-        drawPhongSpan(1, a, b, kBase, lights.data(), second.data(), c.target(),
+        drawPhongSpan(1, a, b, kBase, PhongLightLanes(lights.data()), second.data(), c.target(),
                       quadrantBand(k, 8, 4));
         EXPECT_EQ(c.picture()[1], k == 0 ? ".###...." : "....###.");
         if (k == 1) {
@@ -151,7 +151,7 @@ TEST(PhongTriangle, QuadrantTestOnRowsOrColumns) {
                          Case{0, 30, 8, true}}) {
         auto c = floatCanvas(8, 8);
         drawPhongTriangle({k.x0, -2, 1.0f, n}, {k.x1, 10, 1.0f, n}, {k.x2, 10, 1.0f, n}, kBase,
-                          lights.data(), second.data(), c.target(), topRight);
+                          PhongLightLanes(lights.data()), second.data(), c.target(), topRight);
         EXPECT_EQ(!c.drawnRows().empty(), k.drawn) << k.x0 << " " << k.x2;
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 8; ++x) {
@@ -169,11 +169,53 @@ TEST(PhongTriangle, DepthIsTheInterpolatedFloat) {
     const Vector3 n{0.0f, 0.0f, -1.0f};
     auto c = floatCanvas(8, 8);
     // Rows 0..3 with the long edge at column 0, depth from 1 to 5 over 4 rows.
-    drawPhongTriangle({0, 0, 1.0f, n}, {6, 0, 1.0f, n}, {0, 4, 5.0f, n}, kBase, lights.data(),
-                      second.data(), c.target(), {0, 8, 0, 8});
+    drawPhongTriangle({0, 0, 1.0f, n}, {6, 0, 1.0f, n}, {0, 4, 5.0f, n}, kBase,
+                      PhongLightLanes(lights.data()), second.data(), c.target(), {0, 8, 0, 8});
     EXPECT_EQ(c.drawnRows(), testing::rowRange(0, 3));
     EXPECT_EQ(c.depthAt(0, 2), 3.0f);
     EXPECT_EQ(red(c.pixel(0, 2)), 52u);
+}
+
+// With one normal at every corner, each pixel a triangle draws has the colour a span with that
+// normal gives, whatever the number of pixels its rows hold (the pixels are lit in groups of
+// four across the rows), and no other pixel is touched.
+TEST(PhongTriangle, EveryDrawnPixelGetsTheColourOfItsNormal) {
+    const auto lights = initialPhongLights();
+    const PhongLightLanes lanes(lights.data());
+    const std::vector<float> second(16 * 12, kFloatDepthClear);
+    const std::vector<std::uint32_t> white = uniformMap(0x00FFFFFFu);
+    const Vector3 n{0.3f, -0.2f, -1.0f};
+    const std::uint32_t plain = phongPixel(n), textured = texturedPhongPixel(n, 5.0f, 5.0f, white);
+    ASSERT_NE(plain, 0u);
+    ASSERT_NE(textured, 0u);
+    struct Case {
+        std::int16_t x0, y0, x1, y1, x2, y2;
+    };
+    for (const Case k : {Case{0, 0, 15, 2, 3, 11}, Case{1, 1, 6, 1, 1, 9}, Case{14, 0, 0, 5, 9, 11},
+                         Case{-5, -3, 20, 6, 4, 14}, Case{7, 0, 8, 11, 6, 11}}) {
+        for (const bool mapped : {false, true}) {
+            auto c = floatCanvas(16, 12);
+            if (mapped) {
+                drawPhongTexturedTriangle({k.x0, k.y0, 1.0f, n, 5, 5}, {k.x1, k.y1, 1.0f, n, 5, 5},
+                                          {k.x2, k.y2, 1.0f, n, 5, 5}, white.data(), lanes,
+                                          c.target(), {0, 12, 0, 16});
+            } else {
+                drawPhongTriangle({k.x0, k.y0, 1.0f, n}, {k.x1, k.y1, 1.0f, n},
+                                  {k.x2, k.y2, 1.0f, n}, kBase, lanes, second.data(), c.target(),
+                                  {0, 12, 0, 16});
+            }
+            int drawn = 0;
+            for (int y = 0; y < 12; ++y) {
+                for (int x = 0; x < 16; ++x) {
+                    const bool written = c.depthAt(x, y) == 1.0f;
+                    drawn += written ? 1 : 0;
+                    EXPECT_EQ(c.pixel(x, y), written ? (mapped ? textured : plain) : 0u)
+                        << k.x0 << " " << k.y0 << " " << mapped << " at " << x << ", " << y;
+                }
+            }
+            EXPECT_GT(drawn, 4) << k.x0 << " " << k.y0;
+        }
+    }
 }
 
 }  // namespace

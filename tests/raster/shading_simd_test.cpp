@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <utility>
 #include <vector>
@@ -183,14 +184,15 @@ float light(const Lights& lights, int k, int field, int channel) {
     return lights[kPhongLightFloats * k + 4 * field + channel];
 }
 
-// The unit normal by the reciprocal-square-root estimate, and the clamped light factors.
+// The unit normal by the reciprocal-square-root estimate, and the clamped light factors. The
+// normal's fourth component 0 * r (NaN where r is infinite) takes part in the dot product.
 std::array<float, kPhongLightCount> lightFactors(float x, float y, float z, const Lights& lights) {
     const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss((x * x + y * y) + z * z)));
-    const float n[3] = {x * r, y * r, z * r};
+    const float n[4] = {x * r, y * r, z * r, 0.0f * r};
     std::array<float, kPhongLightCount> d{};
     for (int k = 0; k < kPhongLightCount; ++k) {
         const float dot = (n[0] * light(lights, k, 0, 0) + n[1] * light(lights, k, 0, 1)) +
-                          n[2] * light(lights, k, 0, 2);
+                          (n[2] * light(lights, k, 0, 2) + n[3] * light(lights, k, 0, 3));
         d[k] = dot > 0.0f ? dot : 0.0f;
     }
     return d;
@@ -245,9 +247,12 @@ Vector3 randomNormal(Random& random) {
     return {random.real(-1.5f, 1.5f), random.real(-1.5f, 1.5f), random.real(-1.5f, 0.3f)};
 }
 
-TEST(ShadingSimd, PhongSpanMatchesTheScalarRule) {
-    Random random;
+// Random spans of drawPhongSpan against the scalar rule; normal() and depth() make the ends'
+// normals and depths.
+template <typename Normal, typename Depth>
+void expectPhongSpansMatch(Random& random, const Normal& normal, const Depth& depth) {
     const Lights lights = testing::initialPhongLights();
+    const PhongLightLanes lanes(lights.data());
     FloatCanvas vector(kWidth, kHeight, 0, 0.0f), scalar(kWidth, kHeight, 0, 0.0f);
     random.fillDepth(vector, 0.0f, 50.0f, false);
     scalar.depth = vector.depth;
@@ -255,14 +260,12 @@ TEST(ShadingSimd, PhongSpanMatchesTheScalarRule) {
     for (auto& s : second) s = random.real(0.0f, 50.0f);
     const RenderBand quadrant{0, kHeight, 5, 30};
     for (int i = 0; i < kSpans; ++i) {
-        auto end = [&random] {
-            return PhongSpanEnd{random.between(-10, kWidth + 10), random.real(-2.0f, 52.0f),
-                                randomNormal(random)};
+        auto end = [&] {
+            return PhongSpanEnd{random.between(-10, kWidth + 10), depth(), normal()};
         };
         const int y = random.between(0, kHeight - 1);
         const PhongSpanEnd a = end(), b = end();
-        drawPhongSpan(y, a, b, 0x00AA3333u, lights.data(), second.data(), vector.target(),
-                      quadrant);
+        drawPhongSpan(y, a, b, 0x00AA3333u, lanes, second.data(), vector.target(), quadrant);
         auto shade = [&](int x, int row, const std::array<float, 4>& v) {
             return referencePhongColour(v, second[row * kWidth + x], lights);
         };
@@ -273,10 +276,56 @@ TEST(ShadingSimd, PhongSpanMatchesTheScalarRule) {
     EXPECT_EQ(vector.depth, scalar.depth);
 }
 
+TEST(ShadingSimd, PhongSpanMatchesTheScalarRule) {
+    Random random;
+    expectPhongSpansMatch(
+        random, [&random] { return randomNormal(random); },
+        [&random] { return random.real(-2.0f, 52.0f); });
+}
+
+// Values that test the order of the operations: signed zeros, lengths whose square is 0 or
+// infinite, infinities and NaNs.
+float awkward(Random& random, float lo, float hi) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float values[] = {
+        0.0f,  -0.0f,  1e-30f, -1e-25f, 1e-20f,
+        3e19f, -1e30f, kInf,   -kInf,   std::numeric_limits<float>::quiet_NaN()};
+    const int k = random.between(0, 19);
+    return k < 10 ? values[k] : random.real(lo, hi);
+}
+
+// A normal with awkward components, or an ordinary one scaled so that its squared length is 0,
+// subnormal or infinite.
+Vector3 awkwardNormal(Random& random) {
+    if (random.between(0, 3) == 0) {
+        const float scales[] = {0.0f, 1e-30f, 1e-24f, 1e-20f, 1e21f, 1e30f};
+        const float scale = scales[random.between(0, 5)];
+        const Vector3 n = randomNormal(random);
+        return {n.x * scale, n.y * scale, n.z * scale};
+    }
+    return {awkward(random, -1.5f, 1.5f), awkward(random, -1.5f, 1.5f),
+            awkward(random, -1.5f, 0.3f)};
+}
+
+TEST(ShadingSimd, PhongSpanMatchesTheScalarRuleOnAwkwardValues) {
+    Random random;
+    expectPhongSpansMatch(
+        random, [&random] { return awkwardNormal(random); },
+        [&random] {
+            return random.between(0, 4) == 0 ? awkward(random, 0.0f, 50.0f)
+                                             : random.real(-2.0f, 52.0f);
+        });
+}
+
 std::uint32_t referenceTexturedPhongColour(const std::array<float, 6>& v, const Lights& lights,
                                            const std::vector<std::uint32_t>& texture) {
     const auto d = lightFactors(v[1], v[2], v[3], lights);
-    const float s = std::clamp(v[4], 0.0f, 510.0f), t = std::clamp(v[5], 0.0f, 510.0f);
+    // Capped as the vector minimum and maximum do it: a NaN coordinate becomes 510.
+    auto capped = [](float v) {
+        const float m = v < 510.0f ? v : 510.0f;
+        return m > 0.0f ? m : 0.0f;
+    };
+    const float s = capped(v[4]), t = capped(v[5]);
     const int i = static_cast<int>(s), j = static_cast<int>(t);
     const float fs = s - static_cast<float>(i), ft = t - static_cast<float>(j);
     const std::uint32_t* p = texture.data() + j * 512 + i;
@@ -298,23 +347,26 @@ std::uint32_t referenceTexturedPhongColour(const std::array<float, 6>& v, const 
     return out;
 }
 
-TEST(ShadingSimd, PhongTexturedSpanMatchesTheScalarRule) {
-    Random random;
+// Random spans of drawPhongTexturedSpan against the scalar rule; normal(), depth() and
+// coordinate() make the ends' values.
+template <typename Normal, typename Depth, typename Coordinate>
+void expectTexturedPhongSpansMatch(Random& random, const Normal& normal, const Depth& depth,
+                                   const Coordinate& coordinate) {
     const Lights lights = testing::initialPhongLights();
+    const PhongLightLanes lanes(lights.data());
     const std::vector<std::uint32_t> texture = random.map();
     FloatCanvas vector(kWidth, kHeight, 0, 0.0f), scalar(kWidth, kHeight, 0, 0.0f);
     random.fillDepth(vector, 0.0f, 50.0f, false);
     scalar.depth = vector.depth;
     const RenderBand quadrant{1, kHeight, 0, 20};
     for (int i = 0; i < kSpans; ++i) {
-        auto end = [&random] {
-            return PhongTexturedSpanEnd{random.between(-10, kWidth + 10), random.real(-2.0f, 52.0f),
-                                        randomNormal(random), random.real(0.0f, 600.0f),
-                                        random.real(0.0f, 600.0f)};
+        auto end = [&] {
+            return PhongTexturedSpanEnd{random.between(-10, kWidth + 10), depth(), normal(),
+                                        coordinate(), coordinate()};
         };
         const int y = random.between(0, kHeight - 1);
         const PhongTexturedSpanEnd a = end(), b = end();
-        drawPhongTexturedSpan(y, a, b, texture.data(), lights.data(), vector.target(), quadrant);
+        drawPhongTexturedSpan(y, a, b, texture.data(), lanes, vector.target(), quadrant);
         auto shade = [&](int, int, const std::array<float, 6>& v) {
             return referenceTexturedPhongColour(v, lights, texture);
         };
@@ -323,6 +375,22 @@ TEST(ShadingSimd, PhongTexturedSpanMatchesTheScalarRule) {
     }
     EXPECT_EQ(vector.pixels, scalar.pixels);
     EXPECT_EQ(vector.depth, scalar.depth);
+}
+
+TEST(ShadingSimd, PhongTexturedSpanMatchesTheScalarRule) {
+    Random random;
+    expectTexturedPhongSpansMatch(
+        random, [&random] { return randomNormal(random); },
+        [&random] { return random.real(-2.0f, 52.0f); },
+        [&random] { return random.real(0.0f, 600.0f); });
+}
+
+TEST(ShadingSimd, PhongTexturedSpanMatchesTheScalarRuleOnAwkwardValues) {
+    Random random;
+    expectTexturedPhongSpansMatch(
+        random, [&random] { return awkwardNormal(random); },
+        [&random] { return random.real(-2.0f, 52.0f); },
+        [&random] { return awkward(random, -20.0f, 600.0f); });
 }
 
 }  // namespace
