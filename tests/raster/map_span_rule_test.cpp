@@ -212,73 +212,78 @@ class RandomMapSpans : public ::testing::Test {
         EXPECT_EQ(fast.pixels, slow.pixels) << trial;
         EXPECT_EQ(fast.depth, slow.depth) << trial;
     }
+    // Draws 6000 random rows, each between two ends that `end` makes for random columns.
+    template <typename MakeEnd, typename Routine, typename Reference>
+    void expectSameRows(MakeEnd end, Routine routine, Reference reference) {
+        for (int trial = 0; trial < 6000 && !HasFailure(); ++trial) {
+            const auto [xa, xb] = columns(trial);
+            const auto a = end(xa);
+            const auto b = end(xb);
+            expectSameRow(
+                trial, [&](int y, FixedCanvas& c) { routine(y, a, b, c); },
+                [&](int y, FixedCanvas& c) { reference(y, a, b, maps_, c); });
+        }
+    }
     static constexpr RenderBand kBand{0, kHeight, 0, kWidth};
     std::mt19937 rng_{20261223};
     Maps maps_;
 };
 
 TEST_F(RandomMapSpans, BumpSpanMatchesTheScalarRule) {
-    for (int trial = 0; trial < 6000 && !HasFailure(); ++trial) {
-        const auto [xa, xb] = columns(trial);
-        const TexEnvSpanEnd a{xa, depth(), coordinate(), coordinate(), coordinate(), coordinate()};
-        const TexEnvSpanEnd b{xb, depth(), coordinate(), coordinate(), coordinate(), coordinate()};
-        expectSameRow(
-            trial,
-            [&](int y, FixedCanvas& c) {
-                drawBumpSpan(y, a, b, maps_.env.data(), maps_.bump.data(), c.target(), kBand);
-            },
-            [&](int y, FixedCanvas& c) { referenceBumpSpan(y, a, b, maps_, c); });
-    }
+    expectSameRows(
+        [&](int x) {
+            return TexEnvSpanEnd{x,           depth(), coordinate(), coordinate(), coordinate(),
+                                 coordinate()};
+        },
+        [&](int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b, FixedCanvas& c) {
+            drawBumpSpan(y, a, b, maps_.env.data(), maps_.bump.data(), c.target(), kBand);
+        },
+        referenceBumpSpan);
 }
 
 TEST_F(RandomMapSpans, DoubleTexturedSpanMatchesTheScalarRule) {
-    for (int trial = 0; trial < 6000 && !HasFailure(); ++trial) {
-        const auto [xa, xb] = columns(trial);
-        const TexEnvSpanEnd a{xa, depth(), coordinate(), coordinate(), coordinate(), coordinate()};
-        const TexEnvSpanEnd b{xb, depth(), coordinate(), coordinate(), coordinate(), coordinate()};
-        expectSameRow(
-            trial,
-            [&](int y, FixedCanvas& c) {
-                drawDoubleTexturedSpan(y, a, b, maps_.texture.data(), maps_.env.data(), c.target(),
-                                       kBand);
-            },
-            [&](int y, FixedCanvas& c) { referenceDoubleTexturedSpan(y, a, b, maps_, c); });
-    }
+    expectSameRows(
+        [&](int x) {
+            return TexEnvSpanEnd{x,           depth(), coordinate(), coordinate(), coordinate(),
+                                 coordinate()};
+        },
+        [&](int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b, FixedCanvas& c) {
+            drawDoubleTexturedSpan(y, a, b, maps_.texture.data(), maps_.env.data(), c.target(),
+                                   kBand);
+        },
+        referenceDoubleTexturedSpan);
 }
 
 TEST_F(RandomMapSpans, BumpTexturedSpanMatchesTheScalarRule) {
-    for (int trial = 0; trial < 6000 && !HasFailure(); ++trial) {
-        const auto [xa, xb] = columns(trial);
-        const BumpTexturedSpanEnd a{xa,           depth(),      coordinate(), coordinate(),
-                                    coordinate(), coordinate(), coordinate(), coordinate()};
-        const BumpTexturedSpanEnd b{xb,           depth(),      coordinate(), coordinate(),
-                                    coordinate(), coordinate(), coordinate(), coordinate()};
-        expectSameRow(
-            trial,
-            [&](int y, FixedCanvas& c) {
-                drawBumpTexturedSpan(y, a, b, maps_.env.data(), maps_.bump.data(),
-                                     maps_.texture.data(), c.target(), kBand);
-            },
-            [&](int y, FixedCanvas& c) { referenceBumpTexturedSpan(y, a, b, maps_, c); });
-    }
+    expectSameRows(
+        [&](int x) {
+            return BumpTexturedSpanEnd{x,
+                                       depth(),
+                                       coordinate(),
+                                       coordinate(),
+                                       coordinate(),
+                                       coordinate(),
+                                       coordinate(),
+                                       coordinate()};
+        },
+        [&](int y, const BumpTexturedSpanEnd& a, const BumpTexturedSpanEnd& b, FixedCanvas& c) {
+            drawBumpTexturedSpan(y, a, b, maps_.env.data(), maps_.bump.data(), maps_.texture.data(),
+                                 c.target(), kBand);
+        },
+        referenceBumpTexturedSpan);
 }
 
 TEST_F(RandomMapSpans, LitTexturedSpanMatchesTheScalarRule) {
-    for (int trial = 0; trial < 6000 && !HasFailure(); ++trial) {
-        const auto [xa, xb] = columns(trial);
-        const LitTexturedSpanEnd a{
-            xa,          Fix25_7::fromRaw(depth().raw), light(), light(), light(), coordinate(),
-            coordinate()};
-        const LitTexturedSpanEnd b{
-            xb,          Fix25_7::fromRaw(depth().raw), light(), light(), light(), coordinate(),
-            coordinate()};
-        expectSameRow(
-            trial,
-            [&](int y, FixedCanvas& c) {
-                drawLitTexturedSpan(y, a, b, maps_.texture.data(), c.target(), kBand);
-            },
-            [&](int y, FixedCanvas& c) { referenceLitTexturedSpan(y, a, b, maps_, c); });
-    }
+    expectSameRows(
+        [&](int x) {
+            return LitTexturedSpanEnd{
+                x,           Fix25_7::fromRaw(depth().raw), light(), light(), light(), coordinate(),
+                coordinate()};
+        },
+        [&](int y, const LitTexturedSpanEnd& a, const LitTexturedSpanEnd& b, FixedCanvas& c) {
+            drawLitTexturedSpan(y, a, b, maps_.texture.data(), c.target(), kBand);
+        },
+        referenceLitTexturedSpan);
 }
 
 }  // namespace
