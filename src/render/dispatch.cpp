@@ -81,16 +81,6 @@ TexturedLineEnd texturedLineEnd(const ScreenPoint& p, int s, int t) {
 
 // ---- Corners of the map-reading and per-pixel modes ---------------------------------------
 
-// The environment coordinates of a view normal: e (column) from n.x, f (row) from n.y.
-struct EnvCoordinates {
-    std::int16_t e, f;
-};
-
-EnvCoordinates envCoordinates(const Vector3& n) {
-    return {static_cast<std::int16_t>(mapCoordinate(n.x)),
-            static_cast<std::int16_t>(mapCoordinate(n.y))};
-}
-
 // What every corner of these modes may carry, gathered once per corner.
 struct CornerValues {
     const ScreenPoint* points;
@@ -101,10 +91,6 @@ struct CornerValues {
     // Screen point and texture coordinates only (no environment lookup).
     TexturedVertex textured(std::uint32_t v) const {
         return {points[v].x, points[v].y, points[v].z, tex[v].u, tex[v].v};
-    }
-    TexEnvVertex texEnv(std::uint32_t v) const {
-        const EnvCoordinates env = envCoordinates(normals[v]);
-        return {points[v].x, points[v].y, points[v].z, tex[v].u, tex[v].v, env.e, env.f};
     }
     // The view normal, the float depth and, for the textured mode, the map coordinates read
     // as unsigned.
@@ -232,11 +218,11 @@ void drawNodes(const FrameContext& c, const RenderBand&) {
 
 void drawEnvMappedFaces(const FrameContext& c, const RenderBand& band) {
     const RenderTarget target = fixedDepthTarget(c);
-    const CornerValues values = cornerValues(c);
+    const TexEnvVertex* texEnv = c.values.texEnvVertices.data();
+    // The environment coordinates stand in for the texture coordinates.
     auto corner = [&](std::uint32_t v) {
-        const EnvCoordinates env = envCoordinates(values.normals[v]);
-        return TexturedVertex{values.points[v].x, values.points[v].y, values.points[v].z, env.e,
-                              env.f};
+        const TexEnvVertex& t = texEnv[v];
+        return TexturedVertex{t.x, t.y, t.z, t.e, t.f};
     };
     forEachVisibleTriangle(c, band, false, corner,
                            [&](const auto& a, const auto& b, const auto& d) {
@@ -246,12 +232,11 @@ void drawEnvMappedFaces(const FrameContext& c, const RenderBand& band) {
 
 void drawBumpFaces(const FrameContext& c, const RenderBand& band) {
     const RenderTarget target = fixedDepthTarget(c);
-    const CornerValues values = cornerValues(c);
-    auto corner = [&](std::uint32_t v) { return values.texEnv(v); };
-    forEachVisibleTriangle(
-        c, band, false, corner, [&](const auto& a, const auto& b, const auto& d) {
-            drawBumpTriangle(a, b, d, c.maps.env.data(), c.maps.bump.data(), target, band);
-        });
+    const TexEnvVertex* corner = c.values.texEnvVertices.data();
+    forEachBandFace(c, band, false, [&](std::uint32_t, const Face& face) {
+        drawBumpTriangle(corner[face.v[0]], corner[face.v[1]], corner[face.v[2]], c.maps.env.data(),
+                         c.maps.bump.data(), target, band);
+    });
 }
 
 void drawTexturedFaces(const FrameContext& c, const RenderBand& band) {
@@ -281,20 +266,18 @@ void drawLitTexturedFaces(const FrameContext& c, const RenderBand& band) {
 
 void drawDoubleTexturedFaces(const FrameContext& c, const RenderBand& band) {
     const RenderTarget target = fixedDepthTarget(c);
-    const CornerValues values = cornerValues(c);
-    auto corner = [&](std::uint32_t v) { return values.texEnv(v); };
-    forEachVisibleTriangle(c, band, false, corner,
-                           [&](const auto& a, const auto& b, const auto& d) {
-                               drawDoubleTexturedTriangle(a, b, d, c.maps.texture.data(),
-                                                          c.maps.env.data(), target, band);
-                           });
+    const TexEnvVertex* corner = c.values.texEnvVertices.data();
+    forEachBandFace(c, band, false, [&](std::uint32_t, const Face& face) {
+        drawDoubleTexturedTriangle(corner[face.v[0]], corner[face.v[1]], corner[face.v[2]],
+                                   c.maps.texture.data(), c.maps.env.data(), target, band);
+    });
 }
 
 void drawBumpTexturedFaces(const FrameContext& c, const RenderBand& band) {
     const RenderTarget target = fixedDepthTarget(c);
-    const CornerValues values = cornerValues(c);
+    const TexEnvVertex* texEnv = c.values.texEnvVertices.data();
     auto corner = [&](std::uint32_t v) {
-        const TexEnvVertex t = values.texEnv(v);
+        const TexEnvVertex& t = texEnv[v];
         return BumpTexturedVertex{t.x, t.y, t.z, t.s, t.t, t.e, t.f, t.s, t.t};
     };
     forEachVisibleTriangle(

@@ -39,6 +39,19 @@ void gatherGouraudVertices(const ScreenPoint* p, const std::uint32_t* light, Gou
     }
 }
 
+void gatherTexEnvVertices(const ScreenPoint* p, const TexCoord* tex, const Vector3* n,
+                          TexEnvVertex* out, std::uint32_t first, std::uint32_t end) {
+    for (std::uint32_t i = first; i < end; ++i) {
+        out[i] = TexEnvVertex{p[i].x,
+                              p[i].y,
+                              p[i].z,
+                              tex[i].u,
+                              tex[i].v,
+                              static_cast<std::int16_t>(mapCoordinate(n[i].x)),
+                              static_cast<std::int16_t>(mapCoordinate(n[i].y))};
+    }
+}
+
 }  // namespace
 
 bool FrameValues::reserve(const Mesh& mesh, std::uint8_t set) {
@@ -47,6 +60,7 @@ bool FrameValues::reserve(const Mesh& mesh, std::uint8_t set) {
     if (set & kVertexLight) ok = ok && growTo(vertexLight, mesh.vertexCount);
     if (set & kFaceLight) ok = ok && growTo(faceLight, mesh.faceCount);
     if (set & kGouraudVertices) ok = ok && growTo(gouraudVertices, mesh.vertexCount);
+    if (set & kTexEnvVertices) ok = ok && growTo(texEnvVertices, mesh.vertexCount);
     return ok;
 }
 
@@ -87,6 +101,11 @@ void computeFrameValues(const Mesh& mesh, const std::uint32_t* lightMap, std::ui
     if (set & kGouraudVertices) {
         gatherGouraudVertices(values.points.data(), values.vertexLight.data(),
                               values.gouraudVertices.data(), vertices.first, vertices.end);
+    }
+    if (set & kTexEnvVertices) {
+        gatherTexEnvVertices(values.points.data(), mesh.texCoords.data(),
+                             mesh.viewVertexNormals.data(), values.texEnvVertices.data(),
+                             vertices.first, vertices.end);
     }
     if (set & kFaceLight) {
         const ShareRange faces = shareRange(mesh.faceCount, share);

@@ -10,6 +10,8 @@
 //                  normal that is not finite or not unit still names a texel of the map;
 //   vertex light   the LightMap entry in row coordinate(n.y), column coordinate(n.x);
 //   Gouraud vertex the screen point's x, y, z with bytes 0, 1, 2 of the vertex light as b, g, r;
+//   TexEnv vertex  the screen point's x, y, z, the texture coordinates as s, t and the map
+//                  coordinates of n.x and n.y as e, f;
 //   face light     the entry of the mean normal m = (n0 + n1 + n2) / 3 of the face's corners in
 //                  row coordinate(m.x), column coordinate(m.y) (row from x), fourth byte 0xFF.
 #pragma once
@@ -35,6 +37,7 @@ enum FrameValueSet : std::uint8_t {
     kVertexLight = 2,
     kFaceLight = 4,
     kGouraudVertices = 8,  // needs kScreenPoints and kVertexLight in the same set
+    kTexEnvVertices = 16,  // needs kScreenPoints in the same set
 };
 
 struct FrameValues {
@@ -45,6 +48,8 @@ struct FrameValues {
     // corner the Gouraud routine receives, so that a band worker hands over references
     // instead of assembling three corners per face.
     Buffer<GouraudVertex> gouraudVertices;
+    // Per vertex: the corner of the routines that read a texture and an environment map.
+    Buffer<TexEnvVertex> texEnvVertices;
     // Per face (padded to whole 8-byte words): which band tasks draw it (render/face_masks.h),
     // made by the dispatch itself.
     Buffer<std::uint8_t> faceMasks;

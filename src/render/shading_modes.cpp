@@ -15,6 +15,7 @@ constexpr std::uint32_t kBlack = 0x00000000, kWhite = 0xFFFFFFFF;
 constexpr std::uint8_t kPoints = kScreenPoints;
 constexpr std::uint8_t kPointsAndFaceLight = kScreenPoints | kFaceLight;
 constexpr std::uint8_t kGouraudCorners = kScreenPoints | kVertexLight | kGouraudVertices;
+constexpr std::uint8_t kTexEnvCorners = kScreenPoints | kTexEnvVertices;
 
 }  // namespace
 
@@ -25,13 +26,16 @@ const std::array<ShadingModeRow, kShadingModeCount> kShadingModes = {{
     {1,  kBlack, Integer, 1, false, nullptr, nullptr, kPointsAndFaceLight, drawFlatFaces, Halves},
     {2,  kBlack, Integer, 1, false, nullptr, nullptr, kGouraudCorners, drawGouraudFaces,
          Halves},
-    {3,  kBlack, Integer, 1, false, nullptr, nullptr, kPoints, drawEnvMappedFaces, Halves},
-    {4,  kBlack, Integer, 1, false, nullptr, nullptr, kPoints, drawBumpFaces, Halves},
+    {3,  kBlack, Integer, 1, false, nullptr, nullptr, kTexEnvCorners, drawEnvMappedFaces,
+         Halves},
+    {4,  kBlack, Integer, 1, false, nullptr, nullptr, kTexEnvCorners, drawBumpFaces, Halves},
     {5,  kBlack, Integer, 1, false, nullptr, nullptr, kPoints, drawTexturedFaces, Halves},
     {6,  kBlack, Integer, 1, false, nullptr, nullptr, kGouraudCorners, drawLitTexturedFaces,
          Halves},
-    {7,  kBlack, Integer, 1, false, nullptr, nullptr, kPoints, drawDoubleTexturedFaces, Halves},
-    {8,  kBlack, Integer, 1, false, nullptr, nullptr, kPoints, drawBumpTexturedFaces, Halves},
+    {7,  kBlack, Integer, 1, false, nullptr, nullptr, kTexEnvCorners, drawDoubleTexturedFaces,
+         Halves},
+    {8,  kBlack, Integer, 1, false, nullptr, nullptr, kTexEnvCorners, drawBumpTexturedFaces,
+         Halves},
     {9,  kBlack, Float, 1, false, nullptr, nullptr, kPoints, drawGouraudLines, CallingThread},
     {10, kBlack, Float, 1, false, nullptr, nullptr, kPointsAndFaceLight, drawFloatDepthFaces,
          CallingThread},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -94,6 +95,35 @@ TEST(FrameValues, ScreenPointsRoundTiesToEvenAndSaturate) {
         EXPECT_EQ(values.points[i].x, expected[i].x) << i;
         EXPECT_EQ(values.points[i].y, expected[i].y) << i;
         EXPECT_EQ(values.points[i].z, expected[i].z) << i;
+    }
+}
+
+// The corners of the texture-and-environment modes: the screen point, the texture
+// coordinates unchanged and the map coordinates of n.x (e) and n.y (f), per vertex.
+TEST(FrameValues, TexEnvVerticesCarryPointTextureAndMapCoordinates) {
+    Mesh mesh = testing::makeMesh({{}, {}, {}}, {{{0, 1, 2}}});
+    mesh.screenPositions[0] = {2.5f, 3.0f, 7.0f};
+    mesh.screenPositions[1] = {-9.0f, 70000.0f, 1.4f};
+    mesh.screenPositions[2] = {100.0f, 50.0f, -3.0f};
+    mesh.texCoords[0] = {40, 60};
+    mesh.texCoords[1] = {-5, 600};
+    mesh.texCoords[2] = {511, 0};
+    mesh.viewVertexNormals[0] = {0.5f, -1.0f, 0.0f};
+    mesh.viewVertexNormals[1] = {1.0f, 0.0f, 0.0f};
+    mesh.viewVertexNormals[2] = {-2.0f, std::nanf(""), 0.0f};
+    FrameValues values;
+    const std::uint8_t set = kScreenPoints | kTexEnvVertices;
+    ASSERT_TRUE(values.reserve(mesh, set));
+    for (int share = 0; share < kValueShares; ++share)
+        computeFrameValues(mesh, nullptr, set, values, share);
+    const TexEnvVertex expected[] = {
+        {2, 3, 7, 40, 60, 382, 0}, {-9, 32767, 1, -5, 600, 510, 255}, {100, 50, -3, 511, 0, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        const TexEnvVertex& v = values.texEnvVertices[i];
+        const TexEnvVertex& w = expected[i];
+        EXPECT_EQ((std::array{v.x, v.y, v.z, v.s, v.t, v.e, v.f}),
+                  (std::array{w.x, w.y, w.z, w.s, w.t, w.e, w.f}))
+            << i;
     }
 }
 
