@@ -1,10 +1,12 @@
 #include "render/dispatch.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <type_traits>
 
 #include "render/face_masks.h"
+#include "render/half_split.h"
 
 namespace quorlane {
 
@@ -328,6 +330,16 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
     static_assert(2 * kHalfParts <= 4, "the face masks hold four band tasks");
     std::array<RenderBand, 4> bands{};
     for (int k = 0; k < count; ++k) bands[k] = layoutBand(row.layout, k, c.frame.w, c.frame.h);
+    const bool halves = row.layout == WorkerLayout::Halves;
+    static_assert(kHalfParts == 2, "the kept split rows divide each half in two");
+    if (halves) {
+        for (int h = 0; h < 2; ++h) {
+            RenderBand& upper = bands[2 * h];
+            const int split = splitRowFor(c.values.halfSplitRows[h], upper.lo, upper.hi);
+            upper.rowHi = split;
+            bands[2 * h + 1].rowLo = split;
+        }
+    }
     const bool havePoints = (row.values & kScreenPoints) != 0;
     if (havePoints && reserveFaceMasks(c.values.faceMasks, c.mesh.faceCount)) {
         const bool cull = c.buttons.isOn(ButtonId::Culling);
@@ -338,7 +350,20 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
         });
         for (int k = 0; k < count; ++k) bands[k].faceMaskBit = static_cast<std::uint8_t>(1u << k);
     }
-    c.workers.run(count, [&](int k) { row.drawBand(c, bands[k]); });
+    std::array<double, 4> seconds{};
+    c.workers.run(count, [&](int k) {
+        const auto start = std::chrono::steady_clock::now();
+        row.drawBand(c, bands[k]);
+        seconds[k] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    if (halves) {
+        for (int h = 0; h < 2; ++h) {
+            const RenderBand& upper = bands[2 * h];
+            c.values.halfSplitRows[h] =
+                nextSplitRow(upper.lo, upper.hi, upper.rowHi, seconds[2 * h], seconds[2 * h + 1]);
+        }
+    }
 }
 
 }  // namespace quorlane

@@ -35,7 +35,9 @@ void drawPhongTexturedFaces(const FrameContext& context, const RenderBand& band)
 
 // Every band of the row's layout: on the pool's workers (started together, one wait for the
 // group), after a pass that marks which faces each band task draws; or on the calling thread
-// for the calling-thread layout. A row without a routine draws nothing.
+// for the calling-thread layout. A row without a routine draws nothing. In the halves layout
+// each half's two workers meet at the row kept from the last frame (render/half_split.h),
+// which this frame's draw times then move.
 void dispatchBands(const FrameContext& context, const ShadingModeRow& row);
 
 }  // namespace quorlane

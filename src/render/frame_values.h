@@ -16,6 +16,7 @@
 //                  row coordinate(m.x), column coordinate(m.y) (row from x), fourth byte 0xFF.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "model/buffer.h"
@@ -53,6 +54,9 @@ struct FrameValues {
     // Per face (padded to whole 8-byte words): which band tasks draw it (render/face_masks.h),
     // made by the dispatch itself.
     Buffer<std::uint8_t> faceMasks;
+    // Per half of the view: the row where its two workers' rows meet, kept from the last frame
+    // (render/half_split.h); 0 until a frame has drawn.
+    std::array<int, 2> halfSplitRows{};
 
     // Makes room for the set for the mesh's counts; the arrays only ever grow. False when the
     // memory is not there (the frame then draws no object).

@@ -54,7 +54,8 @@ inline const ShadingModeRow& shadingModeRow(int mode) {
 }
 
 // The halves are each drawn by this many workers, each taking a part of the half's rows (see
-// RenderBand): with the pool's four workers all of them draw, rather than two.
+// RenderBand): with the pool's four workers all of them draw, rather than two. The dispatch
+// moves the row where they meet by their draw times (render/half_split.h).
 inline constexpr int kHalfParts = 2;
 
 // The number of band tasks of a layout (1 for the calling thread, 0 when the set-up draws).

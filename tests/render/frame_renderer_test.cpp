@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <random>
@@ -136,10 +137,10 @@ TEST(DispatchBands, HalvesQuadrantsAndTheCallingThread) {
     records = nullptr;
 }
 
-// Neither splitting a half over workers by rows nor the face masks may change a pixel: random
-// triangles, many of them crossing the split rows or reaching past the view, some with equal
-// depths, drawn by the real dispatch and by one worker per whole band testing every face
-// itself, in every mode of the halves and quadrant layouts.
+// Neither splitting a half over workers by rows, wherever the split lies, nor the face masks may
+// change a pixel: random triangles, many of them crossing the split rows or reaching past the
+// view, some with equal depths, drawn by the real dispatch and by one worker per whole band
+// testing every face itself, in every mode of the halves and quadrant layouts.
 TEST(DispatchBands, SplitBandsAndFaceMasksDrawWhatWholeBandsDraw) {
     constexpr int kW = 64, kH = 48;
     RenderRig rig(kW, kH);
@@ -172,29 +173,38 @@ TEST(DispatchBands, SplitBandsAndFaceMasksDrawWhatWholeBandsDraw) {
     for (std::uint32_t f = 0; f < kFaces; ++f)
         rig.mesh.viewFaceNormals[f] = {0, 0, f % 7 == 0 ? 1.0f : -1.0f};
 
+    // The rows where the workers of each half meet: the middle (none kept yet), near either
+    // end of the halves, and off-centre.
+    const std::array<std::array<int, 2>, 4> splits = {
+        {{0, 0}, {1, kH / 2 + 1}, {kH / 2 - 1, kH - 1}, {5, kH - 9}}};
     for (int mode : {1, 2, 3, 4, 5, 6, 7, 8, 15, 16}) {
         const ShadingModeRow& row = shadingModeRow(mode);
         rig.setMode(mode);
         FrameContext c = rig.context();
         c.pixelLights = &lights.pixel;
-        clearFrame(c, row);
         ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
         for (int share = 0; share < kValueShares; ++share)
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
-        dispatchBands(c, row);
-        const std::vector<std::uint32_t> view(rig.frame.view.begin(), rig.frame.view.end());
-        const std::vector<std::uint32_t> depth(rig.frame.depth.begin(),
-                                               rig.frame.depth.begin() + kW * kH);
-
         clearFrame(c, row);
         const bool quadrants = row.layout == WorkerLayout::Quadrants;
         for (int k = 0; k < (quadrants ? 4 : 2); ++k)
             row.drawBand(c, quadrants ? quadrantBand(k, kW, kH) : halvesBand(k, kW, kH));
-        EXPECT_TRUE(std::equal(view.begin(), view.end(), rig.frame.view.begin())) << mode;
-        EXPECT_TRUE(std::equal(depth.begin(), depth.end(), rig.frame.depth.begin())) << mode;
+        const std::vector<std::uint32_t> view(rig.frame.view.begin(), rig.frame.view.end());
+        const std::vector<std::uint32_t> depth(rig.frame.depth.begin(),
+                                               rig.frame.depth.begin() + kW * kH);
         EXPECT_GT(std::count_if(view.begin(), view.end(), [](std::uint32_t p) { return p != 0; }),
                   kW * kH / 4)
             << "mode " << mode << " drew little";
+
+        for (const std::array<int, 2>& split : splits) {
+            rig.values.halfSplitRows = split;
+            clearFrame(c, row);
+            dispatchBands(c, row);
+            EXPECT_TRUE(std::equal(view.begin(), view.end(), rig.frame.view.begin()))
+                << mode << " split " << split[0] << ", " << split[1];
+            EXPECT_TRUE(std::equal(depth.begin(), depth.end(), rig.frame.depth.begin()))
+                << mode << " split " << split[0] << ", " << split[1];
+        }
     }
 }
 
