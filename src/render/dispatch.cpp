@@ -314,6 +314,16 @@ void drawPhongTexturedFaces(const FrameContext& c, const RenderBand& band) {
     });
 }
 
+RenderBand frameBand(const FrameContext& c, const ShadingModeRow& row, int k) {
+    RenderBand band = layoutBand(row.layout, k, c.frame.w, c.frame.h);
+    static_assert(kHalfParts == 2, "the kept split rows divide each half in two");
+    if (row.layout == WorkerLayout::Halves) {
+        const int split = splitRowFor(c.values.halfSplitRows[k / 2], band.lo, band.hi);
+        (k % 2 == 0 ? band.rowHi : band.rowLo) = split;
+    }
+    return band;
+}
+
 void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
     if (row.drawBand == nullptr) return;
     switch (row.layout) {
@@ -327,19 +337,8 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
             return;
     }
     const int count = bandCount(row.layout);
-    static_assert(2 * kHalfParts <= 4, "the face masks hold four band tasks");
     std::array<RenderBand, 4> bands{};
-    for (int k = 0; k < count; ++k) bands[k] = layoutBand(row.layout, k, c.frame.w, c.frame.h);
-    const bool halves = row.layout == WorkerLayout::Halves;
-    static_assert(kHalfParts == 2, "the kept split rows divide each half in two");
-    if (halves) {
-        for (int h = 0; h < 2; ++h) {
-            RenderBand& upper = bands[2 * h];
-            const int split = splitRowFor(c.values.halfSplitRows[h], upper.lo, upper.hi);
-            upper.rowHi = split;
-            bands[2 * h + 1].rowLo = split;
-        }
-    }
+    for (int k = 0; k < count; ++k) bands[k] = frameBand(c, row, k);
     const bool havePoints = (row.values & kScreenPoints) != 0;
     if (havePoints && reserveFaceMasks(c.values.faceMasks, c.mesh.faceCount)) {
         const bool cull = c.buttons.isOn(ButtonId::Culling);
@@ -357,7 +356,7 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
         seconds[k] =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     });
-    if (halves) {
+    if (row.layout == WorkerLayout::Halves) {
         for (int h = 0; h < 2; ++h) {
             const RenderBand& upper = bands[2 * h];
             c.values.halfSplitRows[h] =

@@ -33,6 +33,10 @@ void drawBumpTexturedFaces(const FrameContext& context, const RenderBand& band);
 void drawPhongFaces(const FrameContext& context, const RenderBand& band);           // 15
 void drawPhongTexturedFaces(const FrameContext& context, const RenderBand& band);   // 16
 
+// Band task k of the row's layout as this frame draws it: layoutBand, with the two parts of
+// each half meeting at the split row kept from the last frame (render/half_split.h).
+RenderBand frameBand(const FrameContext& context, const ShadingModeRow& row, int k);
+
 // Every band of the row's layout: on the pool's workers (started together, one wait for the
 // group), after a pass that marks which faces each band task draws; or on the calling thread
 // for the calling-thread layout. A row without a routine draws nothing. In the halves layout

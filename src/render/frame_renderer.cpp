@@ -73,7 +73,7 @@ void clearFrame(const FrameContext& c, const ShadingModeRow& row) {
     // The band workers clear their own rows, so that the draw finds them in its own cache
     // rather than in the cache of the thread that cleared them. The fill is the same.
     c.workers.run(bandCount(row.layout), [&](int k) {
-        const RenderBand band = layoutBand(row.layout, k, frame.w, frame.h);
+        const RenderBand band = frameBand(c, row, k);
         clearRows(c, row, band.rowLo, band.rowHi, !blur);
     });
 }
