@@ -10,6 +10,9 @@ ensure_packages "${BUILD_PACKAGES[@]}" xvfb xdotool x11-utils x11-apps
 jobs="$(nproc)"
 failed=()
 
+# Includes that point up a layer fail at once, before anything is built.
+tools/check_layers.sh || failed+=("layer check")
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORLANE_BENCH=ON
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs") || failed+=("normal build")

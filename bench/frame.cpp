@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "meshops/prepare_object.h"
 #include "model/lights.h"
-#include "model/prepare_object.h"
 #include "model/random.h"
 #include "model/textures.h"
 #include "render/frame_renderer.h"

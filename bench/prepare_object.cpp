@@ -1,7 +1,7 @@
 // Object preparation on closed tori of 10k, 100k and 1M faces, four worker threads, and the
 // direct vertex-normal scan (every corner of every face per vertex) on the 10k torus for
 // comparison with the corner lists.
-#include "model/prepare_object.h"
+#include "meshops/prepare_object.h"
 
 #include <benchmark/benchmark.h>
 

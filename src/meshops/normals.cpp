@@ -1,6 +1,6 @@
 #include "meshops/normals.h"
 
-#include "render/kernels.h"
+#include "core/kernels.h"
 
 namespace quorlane {
 
@@ -36,13 +36,6 @@ bool CornerLists::build(const Mesh& mesh, Feedback& feedback) {
         }
     }
     return true;
-}
-
-ShareRange shareRange(std::uint32_t n, int share) {
-    if (share < 0 || share >= kNormalWorkers) return {0, n};
-    const std::uint32_t q = n / 4;
-    const auto k = static_cast<std::uint32_t>(share);
-    return {k * q, share == kNormalWorkers - 1 ? n : (k + 1) * q};
 }
 
 void computeFaceNormals(Mesh& mesh, int share, Feedback& feedback) {
@@ -83,13 +76,12 @@ void computeVertexNormals(Mesh& mesh, const CornerLists& corners, int share, Fee
 }
 
 void faceNormalsOnWorkers(Mesh& mesh, WorkerPool& pool, Feedback& feedback) {
-    pool.run(kNormalWorkers, [&](int share) { computeFaceNormals(mesh, share, feedback); });
+    pool.run(kShareCount, [&](int share) { computeFaceNormals(mesh, share, feedback); });
 }
 
 void vertexNormalsOnWorkers(Mesh& mesh, const CornerLists& corners, WorkerPool& pool,
                             Feedback& feedback) {
-    pool.run(kNormalWorkers,
-             [&](int share) { computeVertexNormals(mesh, corners, share, feedback); });
+    pool.run(kShareCount, [&](int share) { computeVertexNormals(mesh, corners, share, feedback); });
 }
 
 bool computeNormals(Mesh& mesh, std::uint32_t threshold, WorkerPool& pool, Feedback& feedback) {

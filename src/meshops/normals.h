@@ -6,22 +6,19 @@
 // estimate of that count, fast-normalised. A degenerate face (zero cross product) and a
 // vertex that no face uses get the zero normal, so no non-finite value reaches the arrays.
 //
-// Work is divided in shares: share k (0..3) of n items covers k*(n/4) .. (k+1)*(n/4) - 1, and
-// share 3 also the last n mod 4 items; share kAllItems covers all of them. Every pass shows
+// Work is divided in the shares of core/share_range.h. Every pass shows
 // "Calculating normals .." when it starts and clears the status strip when its share is done.
 #pragma once
 
 #include <cstdint>
 
+#include "core/share_range.h"
+#include "core/worker_pool.h"
 #include "model/buffer.h"
 #include "model/feedback.h"
 #include "model/mesh.h"
-#include "render/worker_pool.h"
 
 namespace quorlane {
-
-constexpr int kAllItems = 100;
-constexpr int kNormalWorkers = 4;
 
 // For every vertex, the faces of the corners that name it, in corner storage order (a face
 // that names a vertex twice is listed twice). Built once per vertex pass.
@@ -34,10 +31,6 @@ struct CornerLists {
 };
 
 // The range of share `share` of n items.
-struct ShareRange {
-    std::uint32_t first, end;
-};
-ShareRange shareRange(std::uint32_t n, int share);
 
 void computeFaceNormals(Mesh& mesh, int share, Feedback& feedback);
 void computeVertexNormals(Mesh& mesh, const CornerLists& corners, int share, Feedback& feedback);

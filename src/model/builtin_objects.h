@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/vector.h"
 #include "model/feedback.h"
 #include "model/mesh.h"
-#include "render/vector.h"
 
 namespace quorlane {
 

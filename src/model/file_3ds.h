@@ -20,10 +20,10 @@
 #include <optional>
 #include <string>
 
+#include "core/vector.h"
 #include "model/feedback.h"
 #include "model/mesh.h"
 #include "model/object_file.h"
-#include "render/vector.h"
 
 namespace quorlane {
 

@@ -16,9 +16,9 @@
 #include <optional>
 #include <string>
 
+#include "core/vector.h"
 #include "model/mesh.h"
 #include "model/object_file.h"
-#include "render/vector.h"
 
 namespace quorlane {
 

@@ -1,12 +1,10 @@
 #include "model/lights.h"
 
-#include <x86intrin.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "core/kernels.h"
 #include "model/maps.h"
-#include "render/kernels.h"
 
 namespace quorlane {
 
@@ -168,10 +166,6 @@ void randomiseShadowLight(Lights& lights, RandomGenerator& random, std::uint16_t
     lights.shadow.plane[1] = static_cast<float>(nextRandom(random, 0, 255)) / 255.0f;
 }
 
-std::uint16_t timeStampSeed() {
-    return static_cast<std::uint16_t>(__rdtsc());
-}
-
 void setUpLightsAtStart(Lights& lights, std::uint32_t* lightMap, std::uint32_t* envMap) {
     normaliseLightDirections(lights);
     normalisePixelLightDirections(lights);
@@ -187,8 +181,8 @@ void newRandomLights(Lights& lights, RandomGenerator& random, std::uint32_t* lig
     buildEnvMap(lights, envMap);
 }
 
-void newRandomShadowLight(Lights& lights, RandomGenerator& random) {
-    randomiseShadowLight(lights, random, timeStampSeed());
+void newRandomShadowLight(Lights& lights, RandomGenerator& random, std::uint16_t seed) {
+    randomiseShadowLight(lights, random, seed);
     normaliseShadowPlane(lights);
 }
 

@@ -10,8 +10,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/vector.h"
 #include "model/random.h"
-#include "render/vector.h"
 
 namespace quorlane {
 
@@ -72,13 +72,12 @@ void randomiseLights(Lights& lights, RandomGenerator& random);
 // Reseeds the generator with `seed`, then a new spot x, y (-1000 .. 999) and plane a, b
 // (0 .. 254/255); the plane is not normalised here.
 void randomiseShadowLight(Lights& lights, RandomGenerator& random, std::uint16_t seed);
-// The low 16 bits of the processor's time-stamp counter: the seed of "rand. shd.".
-std::uint16_t timeStampSeed();
 
 // The orders of the callers.
 void setUpLightsAtStart(Lights& lights, std::uint32_t* lightMap, std::uint32_t* envMap);
 void newRandomLights(Lights& lights, RandomGenerator& random, std::uint32_t* lightMap,
                      std::uint32_t* envMap);
-void newRandomShadowLight(Lights& lights, RandomGenerator& random);
+// "rand. shd." seeds with the low 16 bits of the processor's time-stamp counter.
+void newRandomShadowLight(Lights& lights, RandomGenerator& random, std::uint16_t seed);
 
 }  // namespace quorlane

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "core/map_size.h"
 #include "model/buffer.h"
-#include "raster/raster.h"
 
 namespace quorlane {
 

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
+#include "core/vector.h"
 #include "model/buffer.h"
 #include "model/feedback.h"
-#include "render/vector.h"
 
 namespace quorlane {
 
@@ -66,8 +66,8 @@ struct MeshRooms {
 // "Memory fail." is shown once for each missing array, false is returned and the mesh (arrays
 // and counts) is left exactly as it was. On success the counts are stored, edgeCount is 0 and
 // the old arrays are released.
-bool allocateMesh(Mesh& mesh, std::uint32_t vertexCount, std::uint32_t faceCount,
-                  bool keepGeometry, Feedback& feedback);
+bool allocateMesh(Mesh& mesh, std::uint32_t vertexCount, std::uint32_t faceCount, bool keepGeometry,
+                  Feedback& feedback);
 
 // Releases positions and faces (keepGeometry false) and every derived array.
 void freeMesh(Mesh& mesh, bool keepGeometry);

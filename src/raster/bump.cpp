@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "raster/fixed.h"
+#include "core/fixed.h"
 #include "raster/map_steps.h"
 #include "raster/raster.h"
 #include "raster/triangle_frame.h"

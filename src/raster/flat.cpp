@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "raster/fixed.h"
+#include "core/fixed.h"
 #include "raster/pixel_simd.h"
 #include "raster/raster.h"
 #include "raster/triangle_frame.h"
@@ -97,7 +97,8 @@ struct FlatFamily : frame::BandRows {
     }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
         flatSpan(y, FlatSpanEnd{longEdge.x.floor(), longEdge.z},
-                 FlatSpanEnd{shortEdge.x.floor(), shortEdge.z}, colour, target, band.rowLo, band.rowHi);
+                 FlatSpanEnd{shortEdge.x.floor(), shortEdge.z}, colour, target, band.rowLo,
+                 band.rowHi);
     }
 };
 

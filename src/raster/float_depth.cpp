@@ -5,11 +5,13 @@
 // (length mod 4) pixels one by one with a test that also passes equal depths; callers rely on
 // that difference, so the vector width is part of the result and stays four.
 
+#include "raster/float_depth.h"
+
 #include <emmintrin.h>
 
 #include <cstdint>
 
-#include "raster/fixed.h"
+#include "core/fixed.h"
 #include "raster/raster.h"
 #include "raster/triangle_frame.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "raster/fixed.h"
+#include "core/fixed.h"
 #include "raster/pixel_simd.h"
 #include "raster/raster.h"
 #include "raster/triangle_frame.h"

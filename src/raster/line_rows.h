@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "raster/fixed.h"
+#include "core/fixed.h"
 
 namespace quorlane::lines {
 

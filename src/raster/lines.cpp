@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "raster/fixed.h"
+#include "core/fixed.h"
 #include "raster/line_rows.h"
 #include "raster/pixel_simd.h"
 #include "raster/raster.h"

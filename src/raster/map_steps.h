@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "raster/fixed.h"
+#include "core/fixed.h"
 #include "raster/raster.h"
 #include "raster/triangle_frame.h"
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "raster/fixed.h"
+#include "core/fixed.h"
 #include "raster/phong_lanes.h"
 #include "raster/raster.h"
 #include "raster/triangle_frame.h"

@@ -10,8 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "raster/fixed.h"
-#include "render/vector.h"
+#include "core/fixed.h"
+#include "core/map_size.h"
+#include "core/vector.h"
+#include "raster/float_depth.h"
+#include "raster/target.h"
 
 namespace quorlane {
 
@@ -30,11 +33,6 @@ void drawRectOutline(std::uint32_t* image, int stride, int left, int top, int ri
                      std::uint32_t colour);
 
 // ---- Targets and bands ---------------------------------------------------------------------
-
-// Depth clear values: beyond every depth the fixed-point routines produce (5000 * 65536), and
-// beyond every depth the float routines are given (bits 0x45BB80CD).
-inline constexpr std::int32_t kFixedDepthClear = 0x13880000;
-inline constexpr float kFloatDepthClear = 6000.1f;
 
 // The share of the view one worker draws: the band is rows lo .. hi - 1 and columns
 // xlo .. xhi - 1. The halves layout limits rows only (its columns are the whole view); the
@@ -82,20 +80,6 @@ constexpr RenderBand quadrantBand(int k, int width, int height) {
     return RenderBand{lo, lo + hh, xlo, xlo + hw};
 }
 
-// A colour image with its depth buffer; both row-major with width as the stride, the entry of
-// pixel (x, y) at y * width + x. Pixels are 0x00RRGGBB (byte 0 blue).
-template <typename Depth>
-struct RasterTarget {
-    std::uint32_t* pixels = nullptr;
-    Depth* depth = nullptr;
-    int width = 0;
-    int height = 0;
-};
-// Signed fixed-point depths (each routine its own scale).
-using RenderTarget = RasterTarget<std::int32_t>;
-// 32-bit float depths.
-using FloatDepthTarget = RasterTarget<float>;
-
 // ---- Flat triangles: one colour, depth in 22.10 --------------------------------------------
 
 struct FlatVertex {
@@ -141,9 +125,7 @@ void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarg
 
 // ---- Lines ---------------------------------------------------------------------------------
 
-// Texture and environment maps are kMapSize x kMapSize 32-bit texels, texel (s, t) at
-// t * kMapSize + s.
-inline constexpr int kMapSize = 512;
+// Texture and environment maps are kMapSize x kMapSize 32-bit texels (core/map_size.h).
 
 struct GouraudLineEnd {
     int x = 0, y = 0;
@@ -165,24 +147,6 @@ struct TexturedLineEnd {
 // Draws nothing unless both ends lie inside the target; the pixel at the far end is not drawn.
 void drawTexturedLine(const TexturedLineEnd& a, const TexturedLineEnd& b, const std::uint32_t* map,
                       const RenderTarget& target);
-
-// ---- Float-depth triangles -----------------------------------------------------------------
-
-struct FloatDepthCorner {
-    std::int16_t x = 0;  // column
-    std::int16_t y = 0;  // row
-    float z = 0.0f;
-};
-
-// Fills the triangle with value on the rows 0 .. height - 1 and columns 0 .. width - 1 of
-// target; the depth buffer holds floats.
-void fillFloatDepthTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b,
-                            const FloatDepthCorner& c, std::uint32_t value,
-                            const FloatDepthTarget& target);
-// One row: pixels in groups of four from the left end pass when nearer than the stored depth,
-// the last (length mod 4) pixels when nearer or equal.
-void fillFloatDepthSpan(int row, std::int16_t x1, std::int16_t x2, float z1, float z2,
-                        std::uint32_t value, const FloatDepthTarget& target);
 
 // ---- Texture mapping: affine map coordinates in 8.8 ----------------------------------------
 //

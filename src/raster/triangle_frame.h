@@ -148,9 +148,9 @@ template <typename Inner>
 struct LazyEdges : Inner {
     struct Edge {
         decltype(Inner::Edge::x) x;
-        std::int32_t rows = 0;           // rows walked since the vertex
-        typename Inner::Edge origin;     // the values at the vertex
-        typename Inner::Step perRow;     // the step the edge is walked with
+        std::int32_t rows = 0;        // rows walked since the vertex
+        typename Inner::Edge origin;  // the values at the vertex
+        typename Inner::Step perRow;  // the step the edge is walked with
 
         typename Inner::Edge evaluated() const {
             typename Inner::Edge e = origin;

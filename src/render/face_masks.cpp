@@ -2,7 +2,7 @@
 
 #include <immintrin.h>
 
-#include "meshops/normals.h"
+#include "core/share_range.h"
 
 namespace quorlane {
 

@@ -2,6 +2,7 @@
 // and band routine. The shell fills it from its workbench; a test fills it with its own pieces.
 #pragma once
 
+#include "core/worker_pool.h"
 #include "model/lights.h"
 #include "model/maps.h"
 #include "model/mesh.h"
@@ -9,7 +10,6 @@
 #include "render/frame_buffers.h"
 #include "render/frame_values.h"
 #include "render/transform.h"
-#include "render/worker_pool.h"
 
 namespace quorlane {
 

@@ -1,11 +1,11 @@
 #include "render/frame_renderer.h"
 
+#include "core/processor_binding.h"
 #include "raster/raster.h"
 #include "render/area_overlay.h"
 #include "render/dispatch.h"
 #include "render/motion_blur.h"
 #include "render/normal_overlay.h"
-#include "render/processor_binding.h"
 
 namespace quorlane {
 

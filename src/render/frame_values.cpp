@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "meshops/normals.h"
+#include "core/share_range.h"
 
 namespace quorlane {
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "render/kernels.h"
+#include "core/kernels.h"
 
 namespace quorlane {
 
@@ -47,8 +47,7 @@ void transformVertices(Mesh& mesh, ViewMatrices& matrices, float zoomScale,
     // The Bezier surface object's control points are carried to the screen here once that
     // object exists.
     const std::uint32_t n = mainVertexCount(mesh);
-    transformVector3Array(matrices.scaled, mesh.positions.data(), mesh.screenPositions.data(),
-                          n);
+    transformVector3Array(matrices.scaled, mesh.positions.data(), mesh.screenPositions.data(), n);
     if (n < mesh.vertexCount) {
         Mat3 merged = matrices.scaled;
         scaleMatrix3(merged, static_cast<float>(placement.scale) / 200.0f);
@@ -64,8 +63,7 @@ void rotateNormals(Mesh& mesh, const Mat3& rotation) {
                           mesh.faceCount);
 }
 
-void adjustScreenPositions(Mesh& mesh, int centreX, int centreY,
-                           const MergePlacement& placement) {
+void adjustScreenPositions(Mesh& mesh, int centreX, int centreY, const MergePlacement& placement) {
     // The live preview of a mesh edit moves its picked screen points before the centring,
     // once the mesh editor exists.
     const std::uint32_t n = mainVertexCount(mesh);

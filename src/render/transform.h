@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "core/vector.h"
 #include "model/mesh.h"
-#include "render/vector.h"
 
 namespace quorlane {
 
@@ -52,7 +52,6 @@ void rotateNormals(Mesh& mesh, const Mat3& rotation);
 // The screen-space steps after both transform workers have ended: moves the main object onto
 // the view centre (x and y; z unchanged) and the merged part onto the centre plus twice its
 // placement offsets (x, y and z).
-void adjustScreenPositions(Mesh& mesh, int centreX, int centreY,
-                           const MergePlacement& placement);
+void adjustScreenPositions(Mesh& mesh, int centreX, int centreY, const MergePlacement& placement);
 
 }  // namespace quorlane

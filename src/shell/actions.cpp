@@ -1,12 +1,13 @@
 #include "shell/actions.h"
 
+#include "meshops/prepare_object.h"
 #include "model/builtin_objects.h"
 #include "model/file_3ds.h"
 #include "model/file_asc.h"
 #include "model/lights.h"
-#include "model/prepare_object.h"
 #include "model/raw_texture.h"
 #include "model/textures.h"
+#include "platform/system.h"
 
 namespace quorlane {
 
@@ -32,8 +33,12 @@ void loadCurrentObject(ShellContext& ctx) {
     Workbench& b = ctx.bench;
     bool loaded = false;
     switch (b.buttons.current(ButtonId::CurObject)) {
-        case kObjectHeart: loaded = loadHeart(b.mesh, ctx.feedback); break;
-        case kObjectTetra: loaded = loadTetrahedron(b.mesh, ctx.feedback); break;
+        case kObjectHeart:
+            loaded = loadHeart(b.mesh, ctx.feedback);
+            break;
+        case kObjectTetra:
+            loaded = loadTetrahedron(b.mesh, ctx.feedback);
+            break;
         default:
             loaded = loadObjectFromImage(b.objectFile, b.mesh, ctx.feedback) == LoadResult::Loaded;
             break;
@@ -71,31 +76,42 @@ void dispatchAction(ShellContext& ctx) {
     const ButtonId id = b.pressedButtonId;
     b.pressedButtonId = ButtonId::None;
     switch (id) {
-        case ButtonId::ZoomIn: b.zoomScale = b.zoomScale * kZoomInFactor; break;
-        case ButtonId::ZoomOut: b.zoomScale = b.zoomScale * kZoomOutFactor; break;
-        case ButtonId::TexMapp: computeTexCoords(b.mesh, texMapping(b)); break;
+        case ButtonId::ZoomIn:
+            b.zoomScale = b.zoomScale * kZoomInFactor;
+            break;
+        case ButtonId::ZoomOut:
+            b.zoomScale = b.zoomScale * kZoomOutFactor;
+            break;
+        case ButtonId::TexMapp:
+            computeTexCoords(b.mesh, texMapping(b));
+            break;
         case ButtonId::RanLight:
             newRandomLights(b.lights, b.random, b.maps.light.data(), b.maps.env.data());
             break;
-        case ButtonId::DrModel: eraseModeName(ctx); break;
+        case ButtonId::DrModel:
+            eraseModeName(ctx);
+            break;
         case ButtonId::Bumps:
             buildBumpMap(b.maps.bump.data(), b.maps.texture.data(), bumps(b), b.random);
             break;
         case ButtonId::Texture:
-            rebuildTexture(b.maps,
-                           static_cast<TextureOption>(b.buttons.current(ButtonId::Texture)),
+            rebuildTexture(b.maps, static_cast<TextureOption>(b.buttons.current(ButtonId::Texture)),
                            bumps(b), b.random);
             break;
         case ButtonId::SaveObj:
             writeAsc(b.mesh, "object.asc");
             write3ds(b.mesh, "object.3ds");
             break;
-        case ButtonId::RandShd: newRandomShadowLight(b.lights, b.random); break;
+        case ButtonId::RandShd:
+            newRandomShadowLight(b.lights, b.random,
+                                 static_cast<std::uint16_t>(timeStampCounter()));
+            break;
         case ButtonId::CurObject:
             b.mesh.mergedVertexCount = 0;
             loadCurrentObject(ctx);
             break;
-        default: break;  // the other buttons only change their option
+        default:
+            break;  // the other buttons only change their option
     }
 }
 

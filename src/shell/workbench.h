@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/worker_pool.h"
 #include "model/buffer.h"
 #include "model/builtin_objects.h"
 #include "model/lights.h"
@@ -15,7 +16,6 @@
 #include "render/frame_buffers.h"
 #include "render/frame_values.h"
 #include "render/transform.h"
-#include "render/worker_pool.h"
 #include "shell/view_geometry.h"
 
 namespace quorlane {
@@ -45,7 +45,7 @@ struct SpinAngles {
 
 // The mouse gestures in progress.
 struct GestureState {
-    Point16 rotationPress;   // x of 0: no rotation drag
+    Point16 rotationPress;  // x of 0: no rotation drag
     std::uint16_t rotationOffsetX = 0, rotationOffsetY = 0;
     bool rightDrag = false;
     Point16 rightLast;
@@ -75,10 +75,10 @@ struct Workbench {
     SpinAngles angles;
     GestureState gestures;
     TriangulationArea area;
-    TeasetData teaset;  // the Bezier data sets, patch numbers 0-based after start-up
-    Lights lights;           // light table, PixelLights and the shadow light
-    RandomGenerator random;  // the one pseudo-random generator, seed 0 at start
-    WorkerPool workers{4};   // the run's worker threads (normals, frame workers)
+    TeasetData teaset;          // the Bezier data sets, patch numbers 0-based after start-up
+    Lights lights;              // light table, PixelLights and the shadow light
+    RandomGenerator random;     // the one pseudo-random generator, seed 0 at start
+    WorkerPool workers{4};      // the run's worker threads (normals, frame workers)
     MergePlacement placement;   // where the merged part is drawn (the placement handles)
     ViewMatrices viewMatrices;  // R and S of the last frame (S for the editors)
     FrameValues frameValues;    // the renderer's per-frame vertex and face values

@@ -186,7 +186,7 @@ TEST(Lights, RandomShadowLightOverEverySeed) {
 TEST(Lights, RandomShadowActionNormalisesThePlane) {
     RandomGenerator random;
     Lights lights;
-    newRandomShadowLight(lights, random);
+    newRandomShadowLight(lights, random, 12345);
     EXPECT_NEAR(length(lights.shadow.plane, 4), 1.0f, 2 * kEstimateBound);
 }
 

@@ -9,14 +9,14 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <random>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
+#include "core/kernels.h"
 #include "model/lights.h"
 #include "render/dispatch.h"
-#include "render/kernels.h"
 #include "render/motion_blur.h"
 #include "render/shading_modes.h"
 #include "render_rig.h"
@@ -109,11 +109,16 @@ TEST(DispatchBands, HalvesQuadrantsAndTheCallingThread) {
     // worker task has its bit of the face masks.
     const Case cases[] = {
         {2,
-         {{0, 4, 0, 16, 0, 2, 1}, {0, 4, 0, 16, 2, 4, 2}, {4, 8, 0, 16, 4, 6, 4},
+         {{0, 4, 0, 16, 0, 2, 1},
+          {0, 4, 0, 16, 2, 4, 2},
+          {4, 8, 0, 16, 4, 6, 4},
           {4, 8, 0, 16, 6, 8, 8}},
          false},
-        {15, {{0, 4, 0, 8, 0, 4, 1}, {0, 4, 8, 16, 0, 4, 2}, {4, 8, 0, 8, 4, 8, 4},
-              {4, 8, 8, 16, 4, 8, 8}},
+        {15,
+         {{0, 4, 0, 8, 0, 4, 1},
+          {0, 4, 8, 16, 0, 4, 2},
+          {4, 8, 0, 8, 4, 8, 4},
+          {4, 8, 8, 16, 4, 8, 8}},
          false},
         {13, {{4, 8, 0, 16}}, true},  // band 1, on the frame's own thread
         {20, {}, false},              // the set-up pass draws

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/kernels.h"
 #include "model/mesh.h"
-#include "render/kernels.h"
 
 namespace quorlane::testing {
 

@@ -1,4 +1,4 @@
-#include "render/kernels.h"
+#include "core/kernels.h"
 
 #include <gtest/gtest.h>
 

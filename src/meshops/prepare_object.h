@@ -5,10 +5,10 @@
 
 #include <cstddef>
 
+#include "core/worker_pool.h"
 #include "model/feedback.h"
 #include "model/mesh.h"
 #include "model/settings.h"
-#include "render/worker_pool.h"
 
 namespace quorlane {
 

@@ -1,4 +1,4 @@
-#include "model/prepare_object.h"
+#include "meshops/prepare_object.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/kernels.h"
+#include "core/kernels.h"
 #include "support/mesh_fixtures.h"
 
 namespace quorlane {

@@ -1,6 +1,6 @@
 // The transform workers' scoped processor binding.
 
-#include "render/processor_binding.h"
+#include "core/processor_binding.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -1,22 +1,8 @@
-#include "render/worker_pool.h"
+#include "core/worker_pool.h"
 
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "platform/system.h"
 
 namespace quorlane {
-
-namespace {
-
-// A lower nice value for the calling thread; refused without the privilege, which is fine.
-void raiseThreadPriority() {
-    const auto tid = static_cast<id_t>(syscall(SYS_gettid));
-    (void)setpriority(PRIO_PROCESS, tid, -10);
-}
-
-}  // namespace
 
 WorkerPool::WorkerPool(int threads) {
     if (threads < 1) threads = 1;
@@ -46,18 +32,12 @@ void WorkerPool::run(int count, const std::function<void(int index)>& task) {
 }
 
 bool WorkerPool::bindWorker(int worker, int processor) {
-    if (worker < 0 || worker >= threadCount() || processor < 0 || processor >= CPU_SETSIZE) {
-        return false;
-    }
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(processor, &set);
-    return pthread_setaffinity_np(threads_[static_cast<std::size_t>(worker)].native_handle(),
-                                  sizeof(set), &set) == 0;
+    if (worker < 0 || worker >= threadCount()) return false;
+    return bindThreadToProcessor(threads_[static_cast<std::size_t>(worker)], processor);
 }
 
 void WorkerPool::workerLoop(int worker) {
-    raiseThreadPriority();
+    (void)raiseCurrentThreadPriority();
     std::uint64_t seen = 0;
     std::unique_lock lock(mutex_);
     for (;;) {

@@ -2,7 +2,7 @@
 // it had. Where the system refuses (or has no such processor) the thread simply stays free.
 #pragma once
 
-#include <sched.h>
+#include <vector>
 
 namespace quorlane {
 
@@ -16,7 +16,7 @@ class ScopedProcessorBinding {
     bool bound() const { return bound_; }
 
   private:
-    cpu_set_t previous_;
+    std::vector<int> previous_;
     bool bound_ = false;
 };
 

@@ -1,5 +1,5 @@
 // Plain geometry types shared by every layer: three-float vectors and the two matrix shapes.
-// The kernels that operate on them live in render/kernels.h.
+// The kernels that operate on them live in core/kernels.h.
 #pragma once
 
 namespace quorlane {

@@ -1,12 +1,12 @@
-#include "model/prepare_object.h"
+#include "meshops/prepare_object.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "core/kernels.h"
 #include "meshops/edges.h"
 #include "meshops/normals.h"
-#include "render/kernels.h"
 
 namespace quorlane {
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "render/vector.h"
+#include "core/vector.h"
 
 namespace quorlane {
 

@@ -1,0 +1,28 @@
+// The few operating-system services that the layers below the shell need: scheduling
+// priority and processor binding of threads, and the time-stamp counter. Every call is a
+// request that the system may refuse; a refusal is reported, never fatal.
+#pragma once
+
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace quorlane {
+
+// Asks for a raised scheduling priority (a lower nice value) for the calling thread. Without
+// the privilege the system refuses, which is fine: false then.
+bool raiseCurrentThreadPriority();
+
+// Asks the system to keep `thread` on `processor`. True when it took effect.
+bool bindThreadToProcessor(std::thread& thread, int processor);
+
+// The processors the calling thread may run on, in increasing order; empty when the system
+// does not say.
+std::vector<int> currentThreadProcessors();
+// Lets the calling thread run on exactly these processors. True when it took effect.
+bool setCurrentThreadProcessors(const std::vector<int>& processors);
+
+// The processor's time-stamp counter.
+std::uint64_t timeStampCounter();
+
+}  // namespace quorlane
