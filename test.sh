@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a normal build (with the benchmarks) in build/ and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/.
+# Builds and runs every test three times: a normal build (with the benchmarks) in build/, an
+# AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/, and in build-exact/ the
+# build whose reciprocal estimates are exact (the same pixels on every processor).
 set -euo pipefail
 cd "$(dirname "$0")"
 source .ci/ensure_packages.sh
@@ -28,8 +29,13 @@ cmake --build build-asan -j"$jobs"
     ctest --output-on-failure -j"$jobs"
 ) || failed+=("sanitizer build")
 
+cmake -S . -B build-exact -DCMAKE_BUILD_TYPE=Release -DQUORLANE_EXACT_ESTIMATES=ON \
+    -DQUORLANE_BENCH=OFF
+cmake --build build-exact -j"$jobs"
+(cd build-exact && ctest --output-on-failure -j"$jobs") || failed+=("exact-estimates build")
+
 if [ "${#failed[@]}" -gt 0 ]; then
     echo "FAILED: ${failed[*]}" >&2
     exit 1
 fi
-echo "All tests passed in both builds."
+echo "All tests passed in all three builds."

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "core/estimates.h"
+
 namespace quorlane {
 
 namespace {
@@ -41,13 +43,13 @@ Vector3 crossVector3(const Vector3& a, const Vector3& b) {
 
 void normaliseVector3Fast(Vector3& v) {
     const __m128 lanes = load3(v);
-    const __m128 r = _mm_rsqrt_ps(squaredLength(lanes));
+    const __m128 r = reciprocalSqrtLanes(squaredLength(lanes));
     v = store3(_mm_mul_ps(lanes, r));
 }
 
 void normaliseVector3FastOrZero(Vector3& v) {
     const __m128 lanes = load3(v);
-    const __m128 r = _mm_rsqrt_ps(squaredLength(lanes));
+    const __m128 r = reciprocalSqrtLanes(squaredLength(lanes));
     if (!std::isfinite(_mm_cvtss_f32(r))) {
         v = {};
         return;
@@ -57,11 +59,7 @@ void normaliseVector3FastOrZero(Vector3& v) {
 
 void normaliseVector4Fast(float v[4]) {
     const __m128 lanes = _mm_loadu_ps(v);
-    _mm_storeu_ps(v, _mm_mul_ps(lanes, _mm_rsqrt_ps(squaredLength(lanes))));
-}
-
-float reciprocalEstimate(float x) {
-    return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
+    _mm_storeu_ps(v, _mm_mul_ps(lanes, reciprocalSqrtLanes(squaredLength(lanes))));
 }
 
 Mat3 rotationFromAngles(float sx, float cx, float sy, float cy, float sz, float cz) {

@@ -2,14 +2,13 @@
 // difference, cross product, fast normalisation, the rotation from three angles, whole-array
 // transforms, matrix scaling and the 3 x 3 inverse. They keep no state and are re-entrant.
 //
-// Normalisation and reciprocals use the processor's estimates (rsqrtss, rcpss: relative error
-// at most 1.5 x 2^-12, no Newton step); results that pass through them differ in their last
-// bits between processor makers.
+// Normalisation and reciprocals use the estimates of core/estimates.h.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 
+#include "core/estimates.h"
 #include "core/vector.h"
 
 namespace quorlane {
@@ -25,9 +24,6 @@ void normaliseVector3Fast(Vector3& v);
 void normaliseVector3FastOrZero(Vector3& v);
 // The same rule for a four-float vector (fourth lane included in the sum).
 void normaliseVector4Fast(float v[4]);
-
-// The processor's reciprocal estimate of x.
-float reciprocalEstimate(float x);
 
 // R = Rx(ax) * Ry(ay) * Rz(az) for row vectors, from the sines and cosines of the three angles,
 // computed in extended precision and rounded to float on store.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/estimates.h"
 #include "core/fixed.h"
 #include "raster/line_rows.h"
 #include "raster/pixel_simd.h"
@@ -65,7 +66,7 @@ void drawGouraudLine(const GouraudLineEnd& a, const GouraudLineEnd& b, std::uint
     const auto length =
         static_cast<float>(std::max(std::abs(bottom.x - top.x), std::abs(bottom.y - top.y)));
     // Lanes blue, green, red, fourth; the colour advances once per drawn pixel.
-    const __m128 reciprocal = _mm_rcp_ps(_mm_set1_ps(length));
+    const __m128 reciprocal = reciprocalLanes(_mm_set1_ps(length));
     const __m128 step =
         _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(bottom.colour), _mm_loadu_ps(top.colour)), reciprocal);
     __m128 colour = _mm_loadu_ps(top.colour);

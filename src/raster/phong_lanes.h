@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/estimates.h"
 #include "raster/pixel_simd.h"
 #include "raster/raster.h"
 
@@ -60,7 +61,7 @@ struct NormalLanes {
 // never -0.
 inline NormalLanes normalisedFast(const SurfaceLanes& p) {
     const __m128 r =
-        _mm_rsqrt_ps(_mm_add_ps(_mm_add_ps(squared(p.nx), squared(p.ny)), squared(p.nz)));
+        reciprocalSqrtLanes(_mm_add_ps(_mm_add_ps(squared(p.nx), squared(p.ny)), squared(p.nz)));
     return NormalLanes{_mm_mul_ps(p.nx, r), _mm_mul_ps(p.ny, r), _mm_mul_ps(p.nz, r),
                        _mm_mul_ps(_mm_setzero_ps(), r)};
 }

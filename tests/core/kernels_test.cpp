@@ -9,8 +9,6 @@
 namespace quorlane {
 namespace {
 
-constexpr float kEstimateBound = 1.5f / 4096.0f;  // relative error of rcp/rsqrt estimates
-
 Mat3 identity() {
     Mat3 m;
     m.m[0][0] = m.m[1][1] = m.m[2][2] = 1.0f;
@@ -67,8 +65,8 @@ TEST(Kernels, NormaliseFastIsWithinTheEstimate) {
     float w[4] = {0.5f, 0.5f, 1.0f, 0.0f};
     normaliseVector4Fast(w);
     const float expected = 0.5f / std::sqrt(1.5f);
-    EXPECT_NEAR(w[0], expected, expected * kEstimateBound);
-    EXPECT_NEAR(w[2], 2 * expected, 2 * expected * kEstimateBound);
+    EXPECT_NEAR(w[0], expected, expected * kEstimateRelativeBound);
+    EXPECT_NEAR(w[2], 2 * expected, 2 * expected * kEstimateRelativeBound);
     EXPECT_EQ(w[3], 0.0f);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/estimates.h"
 #include "support/direct_normals.h"
 #include "support/mesh_fixtures.h"
 
@@ -88,7 +89,7 @@ TEST(Normals, FlatSquareGivesOneNormalEverywhereAndReversalFlipsIt) {
     for (std::uint32_t f = 0; f < 2; ++f) {
         EXPECT_EQ(square.faceNormals[f].x, 0.0f);
         EXPECT_EQ(square.faceNormals[f].y, 0.0f);
-        EXPECT_NEAR(square.faceNormals[f].z, 1.0f, 1.5f / 4096);
+        EXPECT_NEAR(square.faceNormals[f].z, 1.0f, kEstimateRelativeBound);
         EXPECT_EQ(square.faceNormals[f].z, square.faceNormals[0].z);
     }
     for (std::uint32_t v = 0; v < 4; ++v) {

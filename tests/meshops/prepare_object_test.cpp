@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
+#include "core/estimates.h"
 #include "core/kernels.h"
 #include "support/mesh_fixtures.h"
 
@@ -15,13 +17,11 @@ namespace {
 using testing::makeMesh;
 using testing::RecordingFeedback;
 
-constexpr float kEstimateBound = 1.5f / 4096.0f;
-
 TEST(FitToUnitBox, CentresTheBoxAndScalesItsLongestHalfExtentToOne) {
     std::vector<Vector3> points = {{0, 0, 2}, {10, 4, 3}, {5, 1, 2.5f}};
     fitToUnitBox(points.data(), points.size());
     const float k = reciprocalEstimate(5.0f);
-    EXPECT_NEAR(k, 0.2f, 0.2f * kEstimateBound);
+    EXPECT_NEAR(k, 0.2f, 0.2f * kEstimateRelativeBound);
     const Vector3 low = points[0], high = points[1];
     EXPECT_EQ(low.x, -5 * k);
     EXPECT_EQ(low.y, -2 * k);
@@ -30,9 +30,9 @@ TEST(FitToUnitBox, CentresTheBoxAndScalesItsLongestHalfExtentToOne) {
     EXPECT_EQ(high.y, 2 * k);
     EXPECT_EQ(high.z, 0.5f * k);
     EXPECT_EQ(points[2].x, 0.0f);
-    EXPECT_NEAR(high.x, 1.0f, kEstimateBound);
-    EXPECT_NEAR(high.y, 0.4f, kEstimateBound);
-    EXPECT_NEAR(high.z, 0.1f, kEstimateBound);
+    EXPECT_NEAR(high.x, 1.0f, kEstimateRelativeBound);
+    EXPECT_NEAR(high.y, 0.4f, kEstimateRelativeBound);
+    EXPECT_NEAR(high.z, 0.1f, kEstimateRelativeBound);
 }
 
 TEST(FitToUnitBox, NoPointOnePointOrAZeroSizeBoxStayAsTheyAre) {
@@ -78,18 +78,20 @@ TEST(TexCoords, ExamplesOfTheFourOptions) {
 TEST(PrepareObject, FitsComputesNormalsTexCoordsAndEdges) {
     WorkerPool pool(4);
     RecordingFeedback feedback;
-    Mesh mesh = testing::torusMesh(40, 20);  // 1600 faces: normals on the workers
-    for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) {
-        mesh.positions[v] = {mesh.positions[v].x * 30 + 7, mesh.positions[v].y * 30, 100};
+    // 1600 faces: normals on the workers. The torus keeps its depth: squashed flat, the normals
+    // of its upper and lower faces would cancel at every vertex.
+    Mesh mesh = testing::torusMesh(40, 20);
+    for (Vector3& p : std::span(mesh.positions.data(), mesh.vertexCount)) {
+        p = {p.x * 30 + 7, p.y * 30, p.z * 30 + 100};
     }
     prepareObject(mesh, kMapXY, true, pool, feedback);
     for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) {
         const Vector3& p = mesh.positions[v];
-        ASSERT_LE(std::fabs(p.x), 1.0f + kEstimateBound);
-        ASSERT_LE(std::fabs(p.y), 1.0f + kEstimateBound);
-        ASSERT_EQ(p.z, 0.0f);
+        ASSERT_LE(std::fabs(p.x), 1.0f + kEstimateRelativeBound);
+        ASSERT_LE(std::fabs(p.y), 1.0f + kEstimateRelativeBound);
+        ASSERT_LE(std::fabs(p.z), 1.0f + kEstimateRelativeBound);
         const Vector3& n = mesh.vertexNormals[v];
-        ASSERT_NEAR(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1.0f, 2 * kEstimateBound);
+        ASSERT_NEAR(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1.0f, 2 * kEstimateRelativeBound);
         ASSERT_GE(mesh.texCoords[v].u, 0);
         ASSERT_LE(mesh.texCoords[v].u, 512);
     }
@@ -108,7 +110,7 @@ TEST(PrepareObject, WithoutEdgesKeepsTheEdgeList) {
     prepareObject(mesh, kMapSpherical, false, pool, feedback);
     EXPECT_EQ(mesh.edgeCount, 6u);
     EXPECT_EQ(std::memcmp(before.data(), mesh.edges.data(), 6 * sizeof(Edge)), 0);
-    EXPECT_LE(mesh.positions[0].x, 1.0f + kEstimateBound);
+    EXPECT_LE(mesh.positions[0].x, 1.0f + kEstimateRelativeBound);
 }
 
 }  // namespace

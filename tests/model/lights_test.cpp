@@ -6,12 +6,11 @@
 #include <cmath>
 #include <vector>
 
+#include "core/estimates.h"
 #include "model/maps.h"
 
 namespace quorlane {
 namespace {
-
-constexpr float kEstimateBound = 1.5f / 4096.0f;
 
 std::uint32_t at(const std::vector<std::uint32_t>& map, int row, int column) {
     return map[static_cast<std::size_t>(row) * kMapSize + column];
@@ -98,12 +97,12 @@ TEST(Lights, StartUpNormalisesAndEveryEnvTexelIsOpaque) {
     setUpLightsAtStart(lights, light.data(), env.data());
     EXPECT_TRUE(std::all_of(env.begin(), env.end(), [](auto t) { return t >= 0xFF000000u; }));
     for (const LightRecord& record : lights.table) {
-        EXPECT_NEAR(length(&record.direction.x, 3), 1.0f, 2 * kEstimateBound);
+        EXPECT_NEAR(length(&record.direction.x, 3), 1.0f, 2 * kEstimateRelativeBound);
     }
     for (const PixelLight& p : lights.pixel)
-        EXPECT_NEAR(length(p.direction, 3), 1.0f, 2 * kEstimateBound);
-    EXPECT_NEAR(lights.table[1].direction.x, -0.5f / std::sqrt(1.5f), kEstimateBound);
-    EXPECT_NEAR(lights.shadow.plane[0], 0.5f / std::sqrt(1.5f), kEstimateBound);
+        EXPECT_NEAR(length(p.direction, 3), 1.0f, 2 * kEstimateRelativeBound);
+    EXPECT_NEAR(lights.table[1].direction.x, -0.5f / std::sqrt(1.5f), kEstimateRelativeBound);
+    EXPECT_NEAR(lights.shadow.plane[0], 0.5f / std::sqrt(1.5f), kEstimateRelativeBound);
     EXPECT_EQ(lights.pixel[0].diffuse[2], 44.0f);  // the per-pixel table keeps its own colours
 }
 
@@ -131,13 +130,13 @@ TEST(Lights, RandomLightsStayInTheirRanges) {
             }
             EXPECT_EQ(p.diffuse[3], 0.0f);
             EXPECT_LE(p.direction[2], 0.0f);
-            EXPECT_NEAR(length(p.direction, 3), 1.0f, 2 * kEstimateBound);
+            EXPECT_NEAR(length(p.direction, 3), 1.0f, 2 * kEstimateRelativeBound);
             EXPECT_LE(r.direction.z, 0.0f);
         }
     }
     newRandomLights(lights, random, light.data(), env.data());
     for (const LightRecord& record : lights.table) {
-        EXPECT_NEAR(length(&record.direction.x, 3), 1.0f, 2 * kEstimateBound);
+        EXPECT_NEAR(length(&record.direction.x, 3), 1.0f, 2 * kEstimateRelativeBound);
     }
     EXPECT_TRUE(std::all_of(env.begin(), env.end(), [](auto t) { return t >= 0xFF000000u; }));
 }
@@ -187,7 +186,7 @@ TEST(Lights, RandomShadowActionNormalisesThePlane) {
     RandomGenerator random;
     Lights lights;
     newRandomShadowLight(lights, random, 12345);
-    EXPECT_NEAR(length(lights.shadow.plane, 4), 1.0f, 2 * kEstimateBound);
+    EXPECT_NEAR(length(lights.shadow.plane, 4), 1.0f, 2 * kEstimateRelativeBound);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // reciprocal-square-root estimate.
 
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/estimates.h"
 #include "raster/canvas.h"  // the test canvas, tests/raster
 #include "raster/map_fixture.h"
 #include "raster/phong_lights_fixture.h"
@@ -187,7 +187,7 @@ float light(const Lights& lights, int k, int field, int channel) {
 // The unit normal by the reciprocal-square-root estimate, and the clamped light factors. The
 // normal's fourth component 0 * r (NaN where r is infinite) takes part in the dot product.
 std::array<float, kPhongLightCount> lightFactors(float x, float y, float z, const Lights& lights) {
-    const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss((x * x + y * y) + z * z)));
+    const float r = reciprocalSqrtEstimate((x * x + y * y) + z * z);
     const float n[4] = {x * r, y * r, z * r, 0.0f * r};
     std::array<float, kPhongLightCount> d{};
     for (int k = 0; k < kPhongLightCount; ++k) {
