@@ -3,8 +3,9 @@
 // The light table holds three LightRecords; the per-pixel modes read the same lights in float
 // form (PixelLights). The LightMap holds the lit colour of a surface facing each direction,
 // the EnvMap a spherical image of the lights' highlights; texel (row j, column i) stands for
-// the normal direction ((i - 256) / 256, (j - 256) / 256). Both are 512 x 512 0x00RRGGBB.
-// The shadow light (a plane and a spot position) belongs to the shadow mode.
+// the normal direction ((i - 256) / 256, (j - 256) / 256). Both are 512 x 512 0x00RRGGBB, and
+// light_maps.h builds them. The shadow light (a plane and a spot position) belongs to the shadow
+// mode.
 #pragma once
 
 #include <array>
@@ -50,15 +51,16 @@ struct Lights {
     Lights();  // the initial lights, directions not yet normalised
 };
 
-// The colour of one light for a factor d in [0, 1]: per channel
+// The levels of one light for a factor d in [0, 1]: per channel
 // nearest(((C x d^p + A x d) + B) x C / (A + B + C)) in extended precision, ties to even,
-// with A, B, C colour1, colour2, colour3 and p 8 or 64. A channel whose three colours are
-// all 0 gives 0.
-std::array<std::uint8_t, 3> lightColour(const LightRecord& light, long double d);
+// with A, B, C colour1, colour2, colour3 and p 8 or 64; each lies in 0 .. C. A channel whose
+// three colours are all 0 gives 0.
+using LightLevels = std::array<std::uint16_t, 3>;
+LightLevels lightLevels(const LightRecord& light, long double d);
 
-// Fill the 512 x 512 maps from the light table.
-void buildLightMap(const Lights& lights, std::uint32_t* lightMap);
-void buildEnvMap(const Lights& lights, std::uint32_t* envMap);
+// The colour of one light for a factor d in [0, 1]: the low bytes of its levels (the levels
+// themselves when colour3 is at most 255, as in every table the program makes).
+std::array<std::uint8_t, 3> lightColour(const LightRecord& light, long double d);
 
 // Fast normalisation of the table's directions, of the PixelLights directions and of the
 // shadow plane as a four-vector.

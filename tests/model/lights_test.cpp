@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/light_maps.h"
 #include "model/maps.h"
 
 namespace quorlane {
