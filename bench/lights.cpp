@@ -1,13 +1,14 @@
 // The lighting maps: the LightMap and the EnvMap for the start-up lights and for lights of
 // "ran. light", what start-up and "ran. light" do to the lights and maps as a whole, and the
 // direct per-texel extended-precision builds for comparison. One thread.
+#include "model/lights.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "../tests/support/direct_light_maps.h"
-#include "model/light_maps.h"
 #include "model/maps.h"
 #include "model/random.h"
 

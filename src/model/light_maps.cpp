@@ -1,11 +1,10 @@
-#include "model/light_maps.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
 #include "model/light_tables.h"
+#include "model/lights.h"
 #include "model/maps.h"
 
 namespace quorlane {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/kernels.h"
-#include "model/light_maps.h"
 
 namespace quorlane {
 

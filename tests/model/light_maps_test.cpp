@@ -1,7 +1,5 @@
 // The map builders against the direct, per-texel extended-precision rule, texel for texel, over
 // several light tables.
-#include "model/light_maps.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "model/light_table_cases.h"
+#include "model/lights.h"
 #include "model/maps.h"
 #include "support/direct_light_maps.h"
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "model/light_maps.h"
 #include "model/maps.h"
 
 namespace quorlane {
