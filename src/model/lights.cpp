@@ -1,10 +1,8 @@
 #include "model/lights.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/kernels.h"
-#include "model/maps.h"
 
 namespace quorlane {
 
@@ -28,24 +26,8 @@ PixelLight pixelLight(Vector3 direction, Vector3 diffuse, Vector3 ambient, Vecto
             {specular.x, specular.y, specular.z, 0.0f}};
 }
 
-using Colour = std::array<std::uint8_t, 3>;
-
-void takeMaximum(Colour& texel, const Colour& contribution) {
-    for (int k = 0; k < 3; ++k) texel[k] = std::max(texel[k], contribution[k]);
-}
-
-std::uint32_t packTexel(const Colour& c, std::uint32_t top) {
-    return top | (std::uint32_t{c[2]} << 16) | (std::uint32_t{c[1]} << 8) | c[0];
-}
-
-std::uint8_t lowByte(std::int16_t value) {
+std::uint8_t lowByte(int value) {
     return static_cast<std::uint8_t>(value);
-}
-
-// Light factor of the EnvMap at integer offsets (px, py) from a highlight centre.
-long double envFactor(long double px, long double py) {
-    const long double t = (256.0L - std::sqrt(px * px + py * py)) * 1.05L / 256.0L;
-    return std::clamp(t, 0.0L, 1.0L);
 }
 
 PixelLight pixelLightFrom(const LightRecord& light) {
@@ -74,7 +56,7 @@ Lights::Lights()
             pixelLight({-0.5f, -0.5f, -1}, {32, 27, 17}, {1, 1, 1}, {255, 255, 255}),
             pixelLight({0.5f, 0.5f, -1}, {13, 1, 1}, {7, 3, 7}, {25, 255, 255})} {}
 
-std::array<std::uint8_t, 3> lightColour(const LightRecord& light, long double d) {
+LightLevels lightLevels(const LightRecord& light, long double d) {
     long double p = d * d;
     p *= p;
     p *= p;  // d^8
@@ -83,47 +65,22 @@ std::array<std::uint8_t, 3> lightColour(const LightRecord& light, long double d)
         p *= p;
         p *= p;  // d^64
     }
-    std::array<std::uint8_t, 3> colour{};
+    LightLevels levels{};
     for (int k = 0; k < 3; ++k) {
         const long double a = light.colour1[k], b = light.colour2[k], c = light.colour3[k];
         const long double total = a + b + c;
         if (total == 0.0L) continue;  // no colour in this channel
-        const long double v = std::nearbyint(((c * p + a * d) + b) * c / total);
-        colour[k] = static_cast<std::uint8_t>(static_cast<long long>(v));
+        // rint rounds in the current mode, which the program leaves at nearest, ties to even:
+        // nearbyint's result, without its costly saving and restoring of the exception flags.
+        const long double v = std::rint(((c * p + a * d) + b) * c / total);
+        levels[k] = static_cast<std::uint16_t>(v);
     }
-    return colour;
+    return levels;
 }
 
-void buildLightMap(const Lights& lights, std::uint32_t* lightMap) {
-    for (int j = 0; j < kMapSize; ++j) {
-        const float ny = static_cast<float>(j - 256) / 256.0f;
-        for (int i = 0; i < kMapSize; ++i) {
-            const float nx = static_cast<float>(i - 256) / 256.0f;
-            const float nz = -std::sqrt(std::fabs(nx * nx + ny * ny - 1.0f));
-            Colour texel{};
-            for (const LightRecord& light : lights.table) {
-                const Vector3& l = light.direction;
-                const float d = l.x * nx + l.y * ny + l.z * nz;
-                if (d > 0.0f && d < 1.0f) takeMaximum(texel, lightColour(light, d));
-            }
-            lightMap[j * kMapSize + i] = packTexel(texel, 0);
-        }
-    }
-}
-
-void buildEnvMap(const Lights& lights, std::uint32_t* envMap) {
-    for (int j = 0; j < kMapSize; ++j) {
-        for (int i = 0; i < kMapSize; ++i) {
-            Colour texel{};
-            for (const LightRecord& light : lights.table) {
-                const long double px = std::nearbyint((i - 256) - 256.0L * light.direction.x);
-                const long double py = std::nearbyint((j - 256) - 256.0L * light.direction.y);
-                if (px < -256 || px > 256 || py < -256 || py > 256) continue;
-                takeMaximum(texel, lightColour(light, envFactor(px, py)));
-            }
-            envMap[j * kMapSize + i] = packTexel(texel, 0xFF000000u);
-        }
-    }
+std::array<std::uint8_t, 3> lightColour(const LightRecord& light, long double d) {
+    const LightLevels levels = lightLevels(light, d);
+    return {lowByte(levels[0]), lowByte(levels[1]), lowByte(levels[2])};
 }
 
 void normaliseLightDirections(Lights& lights) {

@@ -50,13 +50,30 @@ struct Lights {
     Lights();  // the initial lights, directions not yet normalised
 };
 
-// The colour of one light for a factor d in [0, 1]: per channel
+// The levels of one light for a factor d in [0, 1]: per channel
 // nearest(((C x d^p + A x d) + B) x C / (A + B + C)) in extended precision, ties to even,
-// with A, B, C colour1, colour2, colour3 and p 8 or 64. A channel whose three colours are
-// all 0 gives 0.
+// with A, B, C colour1, colour2, colour3 and p 8 or 64; each lies in 0 .. C. A channel whose
+// three colours are all 0 gives 0.
+using LightLevels = std::array<std::uint16_t, 3>;
+LightLevels lightLevels(const LightRecord& light, long double d);
+
+// The colour of one light for a factor d in [0, 1]: the low bytes of its levels (the levels
+// themselves when colour3 is at most 255, as in every table the program makes).
 std::array<std::uint8_t, 3> lightColour(const LightRecord& light, long double d);
 
-// Fill the 512 x 512 maps from the light table.
+// Fill the 512 x 512 maps from the light table (light_maps.cpp).
+//
+// LightMap, texel (row j, column i): the normal n = ((i - 256) / 256, (j - 256) / 256,
+// -sqrt(|nx^2 + ny^2 - 1|)) in floats; each light with 0 < d < 1 for d = direction . n (in
+// floats) gives lightColour(light, d); the texel is the maximum per channel, top byte 0.
+//
+// EnvMap, texel (row j, column i): each light whose offsets px = nearest((i - 256) - 256 x
+// direction.x), py = nearest((j - 256) - 256 x direction.y) both lie in -256 .. 256 gives
+// lightColour(light, t) for t = (256 - sqrt(px^2 + py^2)) x 1.05 / 256 limited to 0 .. 1, all in
+// extended precision; the texel is the maximum per channel, top byte 0xFF.
+//
+// Both give exactly these texels, but evaluate the extended-precision rule only where a light's
+// levels change (light_tables.h), not once per texel and light.
 void buildLightMap(const Lights& lights, std::uint32_t* lightMap);
 void buildEnvMap(const Lights& lights, std::uint32_t* envMap);
 
