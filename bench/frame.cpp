@@ -164,7 +164,7 @@ void BM_BandsOnOneThread(benchmark::State& state) {
     for (auto _ : state) {
         clearFrame(c, row);
         for (int k = 0; k < bandCount(row.layout); ++k) {
-            row.drawBand(c, layoutBand(row.layout, k, kViewW, kViewH));
+            row.drawBand(c, BandTask{layoutBand(row.layout, k, kViewW, kViewH)});
         }
         benchmark::ClobberMemory();
     }

@@ -34,42 +34,62 @@ void drawRectOutline(std::uint32_t* image, int stride, int left, int top, int ri
 
 // ---- Targets and bands ---------------------------------------------------------------------
 
-// The share of the view one worker draws: the band is rows lo .. hi - 1 and columns
-// xlo .. xhi - 1. The halves layout limits rows only (its columns are the whole view); the
-// quadrant routines also clip to the columns. The band lies inside the target: the
-// fixed-point routines clip rows to the band only, not to the target's height.
-//
-// A band may be split over several workers by rows: each draws rows rowLo .. rowHi - 1 of it
-// (the whole band unless set), while which triangles belong to the band is still decided by
-// lo and hi. Every pixel is then drawn from the same triangles in the same order as when one
-// worker draws the whole band, so the split changes no pixel.
-struct RenderBand {
-    int lo = 0;
-    int hi = 0;
-    int xlo = 0;
-    int xhi = 0;
-    int rowLo = lo;
-    int rowHi = hi;
-    // The bit of the frame's face masks that marks the faces of this band task, when the
-    // dispatch has worked them out (see render/face_masks.h); 0: the task tests every face.
-    // The rasterisers ignore it.
-    std::uint8_t faceMaskBit = 0;
+// The share of the view one worker draws. Two row ranges describe it, and they mean
+// different things:
+//   - the band's rows, triangleRowLo .. triangleRowHi: a triangle belongs to the band when one
+//     of its corners lies in triangleRowLo < y <= triangleRowHi (the band test);
+//   - the drawn rows, drawnRowLo .. drawnRowHi - 1: the rows this worker writes.
+// A band is made whole (both ranges the same); a band split over several workers by rows gives
+// each worker the same band with fewer drawn rows (withDrawnRows), so that every pixel is drawn
+// from the same triangles in the same order as when one worker draws the whole band, and the
+// split changes no pixel. The columns columnLo .. columnHi - 1 are clipped to by the quadrant
+// routines; the halves layout spans the whole view. The band lies inside the target: the
+// fixed-point routines clip rows to the drawn rows only, not to the target's height.
+class RenderBand {
+  public:
+    constexpr RenderBand() = default;
+    // The band of rows rowLo .. rowHi - 1 and columns columnLo .. columnHi - 1, drawn whole.
+    constexpr RenderBand(int rowLo, int rowHi, int columnLo, int columnHi)
+        : triangleRowLo_(rowLo),
+          triangleRowHi_(rowHi),
+          drawnRowLo_(rowLo),
+          drawnRowHi_(rowHi),
+          columnLo_(columnLo),
+          columnHi_(columnHi) {}
+
+    // The same band (its triangles unchanged) with only rows lo .. hi - 1 drawn.
+    constexpr RenderBand withDrawnRows(int lo, int hi) const {
+        RenderBand part = *this;
+        part.drawnRowLo_ = lo;
+        part.drawnRowHi_ = hi;
+        return part;
+    }
+
+    constexpr int triangleRowLo() const { return triangleRowLo_; }
+    constexpr int triangleRowHi() const { return triangleRowHi_; }
+    constexpr int drawnRowLo() const { return drawnRowLo_; }
+    constexpr int drawnRowHi() const { return drawnRowHi_; }
+    constexpr int columnLo() const { return columnLo_; }
+    constexpr int columnHi() const { return columnHi_; }
+
     friend constexpr bool operator==(const RenderBand&, const RenderBand&) = default;
+
+  private:
+    int triangleRowLo_ = 0, triangleRowHi_ = 0;
+    int drawnRowLo_ = 0, drawnRowHi_ = 0;
+    int columnLo_ = 0, columnHi_ = 0;
 };
 
 // Part `part` of `parts` of the band's rows, as equal as whole rows allow.
 constexpr RenderBand bandRowPart(const RenderBand& band, int part, int parts) {
-    RenderBand p = band;
-    const int rows = band.hi - band.lo;
-    p.rowLo = band.lo + rows * part / parts;
-    p.rowHi = band.lo + rows * (part + 1) / parts;
-    return p;
+    const int lo = band.triangleRowLo(), rows = band.triangleRowHi() - lo;
+    return band.withDrawnRows(lo + rows * part / parts, lo + rows * (part + 1) / parts);
 }
 
 // Band k (0 upper, 1 lower) of the halves layout of a width x height view (height even).
 constexpr RenderBand halvesBand(int k, int width, int height) {
     const int hh = height / 2;
-    return RenderBand{k * hh, k * hh + hh, 0, width};
+    return RenderBand(k * hh, k * hh + hh, 0, width);
 }
 
 // Quadrant k (0 top left, 1 top right, 2 bottom left, 3 bottom right) of a width x height
@@ -77,7 +97,7 @@ constexpr RenderBand halvesBand(int k, int width, int height) {
 constexpr RenderBand quadrantBand(int k, int width, int height) {
     const int hh = height / 2, hw = width / 2;
     const int lo = (k / 2) * hh, xlo = (k % 2) * hw;
-    return RenderBand{lo, lo + hh, xlo, xlo + hw};
+    return RenderBand(lo, lo + hh, xlo, xlo + hw);
 }
 
 // ---- Flat triangles: one colour, depth in 22.10 --------------------------------------------
@@ -92,8 +112,8 @@ struct FlatSpanEnd {
     Fix22_10 z;
 };
 
-// Fills the triangle with colour (written unchanged) on the rows band.rowLo .. band.rowHi - 1,
-// clipped to the columns of the target.
+// Fills the triangle with colour (written unchanged) on the rows band.drawnRowLo() ..
+// band.drawnRowHi() - 1, clipped to the columns of the target.
 void drawFlatTriangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c,
                       std::uint32_t colour, const RenderTarget& target, const RenderBand& band);
 // One row of a flat triangle; the ends may come in either order.
@@ -114,9 +134,9 @@ struct GouraudSpanEnd {
     Fix24_8 z;
 };
 
-// Draws the triangle with its colours interpolated on the rows band.rowLo .. band.rowHi - 1,
-// clipped to the columns of the target. Written channels are clamped to 0..255; the fourth
-// byte is 0.
+// Draws the triangle with its colours interpolated on the rows band.drawnRowLo() ..
+// band.drawnRowHi() - 1, clipped to the columns of the target. Written channels are clamped to
+// 0..255; the fourth byte is 0.
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band);
 // One row of a Gouraud triangle; the ends may come in either order.
@@ -169,7 +189,8 @@ struct TexturedSpanEnd {
 };
 
 // Draws the triangle with the texel of map at each pixel (all four bytes) on the rows
-// band.rowLo .. band.rowHi - 1. A triangle with any s or t outside 0 .. 511 draws nothing.
+// band.drawnRowLo() .. band.drawnRowHi() - 1. A triangle with any s or t outside 0 .. 511 draws
+// nothing.
 void drawTexturedTriangle(const TexturedVertex& a, const TexturedVertex& b, const TexturedVertex& c,
                           const std::uint32_t* map, const RenderTarget& target,
                           const RenderBand& band);
@@ -260,8 +281,8 @@ void drawBumpTexturedSpan(int y, BumpTexturedSpanEnd a, BumpTexturedSpanEnd b,
 
 // ---- Per-pixel lighting: float depth, normal and map coordinates ---------------------------
 //
-// The Phong routines draw one quadrant: rows band.rowLo .. band.rowHi - 1 and columns
-// band.xlo .. band.xhi - 1. Their depth buffer holds floats.
+// The Phong routines draw one quadrant: rows band.drawnRowLo() .. band.drawnRowHi() - 1 and columns
+// band.columnLo() .. band.columnHi() - 1. Their depth buffer holds floats.
 
 // The three lights of the per-pixel modes as the Phong routines read them: light k's
 // direction (unit, towards the light), diffuse, ambient and specular (blue, green, red) are

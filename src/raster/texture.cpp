@@ -95,7 +95,8 @@ struct TexturedFamily : frame::BandRows {
         return TexturedSpanEnd{e.x.floor(), e.z, e.s, e.t};
     }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
-        texturedSpan(y, spanEnd(longEdge), spanEnd(shortEdge), map, target, band.rowLo, band.rowHi);
+        texturedSpan(y, spanEnd(longEdge), spanEnd(shortEdge), map, target, band.drawnRowLo(),
+                     band.drawnRowHi());
     }
 };
 
@@ -209,8 +210,8 @@ struct LitTexturedFamily : frame::BandRows {
         return LitTexturedSpanEnd{e.x.floor(), e.z, e.b, e.g, e.r, e.s, e.t};
     }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
-        litTexturedSpan(y, spanEnd(longEdge), spanEnd(shortEdge), texture, target, band.rowLo,
-                        band.rowHi);
+        litTexturedSpan(y, spanEnd(longEdge), spanEnd(shortEdge), texture, target,
+                        band.drawnRowLo(), band.drawnRowHi());
     }
 };
 
@@ -262,7 +263,7 @@ void drawTexturedTriangle(const TexturedVertex& a, const TexturedVertex& b, cons
 
 void drawTexturedSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::uint32_t* map,
                       const RenderTarget& target, const RenderBand& band) {
-    texturedSpan(y, a, b, map, target, band.rowLo, band.rowHi);
+    texturedSpan(y, a, b, map, target, band.drawnRowLo(), band.drawnRowHi());
 }
 
 void drawLitTexturedTriangle(const LitTexturedVertex& a, const LitTexturedVertex& b,
@@ -274,14 +275,14 @@ void drawLitTexturedTriangle(const LitTexturedVertex& a, const LitTexturedVertex
 void drawLitTexturedSpan(int y, LitTexturedSpanEnd a, LitTexturedSpanEnd b,
                          const std::uint32_t* texture, const RenderTarget& target,
                          const RenderBand& band) {
-    litTexturedSpan(y, a, b, texture, target, band.rowLo, band.rowHi);
+    litTexturedSpan(y, a, b, texture, target, band.drawnRowLo(), band.drawnRowHi());
 }
 
 void drawDoubleTexturedTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnvVertex& c,
                                 const std::uint32_t* texture, const std::uint32_t* env,
                                 const RenderTarget& target, const RenderBand& band) {
     auto span = [&](int y, const TexEnvSpanEnd& l, const TexEnvSpanEnd& r) {
-        doubleTexturedSpan(y, l, r, texture, env, target, band.rowLo, band.rowHi);
+        doubleTexturedSpan(y, l, r, texture, env, target, band.drawnRowLo(), band.drawnRowHi());
     };
     frame::walkTriangle(a, b, c,
                         frame::LazyEdges<maps::TexEnvFamily<decltype(span)>>{{{band}, span}});
@@ -290,7 +291,7 @@ void drawDoubleTexturedTriangle(const TexEnvVertex& a, const TexEnvVertex& b, co
 void drawDoubleTexturedSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* texture,
                             const std::uint32_t* env, const RenderTarget& target,
                             const RenderBand& band) {
-    doubleTexturedSpan(y, a, b, texture, env, target, band.rowLo, band.rowHi);
+    doubleTexturedSpan(y, a, b, texture, env, target, band.drawnRowLo(), band.drawnRowHi());
 }
 
 }  // namespace quorlane

@@ -38,14 +38,15 @@ void forEachVisibleFace(const FrameContext& c, Draw draw) {
 // band (touchesBand, or touchesQuadrant for the quadrant layout). The tests run before the
 // corners are gathered; the rasteriser applies them again, so the pixels do not change.
 template <typename Draw>
-void forEachBandFace(const FrameContext& c, const RenderBand& band, bool quadrant, Draw draw) {
+void forEachBandFace(const FrameContext& c, const BandTask& task, bool quadrant, Draw draw) {
     const Face* faces = c.mesh.faces.data();
-    if (band.faceMaskBit != 0) {
-        forEachMarkedFace(c.values.faceMasks.data(), c.mesh.faceCount, band.faceMaskBit,
+    if (task.faceMaskBit != 0) {
+        forEachMarkedFace(c.values.faceMasks.data(), c.mesh.faceCount, task.faceMaskBit,
                           [&](std::uint32_t f) { draw(f, faces[f]); });
         return;
     }
     const ScreenPoint* p = c.values.points.data();
+    const RenderBand& band = task.band;
     forEachVisibleFace(c, [&](std::uint32_t f, const Face& face) {
         if (quadrant ? touchesQuadrant(p, face, band) : touchesBand(p, face, band)) draw(f, face);
     });
@@ -116,9 +117,9 @@ CornerValues cornerValues(const FrameContext& c) {
 
 // Calls draw(a, b, d) with the corner values of every face of the band task.
 template <typename Corner, typename Draw>
-void forEachVisibleTriangle(const FrameContext& c, const RenderBand& band, bool quadrant,
+void forEachVisibleTriangle(const FrameContext& c, const BandTask& task, bool quadrant,
                             Corner corner, Draw draw) {
-    forEachBandFace(c, band, quadrant, [&](std::uint32_t, const Face& face) {
+    forEachBandFace(c, task, quadrant, [&](std::uint32_t, const Face& face) {
         draw(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]));
     });
 }
@@ -136,25 +137,27 @@ constexpr std::uint32_t kPhongBaseColour = 0x00AA3333u;
 
 }  // namespace
 
-void drawFlatFaces(const FrameContext& c, const RenderBand& band) {
+void drawFlatFaces(const FrameContext& c, const BandTask& task) {
+    const RenderBand& band = task.band;
     const RenderTarget target = fixedDepthTarget(c);
     const ScreenPoint* p = c.values.points.data();
     const std::uint32_t* colour = c.values.faceLight.data();
-    forEachBandFace(c, band, false, [&](std::uint32_t f, const Face& face) {
+    forEachBandFace(c, task, false, [&](std::uint32_t f, const Face& face) {
         drawFlatTriangle(flatVertex(p[face.v[0]]), flatVertex(p[face.v[1]]),
                          flatVertex(p[face.v[2]]), colour[f], target, band);
     });
 }
 
-void drawGouraudFaces(const FrameContext& c, const RenderBand& band) {
+void drawGouraudFaces(const FrameContext& c, const BandTask& task) {
+    const RenderBand& band = task.band;
     const RenderTarget target = fixedDepthTarget(c);
     const GouraudVertex* corner = c.values.gouraudVertices.data();
-    forEachBandFace(c, band, false, [&](std::uint32_t, const Face& face) {
+    forEachBandFace(c, task, false, [&](std::uint32_t, const Face& face) {
         drawGouraudTriangle(corner[face.v[0]], corner[face.v[1]], corner[face.v[2]], target, band);
     });
 }
 
-void drawFloatDepthFaces(const FrameContext& c, const RenderBand&) {
+void drawFloatDepthFaces(const FrameContext& c, const BandTask&) {
     const FloatDepthTarget target = floatDepthTarget(c);
     const ScreenPoint* p = c.values.points.data();
     const Vector3* s = c.mesh.screenPositions.data();
@@ -166,7 +169,7 @@ void drawFloatDepthFaces(const FrameContext& c, const RenderBand&) {
     });
 }
 
-void drawGouraudLines(const FrameContext& c, const RenderBand&) {
+void drawGouraudLines(const FrameContext& c, const BandTask&) {
     const ScreenPoint* p = c.values.points.data();
     const Vector3* n = c.mesh.viewVertexNormals.data();
     const std::uint32_t* light = c.maps.light.data();
@@ -179,7 +182,7 @@ void drawGouraudLines(const FrameContext& c, const RenderBand&) {
     });
 }
 
-void drawEnvMappedLines(const FrameContext& c, const RenderBand&) {
+void drawEnvMappedLines(const FrameContext& c, const BandTask&) {
     const RenderTarget target = fixedDepthTarget(c);
     const ScreenPoint* p = c.values.points.data();
     const Vector3* n = c.mesh.viewVertexNormals.data();
@@ -192,7 +195,7 @@ void drawEnvMappedLines(const FrameContext& c, const RenderBand&) {
     }
 }
 
-void drawTexturedLines(const FrameContext& c, const RenderBand&) {
+void drawTexturedLines(const FrameContext& c, const BandTask&) {
     const RenderTarget target = fixedDepthTarget(c);
     const ScreenPoint* p = c.values.points.data();
     const TexCoord* tex = c.mesh.texCoords.data();
@@ -203,14 +206,14 @@ void drawTexturedLines(const FrameContext& c, const RenderBand&) {
     }
 }
 
-void drawWireFrame(const FrameContext& c, const RenderBand&) {
+void drawWireFrame(const FrameContext& c, const BandTask&) {
     const ScreenPoint* p = c.values.points.data();
     forEachEdgeInView(c, [&](std::uint32_t a, std::uint32_t b) {
         drawSimpleLine(p[a].x, p[a].y, p[b].x, p[b].y, 0x0000FF00, c.frame.view.data(), c.frame.w);
     });
 }
 
-void drawNodes(const FrameContext& c, const RenderBand&) {
+void drawNodes(const FrameContext& c, const BandTask&) {
     const ScreenPoint* p = c.values.points.data();
     std::uint32_t* view = c.frame.view.data();
     for (std::uint32_t v = 0; v < c.mesh.vertexCount; ++v) {
@@ -218,7 +221,8 @@ void drawNodes(const FrameContext& c, const RenderBand&) {
     }
 }
 
-void drawEnvMappedFaces(const FrameContext& c, const RenderBand& band) {
+void drawEnvMappedFaces(const FrameContext& c, const BandTask& task) {
+    const RenderBand& band = task.band;
     const RenderTarget target = fixedDepthTarget(c);
     const TexEnvVertex* texEnv = c.values.texEnvVertices.data();
     // The environment coordinates stand in for the texture coordinates.
@@ -226,32 +230,35 @@ void drawEnvMappedFaces(const FrameContext& c, const RenderBand& band) {
         const TexEnvVertex& t = texEnv[v];
         return TexturedVertex{t.x, t.y, t.z, t.e, t.f};
     };
-    forEachVisibleTriangle(c, band, false, corner,
+    forEachVisibleTriangle(c, task, false, corner,
                            [&](const auto& a, const auto& b, const auto& d) {
                                drawTexturedTriangle(a, b, d, c.maps.env.data(), target, band);
                            });
 }
 
-void drawBumpFaces(const FrameContext& c, const RenderBand& band) {
+void drawBumpFaces(const FrameContext& c, const BandTask& task) {
+    const RenderBand& band = task.band;
     const RenderTarget target = fixedDepthTarget(c);
     const TexEnvVertex* corner = c.values.texEnvVertices.data();
-    forEachBandFace(c, band, false, [&](std::uint32_t, const Face& face) {
+    forEachBandFace(c, task, false, [&](std::uint32_t, const Face& face) {
         drawBumpTriangle(corner[face.v[0]], corner[face.v[1]], corner[face.v[2]], c.maps.env.data(),
                          c.maps.bump.data(), target, band);
     });
 }
 
-void drawTexturedFaces(const FrameContext& c, const RenderBand& band) {
+void drawTexturedFaces(const FrameContext& c, const BandTask& task) {
+    const RenderBand& band = task.band;
     const RenderTarget target = fixedDepthTarget(c);
     const CornerValues values = cornerValues(c);
     auto corner = [&](std::uint32_t v) { return values.textured(v); };
-    forEachVisibleTriangle(c, band, false, corner,
+    forEachVisibleTriangle(c, task, false, corner,
                            [&](const auto& a, const auto& b, const auto& d) {
                                drawTexturedTriangle(a, b, d, c.maps.texture.data(), target, band);
                            });
 }
 
-void drawLitTexturedFaces(const FrameContext& c, const RenderBand& band) {
+void drawLitTexturedFaces(const FrameContext& c, const BandTask& task) {
+    const RenderBand& band = task.band;
     const RenderTarget target = fixedDepthTarget(c);
     const CornerValues values = cornerValues(c);
     const GouraudVertex* gouraud = c.values.gouraudVertices.data();
@@ -261,21 +268,23 @@ void drawLitTexturedFaces(const FrameContext& c, const RenderBand& band) {
         return LitTexturedVertex{t.x, t.y, t.z, lit.b, lit.g, lit.r, t.s, t.t};
     };
     forEachVisibleTriangle(
-        c, band, false, corner, [&](const auto& a, const auto& b, const auto& d) {
+        c, task, false, corner, [&](const auto& a, const auto& b, const auto& d) {
             drawLitTexturedTriangle(a, b, d, c.maps.texture.data(), target, band);
         });
 }
 
-void drawDoubleTexturedFaces(const FrameContext& c, const RenderBand& band) {
+void drawDoubleTexturedFaces(const FrameContext& c, const BandTask& task) {
+    const RenderBand& band = task.band;
     const RenderTarget target = fixedDepthTarget(c);
     const TexEnvVertex* corner = c.values.texEnvVertices.data();
-    forEachBandFace(c, band, false, [&](std::uint32_t, const Face& face) {
+    forEachBandFace(c, task, false, [&](std::uint32_t, const Face& face) {
         drawDoubleTexturedTriangle(corner[face.v[0]], corner[face.v[1]], corner[face.v[2]],
                                    c.maps.texture.data(), c.maps.env.data(), target, band);
     });
 }
 
-void drawBumpTexturedFaces(const FrameContext& c, const RenderBand& band) {
+void drawBumpTexturedFaces(const FrameContext& c, const BandTask& task) {
+    const RenderBand& band = task.band;
     const RenderTarget target = fixedDepthTarget(c);
     const TexEnvVertex* texEnv = c.values.texEnvVertices.data();
     auto corner = [&](std::uint32_t v) {
@@ -283,13 +292,14 @@ void drawBumpTexturedFaces(const FrameContext& c, const RenderBand& band) {
         return BumpTexturedVertex{t.x, t.y, t.z, t.s, t.t, t.e, t.f, t.s, t.t};
     };
     forEachVisibleTriangle(
-        c, band, false, corner, [&](const auto& a, const auto& b, const auto& d) {
+        c, task, false, corner, [&](const auto& a, const auto& b, const auto& d) {
             drawBumpTexturedTriangle(a, b, d, c.maps.env.data(), c.maps.bump.data(),
                                      c.maps.texture.data(), target, band);
         });
 }
 
-void drawPhongFaces(const FrameContext& c, const RenderBand& band) {
+void drawPhongFaces(const FrameContext& c, const BandTask& task) {
+    const RenderBand& band = task.band;
     const float* table = phongLightTable(c);
     if (table == nullptr) return;
     const PhongLightLanes lights(table);
@@ -297,31 +307,32 @@ void drawPhongFaces(const FrameContext& c, const RenderBand& band) {
     const auto* depth2 = reinterpret_cast<const float*>(c.frame.depth2.data());
     const CornerValues values = cornerValues(c);
     auto corner = [&](std::uint32_t v) { return values.phong(v); };
-    forEachVisibleTriangle(c, band, true, corner, [&](const auto& a, const auto& b, const auto& d) {
+    forEachVisibleTriangle(c, task, true, corner, [&](const auto& a, const auto& b, const auto& d) {
         drawPhongTriangle(a, b, d, kPhongBaseColour, lights, depth2, target, band);
     });
 }
 
-void drawPhongTexturedFaces(const FrameContext& c, const RenderBand& band) {
+void drawPhongTexturedFaces(const FrameContext& c, const BandTask& task) {
+    const RenderBand& band = task.band;
     const float* table = phongLightTable(c);
     if (table == nullptr) return;
     const PhongLightLanes lights(table);
     const FloatDepthTarget target = floatDepthTarget(c);
     const CornerValues values = cornerValues(c);
     auto corner = [&](std::uint32_t v) { return values.phongTextured(v); };
-    forEachVisibleTriangle(c, band, true, corner, [&](const auto& a, const auto& b, const auto& d) {
+    forEachVisibleTriangle(c, task, true, corner, [&](const auto& a, const auto& b, const auto& d) {
         drawPhongTexturedTriangle(a, b, d, c.maps.texture.data(), lights, target, band);
     });
 }
 
 RenderBand frameBand(const FrameContext& c, const ShadingModeRow& row, int k) {
-    RenderBand band = layoutBand(row.layout, k, c.frame.w, c.frame.h);
+    const RenderBand band = layoutBand(row.layout, k, c.frame.w, c.frame.h);
     static_assert(kHalfParts == 2, "the kept split rows divide each half in two");
-    if (row.layout == WorkerLayout::Halves) {
-        const int split = splitRowFor(c.values.halfSplitRows[k / 2], band.lo, band.hi);
-        (k % 2 == 0 ? band.rowHi : band.rowLo) = split;
-    }
-    return band;
+    if (row.layout != WorkerLayout::Halves) return band;
+    const int split =
+        splitRowFor(c.values.halfSplitRows[k / 2], band.triangleRowLo(), band.triangleRowHi());
+    return k % 2 == 0 ? band.withDrawnRows(band.triangleRowLo(), split)
+                      : band.withDrawnRows(split, band.triangleRowHi());
 }
 
 void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
@@ -331,14 +342,15 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
         case WorkerLayout::Quadrants:
             break;
         case WorkerLayout::CallingThread:
-            row.drawBand(c, layoutBand(row.layout, 1, c.frame.w, c.frame.h));
+            row.drawBand(c, BandTask{layoutBand(row.layout, 1, c.frame.w, c.frame.h)});
             return;
         case WorkerLayout::SetUpDraws:
             return;
     }
     const int count = bandCount(row.layout);
+    std::array<BandTask, 4> tasks{};
     std::array<RenderBand, 4> bands{};
-    for (int k = 0; k < count; ++k) bands[k] = frameBand(c, row, k);
+    for (int k = 0; k < count; ++k) tasks[k].band = bands[k] = frameBand(c, row, k);
     const bool havePoints = (row.values & kScreenPoints) != 0;
     if (havePoints && reserveFaceMasks(c.values.faceMasks, c.mesh.faceCount)) {
         const bool cull = c.buttons.isOn(ButtonId::Culling);
@@ -347,12 +359,12 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
             computeFaceMasks(c.mesh, c.values.points.data(), cull, bands.data(), count, quadrants,
                              c.values.faceMasks.data(), share);
         });
-        for (int k = 0; k < count; ++k) bands[k].faceMaskBit = static_cast<std::uint8_t>(1u << k);
+        for (int k = 0; k < count; ++k) tasks[k].faceMaskBit = static_cast<std::uint8_t>(1u << k);
     }
     std::array<double, 4> seconds{};
     c.workers.run(count, [&](int k) {
         const auto start = std::chrono::steady_clock::now();
-        row.drawBand(c, bands[k]);
+        row.drawBand(c, tasks[k]);
         seconds[k] =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     });
@@ -360,7 +372,8 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
         for (int h = 0; h < 2; ++h) {
             const RenderBand& upper = bands[2 * h];
             c.values.halfSplitRows[h] =
-                nextSplitRow(upper.lo, upper.hi, upper.rowHi, seconds[2 * h], seconds[2 * h + 1]);
+                nextSplitRow(upper.triangleRowLo(), upper.triangleRowHi(), upper.drawnRowHi(),
+                             seconds[2 * h], seconds[2 * h + 1]);
         }
     }
 }

@@ -8,30 +8,31 @@
 #pragma once
 
 #include "raster/raster.h"
+#include "render/band_task.h"
 #include "render/frame_context.h"
 #include "render/shading_modes.h"
 
 namespace quorlane {
 
 // The band routines of the modes drawn so far (rows of the shading-mode table).
-void drawFlatFaces(const FrameContext& context, const RenderBand& band);        // 1
-void drawGouraudFaces(const FrameContext& context, const RenderBand& band);     // 2
-void drawGouraudLines(const FrameContext& context, const RenderBand& band);     // 9
-void drawFloatDepthFaces(const FrameContext& context, const RenderBand& band);  // 10
-void drawEnvMappedLines(const FrameContext& context, const RenderBand& band);   // 11
-void drawTexturedLines(const FrameContext& context, const RenderBand& band);    // 12
-void drawWireFrame(const FrameContext& context, const RenderBand& band);        // 13
-void drawNodes(const FrameContext& context, const RenderBand& band);            // 14
+void drawFlatFaces(const FrameContext& context, const BandTask& task);        // 1
+void drawGouraudFaces(const FrameContext& context, const BandTask& task);     // 2
+void drawGouraudLines(const FrameContext& context, const BandTask& task);     // 9
+void drawFloatDepthFaces(const FrameContext& context, const BandTask& task);  // 10
+void drawEnvMappedLines(const FrameContext& context, const BandTask& task);   // 11
+void drawTexturedLines(const FrameContext& context, const BandTask& task);    // 12
+void drawWireFrame(const FrameContext& context, const BandTask& task);        // 13
+void drawNodes(const FrameContext& context, const BandTask& task);            // 14
 
 // The map-reading modes (halves) and the per-pixel lit modes (quadrants).
-void drawEnvMappedFaces(const FrameContext& context, const RenderBand& band);       // 3
-void drawBumpFaces(const FrameContext& context, const RenderBand& band);            // 4
-void drawTexturedFaces(const FrameContext& context, const RenderBand& band);        // 5
-void drawLitTexturedFaces(const FrameContext& context, const RenderBand& band);     // 6
-void drawDoubleTexturedFaces(const FrameContext& context, const RenderBand& band);  // 7
-void drawBumpTexturedFaces(const FrameContext& context, const RenderBand& band);    // 8
-void drawPhongFaces(const FrameContext& context, const RenderBand& band);           // 15
-void drawPhongTexturedFaces(const FrameContext& context, const RenderBand& band);   // 16
+void drawEnvMappedFaces(const FrameContext& context, const BandTask& task);       // 3
+void drawBumpFaces(const FrameContext& context, const BandTask& task);            // 4
+void drawTexturedFaces(const FrameContext& context, const BandTask& task);        // 5
+void drawLitTexturedFaces(const FrameContext& context, const BandTask& task);     // 6
+void drawDoubleTexturedFaces(const FrameContext& context, const BandTask& task);  // 7
+void drawBumpTexturedFaces(const FrameContext& context, const BandTask& task);    // 8
+void drawPhongFaces(const FrameContext& context, const BandTask& task);           // 15
+void drawPhongTexturedFaces(const FrameContext& context, const BandTask& task);   // 16
 
 // Band task k of the row's layout as this frame draws it: layoutBand, with the two parts of
 // each half meeting at the split row kept from the last frame (render/half_split.h).

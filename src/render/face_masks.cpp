@@ -27,12 +27,12 @@ void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
     alignas(16) std::int32_t lo[4] = {}, hi[4] = {}, rowLo[4] = {}, rowHi[4] = {};
     alignas(16) std::int32_t xlo[4] = {}, xhi[4] = {};
     for (int k = 0; k < bandCount && k < 4; ++k) {
-        lo[k] = bands[k].lo;
-        hi[k] = bands[k].hi;
-        rowLo[k] = bands[k].rowLo;
-        rowHi[k] = bands[k].rowHi;
-        xlo[k] = bands[k].xlo;
-        xhi[k] = bands[k].xhi;
+        lo[k] = bands[k].triangleRowLo();
+        hi[k] = bands[k].triangleRowHi();
+        rowLo[k] = bands[k].drawnRowLo();
+        rowHi[k] = bands[k].drawnRowHi();
+        xlo[k] = bands[k].columnLo();
+        xhi[k] = bands[k].columnHi();
     }
     auto load = [](const std::int32_t* v) {
         return _mm_load_si128(reinterpret_cast<const __m128i*>(v));

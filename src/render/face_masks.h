@@ -26,9 +26,11 @@ namespace quorlane {
 // below rowHi, the highest above rowLo). Written without branches: whether a face belongs to
 // a band is as good as random at its edges.
 inline bool rowsTouchBand(int y0, int y1, int y2, const RenderBand& band) {
-    auto inBand = [&](int y) { return (band.lo < y) & (y <= band.hi); };
-    const bool startsAbove = (y0 < band.rowHi) | (y1 < band.rowHi) | (y2 < band.rowHi);
-    const bool endsBelow = (y0 > band.rowLo) | (y1 > band.rowLo) | (y2 > band.rowLo);
+    auto inBand = [&](int y) { return (band.triangleRowLo() < y) & (y <= band.triangleRowHi()); };
+    const bool startsAbove =
+        (y0 < band.drawnRowHi()) | (y1 < band.drawnRowHi()) | (y2 < band.drawnRowHi());
+    const bool endsBelow =
+        (y0 > band.drawnRowLo()) | (y1 > band.drawnRowLo()) | (y2 > band.drawnRowLo());
     return (inBand(y0) | inBand(y1) | inBand(y2)) & startsAbove & endsBelow;
 }
 
@@ -40,7 +42,8 @@ inline bool touchesBand(const ScreenPoint* p, const Face& face, const RenderBand
 // xlo < x <= xhi.
 inline bool touchesQuadrant(const ScreenPoint* p, const Face& face, const RenderBand& q) {
     auto inQuadrant = [&](std::uint32_t v) {
-        return (q.lo < p[v].y && p[v].y <= q.hi) || (q.xlo < p[v].x && p[v].x <= q.xhi);
+        return (q.triangleRowLo() < p[v].y && p[v].y <= q.triangleRowHi()) ||
+               (q.columnLo() < p[v].x && p[v].x <= q.columnHi());
     };
     return inQuadrant(face.v[0]) || inQuadrant(face.v[1]) || inQuadrant(face.v[2]);
 }
@@ -60,8 +63,8 @@ bool reserveFaceMasks(Buffer<std::uint8_t>& masks, std::uint32_t faceCount);
 // test (touchesQuadrant), the four bands tested together. The last share also clears the
 // padding after the last face.
 void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
-                      const RenderBand* bands, int bandCount, bool quadrants,
-                      std::uint8_t* masks, int share);
+                      const RenderBand* bands, int bandCount, bool quadrants, std::uint8_t* masks,
+                      int share);
 
 // Calls draw(f) for every face f < faceCount whose mask has `bit` set, in increasing order.
 // Eight masks are tested at a time.

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "raster/raster.h"
+#include "render/band_task.h"
 #include "render/frame_context.h"
 #include "render/frame_values.h"
 
@@ -27,8 +28,8 @@ enum class WorkerLayout : std::uint8_t {
 
 // A pass over the whole frame (on the frame's thread; it may hand work to the pool).
 using FramePass = void (*)(const FrameContext& context);
-// Draws the share of one band.
-using BandRoutine = void (*)(const FrameContext& context, const RenderBand& band);
+// Draws the share of one band task.
+using BandRoutine = void (*)(const FrameContext& context, const BandTask& task);
 
 struct ShadingModeRow {
     int mode;

@@ -202,19 +202,19 @@ std::array<float, kPhongLightCount> lightFactors(float x, float y, float z, cons
 template <std::size_t K, typename Shade>
 void referenceFloatSpan(int y, int xl, int xr, std::array<float, K> l, std::array<float, K> r,
                         const RenderBand& q, FloatCanvas& c, const Shade& shade) {
-    if (y < q.lo || y >= q.hi || xl == xr) return;
+    if (y < q.triangleRowLo() || y >= q.triangleRowHi() || xl == xr) return;
     if (xl > xr) {
         std::swap(xl, xr);
         std::swap(l, r);
     }
-    if (xl >= q.xhi || xr <= q.xlo) return;
+    if (xl >= q.columnHi() || xr <= q.columnLo()) return;
     std::array<float, K> step;
     for (std::size_t i = 0; i < K; ++i) step[i] = (r[i] - l[i]) / static_cast<float>(xr - xl);
-    if (xl < q.xlo) {
-        for (std::size_t i = 0; i < K; ++i) l[i] += step[i] * static_cast<float>(q.xlo - xl);
-        xl = q.xlo;
+    if (xl < q.columnLo()) {
+        for (std::size_t i = 0; i < K; ++i) l[i] += step[i] * static_cast<float>(q.columnLo() - xl);
+        xl = q.columnLo();
     }
-    for (int x = xl; x < std::min(xr, q.xhi); ++x) {
+    for (int x = xl; x < std::min(xr, q.columnHi()); ++x) {
         if (l[0] < c.depthAt(x, y)) {
             c.depthAt(x, y) = l[0];
             c.pixel(x, y) = shade(x, y, l);

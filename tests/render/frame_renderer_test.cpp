@@ -84,15 +84,15 @@ TEST(RenderFrame, MotionBlurReplacesTheClear) {
 // Records which bands ran and whether on the test's own thread.
 thread_local bool onTestThread = false;
 struct BandRecord {
-    RenderBand band;
+    BandTask task;
     bool onCaller;
 };
 std::mutex recordMutex;
 std::vector<BandRecord>* records = nullptr;
 
-void recordBand(const FrameContext&, const RenderBand& band) {
+void recordBand(const FrameContext&, const BandTask& task) {
     const std::lock_guard lock(recordMutex);
-    records->push_back({band, onTestThread});
+    records->push_back({task, onTestThread});
 }
 
 TEST(DispatchBands, HalvesQuadrantsAndTheCallingThread) {
@@ -102,38 +102,39 @@ TEST(DispatchBands, HalvesQuadrantsAndTheCallingThread) {
     records = &seen;
     struct Case {
         int mode;
-        std::vector<RenderBand> bands;
+        std::vector<BandTask> tasks;
         bool onCaller;
     };
     // Each half of the halves layout is drawn by two workers, a part of its rows each; every
     // worker task has its bit of the face masks.
     const Case cases[] = {
         {2,
-         {{0, 4, 0, 16, 0, 2, 1},
-          {0, 4, 0, 16, 2, 4, 2},
-          {4, 8, 0, 16, 4, 6, 4},
-          {4, 8, 0, 16, 6, 8, 8}},
+         {{RenderBand(0, 4, 0, 16).withDrawnRows(0, 2), 1},
+          {RenderBand(0, 4, 0, 16).withDrawnRows(2, 4), 2},
+          {RenderBand(4, 8, 0, 16).withDrawnRows(4, 6), 4},
+          {RenderBand(4, 8, 0, 16).withDrawnRows(6, 8), 8}},
          false},
         {15,
-         {{0, 4, 0, 8, 0, 4, 1},
-          {0, 4, 8, 16, 0, 4, 2},
-          {4, 8, 0, 8, 4, 8, 4},
-          {4, 8, 8, 16, 4, 8, 8}},
+         {{RenderBand(0, 4, 0, 8), 1},
+          {RenderBand(0, 4, 8, 16), 2},
+          {RenderBand(4, 8, 0, 8), 4},
+          {RenderBand(4, 8, 8, 16), 8}},
          false},
-        {13, {{4, 8, 0, 16}}, true},  // band 1, on the frame's own thread
-        {20, {}, false},              // the set-up pass draws
+        {13, {{RenderBand(4, 8, 0, 16)}}, true},  // band 1, on the frame's own thread
+        {20, {}, false},                          // the set-up pass draws
     };
     for (const Case& c : cases) {
         seen.clear();
         ShadingModeRow row = shadingModeRow(c.mode);
         row.drawBand = recordBand;
         dispatchBands(rig.context(), row);
-        ASSERT_EQ(seen.size(), c.bands.size()) << c.mode;
+        ASSERT_EQ(seen.size(), c.tasks.size()) << c.mode;
         std::sort(seen.begin(), seen.end(), [](const BandRecord& a, const BandRecord& b) {
-            return std::tie(a.band.rowLo, a.band.xlo) < std::tie(b.band.rowLo, b.band.xlo);
+            return std::pair(a.task.band.drawnRowLo(), a.task.band.columnLo()) <
+                   std::pair(b.task.band.drawnRowLo(), b.task.band.columnLo());
         });
         for (std::size_t i = 0; i < seen.size(); ++i) {
-            EXPECT_EQ(seen[i].band, c.bands[i]) << c.mode << " band " << i;
+            EXPECT_EQ(seen[i].task, c.tasks[i]) << c.mode << " band " << i;
             EXPECT_EQ(seen[i].onCaller, c.onCaller) << c.mode;
         }
     }
@@ -193,7 +194,7 @@ TEST(DispatchBands, SplitBandsAndFaceMasksDrawWhatWholeBandsDraw) {
         clearFrame(c, row);
         const bool quadrants = row.layout == WorkerLayout::Quadrants;
         for (int k = 0; k < (quadrants ? 4 : 2); ++k)
-            row.drawBand(c, quadrants ? quadrantBand(k, kW, kH) : halvesBand(k, kW, kH));
+            row.drawBand(c, BandTask{quadrants ? quadrantBand(k, kW, kH) : halvesBand(k, kW, kH)});
         const std::vector<std::uint32_t> view(rig.frame.view.begin(), rig.frame.view.end());
         const std::vector<std::uint32_t> depth(rig.frame.depth.begin(),
                                                rig.frame.depth.begin() + kW * kH);
