@@ -81,20 +81,14 @@ struct Scene {
         }
     }
     FrameContext context() {
-        return FrameContext{frame,
-                            mesh,
-                            buttons,
-                            maps,
-                            workers,
-                            values,
-                            matrices,
-                            ViewAngles{20, 30, 0},
-                            0.9f * kViewH / 2,
-                            kViewW / 2,
-                            kViewH / 2,
-                            AreaCorners{7, 7, kViewW - 7, kViewH - 7},
-                            &lights.pixel,
-                            MergePlacement{}};
+        FrameContext c(frame, mesh, buttons, maps, workers, values, matrices);
+        c.angles = ViewAngles{20, 30, 0};
+        c.zoomScale = 0.9f * kViewH / 2;
+        c.centreX = kViewW / 2;
+        c.centreY = kViewH / 2;
+        c.area = AreaCorners{7, 7, kViewW - 7, kViewH - 7};
+        c.pixelLights = &lights.pixel;
+        return c;
     }
 };
 
