@@ -6,6 +6,7 @@
 #include "core/fixed.h"
 #include "raster/pixel_simd.h"
 #include "raster/raster.h"
+#include "raster/spans.h"
 #include "raster/triangle_frame.h"
 
 namespace quorlane {

@@ -1,5 +1,6 @@
 // The contract between the renderer and the rasterisers: targets, bands and the triangle and
-// line routines. Nothing here knows about meshes, settings or the shell.
+// line routines. Nothing here knows about meshes, settings or the shell. The span routines
+// that draw one row of each triangle family are raster/'s own (raster/spans.h).
 //
 // Conventions of every routine: screen x grows to the right, y downwards; a smaller depth is
 // nearer and a pixel is drawn only when its depth is strictly smaller than the stored one (the
@@ -10,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/fixed.h"
 #include "core/map_size.h"
 #include "core/vector.h"
 #include "raster/float_depth.h"
@@ -107,18 +107,10 @@ struct FlatVertex {
     std::int16_t z = 0;  // stored as z * 1024
 };
 
-struct FlatSpanEnd {
-    std::int32_t x = 0;
-    Fix22_10 z;
-};
-
 // Fills the triangle with colour (written unchanged) on the rows band.drawnRowLo() ..
 // band.drawnRowHi() - 1, clipped to the columns of the target.
 void drawFlatTriangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c,
                       std::uint32_t colour, const RenderTarget& target, const RenderBand& band);
-// One row of a flat triangle; the ends may come in either order.
-void drawFlatSpan(int y, FlatSpanEnd a, FlatSpanEnd b, std::uint32_t colour,
-                  const RenderTarget& target, const RenderBand& band);
 
 // ---- Gouraud triangles: colours and depth in 24.8 ------------------------------------------
 
@@ -128,20 +120,11 @@ struct GouraudVertex {
     std::int16_t z = 0;                 // stored as z * 256
 };
 
-struct GouraudSpanEnd {
-    std::int32_t x = 0;
-    std::int32_t b = 0, g = 0, r = 0;  // whole colour values
-    Fix24_8 z;
-};
-
 // Draws the triangle with its colours interpolated on the rows band.drawnRowLo() ..
 // band.drawnRowHi() - 1, clipped to the columns of the target. Written channels are clamped to
 // 0..255; the fourth byte is 0.
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band);
-// One row of a Gouraud triangle; the ends may come in either order.
-void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarget& target,
-                     const RenderBand& band);
 
 // ---- Lines ---------------------------------------------------------------------------------
 
@@ -170,22 +153,12 @@ void drawTexturedLine(const TexturedLineEnd& a, const TexturedLineEnd& b, const 
 
 // ---- Texture mapping: affine map coordinates in 8.8 ----------------------------------------
 //
-// Map coordinates (s, t) address column s and row t of a kMapSize x kMapSize map. Span ends
-// carry x as a whole column and every other attribute in 8 fraction bits (the lit routine's
-// depth in 7).
-
-// Depth of the lit textured routine: 25 integer bits, 7 fraction bits.
-using Fix25_7 = Fixed<7>;
+// Map coordinates (s, t) address column s and row t of a kMapSize x kMapSize map.
 
 struct TexturedVertex {
     std::int16_t x = 0, y = 0;
     std::int16_t z = 0;         // stored as z * 256
     std::int16_t s = 0, t = 0;  // 0 .. 511, or the triangle is dropped
-};
-
-struct TexturedSpanEnd {
-    std::int32_t x = 0;
-    Fix24_8 z, s, t;
 };
 
 // Draws the triangle with the texel of map at each pixel (all four bytes) on the rows
@@ -194,8 +167,6 @@ struct TexturedSpanEnd {
 void drawTexturedTriangle(const TexturedVertex& a, const TexturedVertex& b, const TexturedVertex& c,
                           const std::uint32_t* map, const RenderTarget& target,
                           const RenderBand& band);
-void drawTexturedSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::uint32_t* map,
-                      const RenderTarget& target, const RenderBand& band);
 
 struct LitTexturedVertex {
     std::int16_t x = 0, y = 0;
@@ -204,20 +175,11 @@ struct LitTexturedVertex {
     std::int16_t s = 0, t = 0;
 };
 
-struct LitTexturedSpanEnd {
-    std::int32_t x = 0;
-    Fix25_7 z;
-    Fix24_8 b, g, r, s, t;
-};
-
 // The texel times the interpolated light: each channel (texel * (light >> 8)) >> 8; the fourth
 // byte is 0. Map coordinates wrap through the combined texel index.
 void drawLitTexturedTriangle(const LitTexturedVertex& a, const LitTexturedVertex& b,
                              const LitTexturedVertex& c, const std::uint32_t* texture,
                              const RenderTarget& target, const RenderBand& band);
-void drawLitTexturedSpan(int y, LitTexturedSpanEnd a, LitTexturedSpanEnd b,
-                         const std::uint32_t* texture, const RenderTarget& target,
-                         const RenderBand& band);
 
 // A vertex with texture coordinates (s, t) and environment coordinates (e column, f row).
 struct TexEnvVertex {
@@ -227,18 +189,10 @@ struct TexEnvVertex {
     std::int16_t e = 0, f = 0;
 };
 
-struct TexEnvSpanEnd {
-    std::int32_t x = 0;
-    Fix24_8 z, s, t, e, f;
-};
-
 // The texel times the environment texel, byte by byte ((T * E) >> 8), the fourth byte 255.
 void drawDoubleTexturedTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnvVertex& c,
                                 const std::uint32_t* texture, const std::uint32_t* env,
                                 const RenderTarget& target, const RenderBand& band);
-void drawDoubleTexturedSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* texture,
-                            const std::uint32_t* env, const RenderTarget& target,
-                            const RenderBand& band);
 
 // ---- Bump mapping: environment lookups moved by the bump map's height differences -----------
 //
@@ -250,8 +204,6 @@ void drawDoubleTexturedSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::
 void drawBumpTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnvVertex& c,
                       const std::uint32_t* env, const std::uint8_t* bump,
                       const RenderTarget& target, const RenderBand& band);
-void drawBumpSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* env,
-                  const std::uint8_t* bump, const RenderTarget& target, const RenderBand& band);
 
 // As TexEnvVertex with a second copy (s2, t2) of the texture coordinates, which addresses the
 // texture while the first copy addresses the bump map.
@@ -263,21 +215,12 @@ struct BumpTexturedVertex {
     std::int16_t s2 = 0, t2 = 0;
 };
 
-struct BumpTexturedSpanEnd {
-    std::int32_t x = 0;
-    Fix24_8 z, s, t, e, f, s2, t2;
-};
-
 // The perturbed environment texel times the texel, byte by byte ((E * T) >> 8); black stays
 // black.
 void drawBumpTexturedTriangle(const BumpTexturedVertex& a, const BumpTexturedVertex& b,
                               const BumpTexturedVertex& c, const std::uint32_t* env,
                               const std::uint8_t* bump, const std::uint32_t* texture,
                               const RenderTarget& target, const RenderBand& band);
-void drawBumpTexturedSpan(int y, BumpTexturedSpanEnd a, BumpTexturedSpanEnd b,
-                          const std::uint32_t* env, const std::uint8_t* bump,
-                          const std::uint32_t* texture, const RenderTarget& target,
-                          const RenderBand& band);
 
 // ---- Per-pixel lighting: float depth, normal and map coordinates ---------------------------
 //
@@ -310,21 +253,12 @@ struct PhongVertex {
     Vector3 n;  // unit view normal
 };
 
-struct PhongSpanEnd {
-    std::int32_t x = 0;
-    float z = 0.0f;
-    Vector3 n;
-};
-
 // base (0x00RRGGBB, the fourth byte 0) lit by the strongest light per channel; depth2 is the
 // second depth layer, read only (the highlight term becomes the light factor where it lies
 // within 1.1 of z).
 void drawPhongTriangle(const PhongVertex& a, const PhongVertex& b, const PhongVertex& c,
                        std::uint32_t base, const PhongLightLanes& lights, const float* depth2,
                        const FloatDepthTarget& target, const RenderBand& band);
-void drawPhongSpan(int y, PhongSpanEnd a, PhongSpanEnd b, std::uint32_t base,
-                   const PhongLightLanes& lights, const float* depth2,
-                   const FloatDepthTarget& target, const RenderBand& band);
 
 struct PhongTexturedVertex {
     std::int16_t x = 0, y = 0;
@@ -333,21 +267,11 @@ struct PhongTexturedVertex {
     std::uint16_t s = 0, t = 0;
 };
 
-struct PhongTexturedSpanEnd {
-    std::int32_t x = 0;
-    float z = 0.0f;
-    Vector3 n;
-    float s = 0.0f, t = 0.0f;
-};
-
 // The bilinearly filtered texel times the per-pixel light (diffuse and d^16 highlight, at most
 // 255 per channel); map coordinates are capped at 510.
 void drawPhongTexturedTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
                                const PhongTexturedVertex& c, const std::uint32_t* texture,
                                const PhongLightLanes& lights, const FloatDepthTarget& target,
                                const RenderBand& band);
-void drawPhongTexturedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
-                           const std::uint32_t* texture, const PhongLightLanes& lights,
-                           const FloatDepthTarget& target, const RenderBand& band);
 
 }  // namespace quorlane

@@ -14,6 +14,7 @@
 #include "core/fixed.h"
 #include "raster/map_steps.h"
 #include "raster/raster.h"
+#include "raster/spans.h"
 #include "raster/triangle_frame.h"
 
 namespace quorlane {
