@@ -20,7 +20,7 @@ bool reserveFaceMasks(Buffer<std::uint8_t>& masks, std::uint32_t faceCount) {
 }
 
 void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
-                      const RenderBand* bands, int bandCount, bool quadrants, std::uint8_t* masks,
+                      const RenderBand* bands, int bandCount, BandTest test, std::uint8_t* masks,
                       int share) {
     // Lane k holds band k; lanes past bandCount hold an empty band (lo = hi = xlo = xhi = 0),
     // which no corner passes.
@@ -58,7 +58,7 @@ void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
         const __m128i y2 = _mm_set1_epi32(p2.y);
         __m128i touches = _mm_or_si128(_mm_or_si128(within(y0, vLo, vHi), within(y1, vLo, vHi)),
                                        within(y2, vLo, vHi));
-        if (quadrants) {
+        if (test == BandTest::Quadrant) {
             // A corner counts by its row or by its column.
             const __m128i x0 = _mm_set1_epi32(p0.x), x1 = _mm_set1_epi32(p1.x);
             const __m128i x2 = _mm_set1_epi32(p2.x);

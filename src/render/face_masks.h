@@ -17,6 +17,7 @@
 #include "model/buffer.h"
 #include "model/mesh.h"
 #include "raster/raster.h"
+#include "render/band_task.h"
 #include "render/frame_values.h"
 
 namespace quorlane {
@@ -48,6 +49,20 @@ inline bool touchesQuadrant(const ScreenPoint* p, const Face& face, const Render
     return inQuadrant(face.v[0]) || inQuadrant(face.v[1]) || inQuadrant(face.v[2]);
 }
 
+// The task's band test of a face (BandTest).
+inline bool touchesTask(const ScreenPoint* p, const Face& face, const RenderBand& band,
+                        BandTest test) {
+    switch (test) {
+        case BandTest::Rows:
+            return touchesBand(p, face, band);
+        case BandTest::Quadrant:
+            return touchesQuadrant(p, face, band);
+        case BandTest::WholeView:
+            break;
+    }
+    return true;
+}
+
 // Culling: with "culling" on a face is drawn only when the sign bit of its view normal's z is
 // set.
 inline bool passesCulling(bool cull, const Vector3& viewFaceNormal) {
@@ -59,11 +74,11 @@ inline bool passesCulling(bool cull, const Vector3& viewFaceNormal) {
 bool reserveFaceMasks(Buffer<std::uint8_t>& masks, std::uint32_t faceCount);
 
 // Share `share` (0 .. kValueShares - 1) of the faces: the mask of each face for the bandCount
-// (at most 4) bands, by the band test (rowsTouchBand) or, for quadrant layouts, the quadrant
-// test (touchesQuadrant), the four bands tested together. The last share also clears the
-// padding after the last face.
+// (at most 4) bands, by the test of their layout (rowsTouchBand for BandTest::Rows,
+// touchesQuadrant for BandTest::Quadrant), the four bands tested together. The last share also
+// clears the padding after the last face.
 void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
-                      const RenderBand* bands, int bandCount, bool quadrants, std::uint8_t* masks,
+                      const RenderBand* bands, int bandCount, BandTest test, std::uint8_t* masks,
                       int share);
 
 // Calls draw(f) for every face f < faceCount whose mask has `bit` set, in increasing order.

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <mutex>
 #include <random>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,17 +31,28 @@ using testing::RenderRig;
 constexpr std::uint32_t kFloatClearBits = 0x45BB80CD;
 constexpr std::uint32_t kSentinel = 0xA5A5A5A5;
 
-TEST(ShadingModes, TableHoldsEveryModeInOrderWithItsLayout) {
-    for (int mode = 0; mode < kShadingModeCount; ++mode) {
-        const ShadingModeRow& row = shadingModeRow(mode);
-        EXPECT_EQ(row.mode, mode);
+TEST(ShadingModes, TableHoldsEveryModeInOrderWithItsLayoutAndName) {
+    std::set<std::string> names;
+    for (const ShadingModeRow& row : kShadingModes) {
+        const int mode = shadingModeOf(row);
+        EXPECT_EQ(&shadingModeRow(mode), &row);
         const WorkerLayout expected = mode <= 8    ? WorkerLayout::Halves
                                       : mode <= 14 ? WorkerLayout::CallingThread
                                       : mode == 20 ? WorkerLayout::SetUpDraws
                                                    : WorkerLayout::Quadrants;
         EXPECT_EQ(row.layout, expected) << "mode " << mode;
-        EXPECT_EQ(std::string(row.name()).size(), 36u);
+        // Padded to 36 characters, the text itself never empty and never repeated.
+        const std::string name(row.name);
+        EXPECT_EQ(name.size(), 36u) << "mode " << mode;
+        EXPECT_NE(name.front(), ' ') << "mode " << mode;
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_EQ(shadingModeName(mode), row.name);
     }
+    // The window shows the names as they stand, spelling included.
+    EXPECT_STREQ(shadingModeName(5), "Texture Maping                      ");
+    EXPECT_STREQ(shadingModeName(13), "Simple line without z coord. interp.");
+    EXPECT_STREQ(shadingModeName(kShadingModeCount), "");
+    EXPECT_STREQ(shadingModeName(-1), "");
     EXPECT_EQ(std::bit_cast<std::uint32_t>(kFloatDepthClear), kFloatClearBits);
 }
 
@@ -109,19 +122,20 @@ TEST(DispatchBands, HalvesQuadrantsAndTheCallingThread) {
     // worker task has its bit of the face masks.
     const Case cases[] = {
         {2,
-         {{RenderBand(0, 4, 0, 16).withDrawnRows(0, 2), 1},
-          {RenderBand(0, 4, 0, 16).withDrawnRows(2, 4), 2},
-          {RenderBand(4, 8, 0, 16).withDrawnRows(4, 6), 4},
-          {RenderBand(4, 8, 0, 16).withDrawnRows(6, 8), 8}},
+         {{RenderBand(0, 4, 0, 16).withDrawnRows(0, 2), BandTest::Rows, 1},
+          {RenderBand(0, 4, 0, 16).withDrawnRows(2, 4), BandTest::Rows, 2},
+          {RenderBand(4, 8, 0, 16).withDrawnRows(4, 6), BandTest::Rows, 4},
+          {RenderBand(4, 8, 0, 16).withDrawnRows(6, 8), BandTest::Rows, 8}},
          false},
         {15,
-         {{RenderBand(0, 4, 0, 8), 1},
-          {RenderBand(0, 4, 8, 16), 2},
-          {RenderBand(4, 8, 0, 8), 4},
-          {RenderBand(4, 8, 8, 16), 8}},
+         {{RenderBand(0, 4, 0, 8), BandTest::Quadrant, 1},
+          {RenderBand(0, 4, 8, 16), BandTest::Quadrant, 2},
+          {RenderBand(4, 8, 0, 8), BandTest::Quadrant, 4},
+          {RenderBand(4, 8, 8, 16), BandTest::Quadrant, 8}},
          false},
-        {13, {{RenderBand(4, 8, 0, 16)}}, true},  // band 1, on the frame's own thread
-        {20, {}, false},                          // the set-up pass draws
+        // band 1, on the frame's own thread, no face left out
+        {13, {{RenderBand(4, 8, 0, 16), BandTest::WholeView}}, true},
+        {20, {}, false},  // the set-up pass draws
     };
     for (const Case& c : cases) {
         seen.clear();
@@ -183,8 +197,10 @@ TEST(DispatchBands, SplitBandsAndFaceMasksDrawWhatWholeBandsDraw) {
     // end of the halves, and off-centre.
     const std::array<std::array<int, 2>, 4> splits = {
         {{0, 0}, {1, kH / 2 + 1}, {kH / 2 - 1, kH - 1}, {5, kH - 9}}};
-    for (int mode : {1, 2, 3, 4, 5, 6, 7, 8, 15, 16}) {
-        const ShadingModeRow& row = shadingModeRow(mode);
+    for (const ShadingModeRow& row : kShadingModes) {
+        const bool quadrants = row.layout == WorkerLayout::Quadrants;
+        if (row.drawBand == nullptr || (!quadrants && row.layout != WorkerLayout::Halves)) continue;
+        const int mode = shadingModeOf(row);
         rig.setMode(mode);
         FrameContext c = rig.context();
         c.pixelLights = &lights.pixel;
@@ -192,9 +208,10 @@ TEST(DispatchBands, SplitBandsAndFaceMasksDrawWhatWholeBandsDraw) {
         for (int share = 0; share < kValueShares; ++share)
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
         clearFrame(c, row);
-        const bool quadrants = row.layout == WorkerLayout::Quadrants;
-        for (int k = 0; k < (quadrants ? 4 : 2); ++k)
-            row.drawBand(c, BandTask{quadrants ? quadrantBand(k, kW, kH) : halvesBand(k, kW, kH)});
+        for (int k = 0; k < (quadrants ? 4 : 2); ++k) {
+            const RenderBand whole = quadrants ? quadrantBand(k, kW, kH) : halvesBand(k, kW, kH);
+            row.drawBand(c, BandTask{whole, bandTestOf(row.layout)});
+        }
         const std::vector<std::uint32_t> view(rig.frame.view.begin(), rig.frame.view.end());
         const std::vector<std::uint32_t> depth(rig.frame.depth.begin(),
                                                rig.frame.depth.begin() + kW * kH);
