@@ -29,9 +29,21 @@ inline FloatDepthTarget floatDepthTarget(const FrameContext& c) {
             c.frame.h};
 }
 
+// Calls draw(face index, face) for every face that culling lets through and that passes
+// test(face), in storage order.
+template <typename Test, typename Draw>
+void forEachVisibleFaceThat(const FrameContext& c, Test test, Draw draw) {
+    const bool cull = c.buttons.isOn(ButtonId::Culling);
+    const Face* faces = c.mesh.faces.data();
+    const Vector3* normals = c.mesh.viewFaceNormals.data();
+    for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
+        if (passesCulling(cull, normals[f]) && test(faces[f])) draw(f, faces[f]);
+    }
+}
+
 // Calls draw(face index, face) for every face of the task in storage order: those its face
 // mask bit marks or, without masks, those that culling lets through and that pass the task's
-// band test.
+// band test (chosen once here, outside the loop over the faces).
 template <typename Draw>
 void forEachBandFace(const FrameContext& c, const BandTask& task, Draw draw) {
     const Face* faces = c.mesh.faces.data();
@@ -40,12 +52,21 @@ void forEachBandFace(const FrameContext& c, const BandTask& task, Draw draw) {
                           [&](std::uint32_t f) { draw(f, faces[f]); });
         return;
     }
-    const bool cull = c.buttons.isOn(ButtonId::Culling);
-    const Vector3* normals = c.mesh.viewFaceNormals.data();
     const ScreenPoint* p = c.values.points.data();
-    for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
-        if (!passesCulling(cull, normals[f])) continue;
-        if (touchesTask(p, faces[f], task.band, task.test)) draw(f, faces[f]);
+    const RenderBand& band = task.band;
+    switch (task.test) {
+        case BandTest::Rows:
+            forEachVisibleFaceThat(
+                c, [&](const Face& face) { return touchesBand(p, face, band); }, draw);
+            return;
+        case BandTest::Quadrant:
+            forEachVisibleFaceThat(
+                c, [&](const Face& face) { return touchesQuadrant(p, face, band); }, draw);
+            return;
+        case BandTest::WholeView:
+            forEachVisibleFaceThat(
+                c, [](const Face&) { return true; }, draw);
+            return;
     }
 }
 

@@ -49,20 +49,6 @@ inline bool touchesQuadrant(const ScreenPoint* p, const Face& face, const Render
     return inQuadrant(face.v[0]) || inQuadrant(face.v[1]) || inQuadrant(face.v[2]);
 }
 
-// The task's band test of a face (BandTest).
-inline bool touchesTask(const ScreenPoint* p, const Face& face, const RenderBand& band,
-                        BandTest test) {
-    switch (test) {
-        case BandTest::Rows:
-            return touchesBand(p, face, band);
-        case BandTest::Quadrant:
-            return touchesQuadrant(p, face, band);
-        case BandTest::WholeView:
-            break;
-    }
-    return true;
-}
-
 // Culling: with "culling" on a face is drawn only when the sign bit of its view normal's z is
 // set.
 inline bool passesCulling(bool cull, const Vector3& viewFaceNormal) {
