@@ -175,8 +175,9 @@ struct LitTexturedVertex {
     std::int16_t s = 0, t = 0;
 };
 
-// The texel times the interpolated light: each channel (texel * (light >> 8)) >> 8; the fourth
-// byte is 0. Map coordinates wrap through the combined texel index.
+// The texel times the interpolated light: each channel (texel * (light >> 8)) >> 8, the product
+// in a 16-bit lane with no clamp (lights of 0..255 never need one); the fourth byte is 0. Map
+// coordinates wrap through the combined texel index.
 void drawLitTexturedTriangle(const LitTexturedVertex& a, const LitTexturedVertex& b,
                              const LitTexturedVertex& c, const std::uint32_t* texture,
                              const RenderTarget& target, const RenderBand& band);
