@@ -124,6 +124,9 @@ class ModeLookups : public ::testing::Test {
     static std::int16_t f(int v) {
         return static_cast<std::int16_t>(mapCoordinateOf(kCorners[v].normal.y));
     }
+    static TexEnvVertex texEnv(int v) {
+        return {x(v), y(v), z(v), kCorners[v].s, kCorners[v].t, e(v), f(v)};
+    }
     std::uint32_t lightAt(int row, int column) const {
         return expect.maps.light[static_cast<std::size_t>(row) * 512 + column];
     }
@@ -222,12 +225,7 @@ const std::map<int, ModeLookups::Rule>& ModeLookups::rules() {
         {4,
          [](M& m, L layout) {
              m.triangle<TexEnvVertex>(
-                 layout,
-                 [](int v) {
-                     return TexEnvVertex{x(v),          y(v), z(v), kCorners[v].s,
-                                         kCorners[v].t, e(v), f(v)};
-                 },
-                 [&](auto& a, auto& b, auto& c, const RenderBand& band) {
+                 layout, texEnv, [&](auto& a, auto& b, auto& c, const RenderBand& band) {
                      drawBumpTriangle(a, b, c, m.expect.maps.env.data(), m.expect.maps.bump.data(),
                                       m.fixedTarget(), band);
                  });
@@ -267,12 +265,7 @@ const std::map<int, ModeLookups::Rule>& ModeLookups::rules() {
         {7,
          [](M& m, L layout) {
              m.triangle<TexEnvVertex>(
-                 layout,
-                 [](int v) {
-                     return TexEnvVertex{x(v),          y(v), z(v), kCorners[v].s,
-                                         kCorners[v].t, e(v), f(v)};
-                 },
-                 [&](auto& a, auto& b, auto& c, const RenderBand& band) {
+                 layout, texEnv, [&](auto& a, auto& b, auto& c, const RenderBand& band) {
                      drawDoubleTexturedTriangle(a, b, c, m.expect.maps.texture.data(),
                                                 m.expect.maps.env.data(), m.fixedTarget(), band);
                  });
