@@ -1,14 +1,15 @@
 // Whole frames of renderFrame on a 1520 x 980 view (the view of a 1920 x 1080 screen) for
-// the shading modes 1-8, 10, 13-16, on spheres of 10k, 100k and 1M faces that fill about
-// nine tenths of the view height, with a pool of four workers. The background-and-depth clear
-// alone is the floor: every frame benchmark also reports its time as a multiple of the clear
-// measured in the same run ("x_clear").
+// every shading mode whose row of the mode table has a routine, on spheres of 10k, 100k and 1M
+// faces that fill about nine tenths of the view height, with a pool of four workers. The
+// background-and-depth clear alone is the floor: every frame benchmark also reports its time as a
+// multiple of the clear measured in the same run ("x_clear").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "meshops/prepare_object.h"
 #include "model/lights.h"
@@ -81,20 +82,14 @@ struct Scene {
         }
     }
     FrameContext context() {
-        return FrameContext{frame,
-                            mesh,
-                            buttons,
-                            maps,
-                            workers,
-                            values,
-                            matrices,
-                            ViewAngles{20, 30, 0},
-                            0.9f * kViewH / 2,
-                            kViewW / 2,
-                            kViewH / 2,
-                            AreaCorners{7, 7, kViewW - 7, kViewH - 7},
-                            &lights.pixel,
-                            MergePlacement{}};
+        FrameContext c(frame, mesh, buttons, maps, workers, values, matrices);
+        c.angles = ViewAngles{20, 30, 0};
+        c.zoomScale = 0.9f * kViewH / 2;
+        c.centreX = kViewW / 2;
+        c.centreY = kViewH / 2;
+        c.area = AreaCorners{7, 7, kViewW - 7, kViewH - 7};
+        c.pixelLights = &lights.pixel;
+        return c;
     }
 };
 
@@ -144,8 +139,21 @@ void BM_Frame(benchmark::State& state) {
     state.counters["clear_ms"] = clearMs;
     state.counters["x_clear"] = frameMs / clearMs;
 }
+// The modes whose rows have a routine; with faceModesOnly, only those drawn in bands by the
+// workers (the halves and the quadrants).
+std::vector<std::int64_t> drawnModes(bool faceModesOnly) {
+    std::vector<std::int64_t> modes;
+    for (const ShadingModeRow& row : kShadingModes) {
+        const bool inBands =
+            row.layout == WorkerLayout::Halves || row.layout == WorkerLayout::Quadrants;
+        if (row.drawBand != nullptr && (inBands || !faceModesOnly))
+            modes.push_back(shadingModeOf(row));
+    }
+    return modes;
+}
+
 BENCHMARK(BM_Frame)
-    ->ArgsProduct({{1, 2, 3, 4, 5, 6, 7, 8, 10, 13, 14, 15, 16}, {10000, 100000, 1000000}})
+    ->ArgsProduct({drawnModes(false), {10000, 100000, 1000000}})
     ->ArgNames({"mode", "faces"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -164,15 +172,14 @@ void BM_BandsOnOneThread(benchmark::State& state) {
     for (auto _ : state) {
         clearFrame(c, row);
         for (int k = 0; k < bandCount(row.layout); ++k) {
-            row.drawBand(c, layoutBand(row.layout, k, kViewW, kViewH));
+            row.drawBand(
+                c, BandTask{layoutBand(row.layout, k, kViewW, kViewH), bandTestOf(row.layout)});
         }
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_BandsOnOneThread)
-    ->DenseRange(1, 8)
-    ->Arg(15)
-    ->Arg(16)
+    ->ArgsProduct({drawnModes(true)})
     ->ArgName("mode")
     ->Unit(benchmark::kMillisecond);
 

@@ -33,6 +33,11 @@ TexCoord texCoordOf(const Vector3& p, TexMappOption texMapping) {
         case kMapXY:
             return {nearestTexel(planar(p.x)), nearestTexel(planar(p.y))};
         case kMapXZ:
+            // Not a slip: "p.xz" has always mapped y to u and z to v, whatever its caption says.
+            // It and "p.yz" both project along x, onto the y-z plane, with u and v the other way
+            // round, and no option projects along y. The captions and the mappings are the
+            // program's own and stay paired as they are, so that a texture lands where it always
+            // has for each option; a "fix" to x and z would move every texture of this option.
             return {nearestTexel(planar(p.y)), nearestTexel(planar(p.z))};
         case kMapYZ:
             return {nearestTexel(planar(p.z)), nearestTexel(planar(p.y))};

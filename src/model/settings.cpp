@@ -74,20 +74,6 @@ const Row kRows[kButtonCount] = {
     {258, 202, 340, 220, "Rm ins fac", 255, 0, nullptr, 0xEE, 0},
 };
 
-const char* const kModeNames[kShadingModeCount] = {
-    "Shadow + spot light                 ", "Flat Shading                        ",
-    "Gouraud Shading                     ", "Spherical Environment Mapping       ",
-    "Bump Mapping                        ", "Texture Maping                      ",
-    "Gouraud Shading and Texture Mapping ", "Double Texture Mapping              ",
-    "Bump and Texture Mapping Pararell   ", "Gouraud Shaded Line                 ",
-    "Flat Shading with Float zBuffer     ", "Textured Line - Env. Mapping        ",
-    "Textured Line                       ", "Simple line without z coord. interp.",
-    "Nodes of object                     ", "Real Phongs Shading                 ",
-    "Tex. with bilinear filtering + Phong", "Glass like rendering                ",
-    "Glass + texture mapping rendering   ", "Weighted transparency               ",
-    "Depth peeling transparency          ", "Fur rendering                       ",
-};
-
 }  // namespace
 
 ButtonTable::ButtonTable() {
@@ -114,10 +100,6 @@ ButtonTable::ButtonTable() {
 const char* ButtonTable::currentText(ButtonId id) const {
     const PanelButton& b = button(id);
     return b.optionTexts != nullptr ? b.optionTexts[b.current] : "";
-}
-
-const char* shadingModeName(int mode) {
-    return mode >= 0 && mode < kShadingModeCount ? kModeNames[mode] : "";
 }
 
 }  // namespace quorlane

@@ -62,7 +62,12 @@ enum RunStopOption : std::uint8_t { kStop = 0, kRun = 1 };
 enum CurObjectOption : std::uint8_t { kObjectFile = 0, kObjectHeart = 1, kObjectTetra = 2 };
 enum EditMeshOption : std::uint8_t { kEditOff = 0, kEditVertex = 1, kEditFace = 2, kEditEdge = 3 };
 enum SetTColOption : std::uint8_t { kColourWhite = 0, kColourBlack = 1 };
-enum BezierOption : std::uint8_t { kBezierOff = 0, kBezierPot = 1, kBezierCup = 2, kBezierSpoon = 3 };
+enum BezierOption : std::uint8_t {
+    kBezierOff = 0,
+    kBezierPot = 1,
+    kBezierCup = 2,
+    kBezierSpoon = 3
+};
 enum TdWhPosOption : std::uint8_t { kWhole = 0, kPosition = 1 };
 enum SpeedOption : std::uint8_t { kSpeedIdle = 0, kSpeedFull = 1 };
 enum LongPipeOption : std::uint8_t { kPipeOff = 0, kPipeEdit = 1, kPipeCalc = 2 };
@@ -74,8 +79,12 @@ enum NormCareOption : std::uint8_t { kCareOff = 0, kCareOn = 1 };
 namespace vk {
 constexpr std::uint16_t kTab = 0x09, kEscape = 0x1B, kSpace = 0x20, kAdd = 0x6B, kSubtract = 0x6D;
 constexpr std::uint16_t kF1 = 0x70;  // F1..F12 are 0x70..0x7B
-constexpr std::uint16_t f(int n) { return static_cast<std::uint16_t>(kF1 + n - 1); }
-constexpr std::uint16_t letter(char c) { return static_cast<std::uint16_t>(c); }
+constexpr std::uint16_t f(int n) {
+    return static_cast<std::uint16_t>(kF1 + n - 1);
+}
+constexpr std::uint16_t letter(char c) {
+    return static_cast<std::uint16_t>(c);
+}
 }  // namespace vk
 
 struct PanelButton {
@@ -108,9 +117,7 @@ struct ButtonTable {
     const char* currentText(ButtonId id) const;
 };
 
-// Shading modes: the current option of "dr. model".
+// Shading modes: the current option of "dr. model" (their table is render/shading_modes.h).
 constexpr int kShadingModeCount = 22;
-// The 36-character mode names, padded with spaces.
-const char* shadingModeName(int mode);
 
 }  // namespace quorlane

@@ -8,6 +8,7 @@
 #include "core/fixed.h"
 #include "raster/map_steps.h"
 #include "raster/raster.h"
+#include "raster/spans.h"
 #include "raster/triangle_frame.h"
 
 namespace quorlane {
@@ -152,7 +153,7 @@ struct BumpTexturedFamily : frame::BandRows {
     }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
         bumpTexturedSpan(y, spanEnd(longEdge), spanEnd(shortEdge), env, bump, texture, target,
-                         band.rowLo, band.rowHi);
+                         band.drawnRowLo(), band.drawnRowHi());
     }
 };
 
@@ -162,7 +163,7 @@ void drawBumpTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnv
                       const std::uint32_t* env, const std::uint8_t* bump,
                       const RenderTarget& target, const RenderBand& band) {
     auto span = [&](int y, const TexEnvSpanEnd& l, const TexEnvSpanEnd& r) {
-        bumpSpan(y, l, r, env, bump, target, band.rowLo, band.rowHi);
+        bumpSpan(y, l, r, env, bump, target, band.drawnRowLo(), band.drawnRowHi());
     };
     frame::walkTriangle(a, b, c,
                         frame::LazyEdges<maps::TexEnvFamily<decltype(span)>>{{{band}, span}});
@@ -170,7 +171,7 @@ void drawBumpTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnv
 
 void drawBumpSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* env,
                   const std::uint8_t* bump, const RenderTarget& target, const RenderBand& band) {
-    bumpSpan(y, a, b, env, bump, target, band.rowLo, band.rowHi);
+    bumpSpan(y, a, b, env, bump, target, band.drawnRowLo(), band.drawnRowHi());
 }
 
 void drawBumpTexturedTriangle(const BumpTexturedVertex& a, const BumpTexturedVertex& b,
@@ -185,7 +186,7 @@ void drawBumpTexturedSpan(int y, BumpTexturedSpanEnd a, BumpTexturedSpanEnd b,
                           const std::uint32_t* env, const std::uint8_t* bump,
                           const std::uint32_t* texture, const RenderTarget& target,
                           const RenderBand& band) {
-    bumpTexturedSpan(y, a, b, env, bump, texture, target, band.rowLo, band.rowHi);
+    bumpTexturedSpan(y, a, b, env, bump, texture, target, band.drawnRowLo(), band.drawnRowHi());
 }
 
 }  // namespace quorlane

@@ -5,6 +5,7 @@
 #include "core/fixed.h"
 #include "raster/pixel_simd.h"
 #include "raster/raster.h"
+#include "raster/spans.h"
 #include "raster/triangle_frame.h"
 
 namespace quorlane {
@@ -97,8 +98,8 @@ struct FlatFamily : frame::BandRows {
     }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
         flatSpan(y, FlatSpanEnd{longEdge.x.floor(), longEdge.z},
-                 FlatSpanEnd{shortEdge.x.floor(), shortEdge.z}, colour, target, band.rowLo,
-                 band.rowHi);
+                 FlatSpanEnd{shortEdge.x.floor(), shortEdge.z}, colour, target, band.drawnRowLo(),
+                 band.drawnRowHi());
     }
 };
 
@@ -111,7 +112,7 @@ void drawFlatTriangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex
 
 void drawFlatSpan(int y, FlatSpanEnd a, FlatSpanEnd b, std::uint32_t colour,
                   const RenderTarget& target, const RenderBand& band) {
-    flatSpan(y, a, b, colour, target, band.rowLo, band.rowHi);
+    flatSpan(y, a, b, colour, target, band.drawnRowLo(), band.drawnRowHi());
 }
 
 }  // namespace quorlane

@@ -13,6 +13,7 @@
 
 #include "core/fixed.h"
 #include "raster/raster.h"
+#include "raster/spans.h"
 #include "raster/triangle_frame.h"
 
 namespace quorlane {

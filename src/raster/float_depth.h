@@ -19,9 +19,6 @@ struct FloatDepthCorner {
 void fillFloatDepthTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b,
                             const FloatDepthCorner& c, std::uint32_t value,
                             const FloatDepthTarget& target);
-// One row: pixels in groups of four from the left end pass when nearer than the stored depth,
-// the last (length mod 4) pixels when nearer or equal.
-void fillFloatDepthSpan(int row, std::int16_t x1, std::int16_t x2, float z1, float z2,
-                        std::uint32_t value, const FloatDepthTarget& target);
+// Its span routine is raster/'s own (raster/spans.h).
 
 }  // namespace quorlane

@@ -6,6 +6,7 @@
 #include "core/fixed.h"
 #include "raster/pixel_simd.h"
 #include "raster/raster.h"
+#include "raster/spans.h"
 #include "raster/triangle_frame.h"
 
 namespace quorlane {
@@ -190,7 +191,7 @@ struct GouraudFamily : frame::BandRows {
         auto end = [](const Edge& e) {
             return GouraudSpanEnd{e.x.floor(), e.b.floor(), e.g.floor(), e.r.floor(), e.z};
         };
-        gouraudSpan(y, end(longEdge), end(shortEdge), target, band.rowLo, band.rowHi);
+        gouraudSpan(y, end(longEdge), end(shortEdge), target, band.drawnRowLo(), band.drawnRowHi());
     }
 };
 
@@ -203,7 +204,7 @@ void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const G
 
 void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarget& target,
                      const RenderBand& band) {
-    gouraudSpan(y, a, b, target, band.rowLo, band.rowHi);
+    gouraudSpan(y, a, b, target, band.drawnRowLo(), band.drawnRowHi());
 }
 
 }  // namespace quorlane

@@ -10,6 +10,7 @@
 
 #include "core/fixed.h"
 #include "raster/raster.h"
+#include "raster/spans.h"
 #include "raster/triangle_frame.h"
 
 namespace quorlane::maps {

@@ -14,6 +14,7 @@
 #include "core/fixed.h"
 #include "raster/phong_lanes.h"
 #include "raster/raster.h"
+#include "raster/spans.h"
 #include "raster/triangle_frame.h"
 
 namespace quorlane {
@@ -150,12 +151,13 @@ template <std::size_t N, typename Pending>
 [[gnu::always_inline]] inline void phongSpanFrame(int y, const SpanEnd<N>& a, const SpanEnd<N>& b,
                                                   const FloatDepthTarget& target,
                                                   const RenderBand& band, Pending& pending) {
-    if (y < band.rowLo || y >= band.rowHi) return;
+    if (y < band.drawnRowLo() || y >= band.drawnRowHi()) return;
     const SpanEnd<N>*pl = &a, *pr = &b;
-    if (!frame::orderEndPointers(pl, pr, band.xlo, band.xhi)) return;
+    if (!frame::orderEndPointers(pl, pr, band.columnLo(), band.columnHi())) return;
     const SpanEnd<N>&left = *pl, &right = *pr;
     const Attributes<N> step = stepBetween(left.v, right.v, static_cast<float>(right.x - left.x));
-    const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, band.xlo, band.xhi);
+    const frame::ClippedSpan run =
+        frame::clipSpan(left.x, right.x, band.columnLo(), band.columnHi());
     Attributes<N> value = left.v;
     if (run.skipped > 0) value = plus(value, times(step, static_cast<float>(run.skipped)));
     const std::size_t offset = static_cast<std::size_t>(y) * target.width;
@@ -177,7 +179,8 @@ template <std::size_t N, typename Pending>
 template <typename Vertex>
 bool quadrantHasVertex(const Vertex& a, const Vertex& b, const Vertex& c, const RenderBand& q) {
     auto inside = [&q](const Vertex& v) {
-        return frame::vertexInBand(v.y, q.lo, q.hi) || frame::vertexInBand(v.x, q.xlo, q.xhi);
+        return frame::vertexInBand(v.y, q.triangleRowLo(), q.triangleRowHi()) ||
+               frame::vertexInBand(v.x, q.columnLo(), q.columnHi());
     };
     return inside(a) || inside(b) || inside(c);
 }
@@ -201,8 +204,8 @@ struct PhongFamily {
     bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
         return quadrantHasVertex(a, b, c, band);
     }
-    int rowBegin() const { return band.rowLo; }
-    int rowEnd() const { return band.rowHi; }
+    int rowBegin() const { return band.drawnRowLo(); }
+    int rowEnd() const { return band.drawnRowHi(); }
 
     static Step edgeStep(const Vertex& from, const Vertex& to) {
         const int dy = to.y - from.y;
@@ -221,7 +224,8 @@ struct PhongFamily {
         // Most rows of a triangle drawn in two quadrants lie in the other one's columns: the
         // span's order and column tests are made here first, before the ends are.
         const int xl = longEdge.x.floor(), xs = shortEdge.x.floor();
-        if (xl == xs || std::max(xl, xs) <= band.xlo || std::min(xl, xs) >= band.xhi) return;
+        if (xl == xs || std::max(xl, xs) <= band.columnLo() || std::min(xl, xs) >= band.columnHi())
+            return;
         drawRow(y, SpanEnd<kBlocks>{xl, longEdge.v}, SpanEnd<kBlocks>{xs, shortEdge.v});
     }
 };

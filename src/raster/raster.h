@@ -1,5 +1,6 @@
 // The contract between the renderer and the rasterisers: targets, bands and the triangle and
-// line routines. Nothing here knows about meshes, settings or the shell.
+// line routines. Nothing here knows about meshes, settings or the shell. The span routines
+// that draw one row of each triangle family are raster/'s own (raster/spans.h).
 //
 // Conventions of every routine: screen x grows to the right, y downwards; a smaller depth is
 // nearer and a pixel is drawn only when its depth is strictly smaller than the stored one (the
@@ -10,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/fixed.h"
 #include "core/map_size.h"
 #include "core/vector.h"
 #include "raster/float_depth.h"
@@ -34,42 +34,62 @@ void drawRectOutline(std::uint32_t* image, int stride, int left, int top, int ri
 
 // ---- Targets and bands ---------------------------------------------------------------------
 
-// The share of the view one worker draws: the band is rows lo .. hi - 1 and columns
-// xlo .. xhi - 1. The halves layout limits rows only (its columns are the whole view); the
-// quadrant routines also clip to the columns. The band lies inside the target: the
-// fixed-point routines clip rows to the band only, not to the target's height.
-//
-// A band may be split over several workers by rows: each draws rows rowLo .. rowHi - 1 of it
-// (the whole band unless set), while which triangles belong to the band is still decided by
-// lo and hi. Every pixel is then drawn from the same triangles in the same order as when one
-// worker draws the whole band, so the split changes no pixel.
-struct RenderBand {
-    int lo = 0;
-    int hi = 0;
-    int xlo = 0;
-    int xhi = 0;
-    int rowLo = lo;
-    int rowHi = hi;
-    // The bit of the frame's face masks that marks the faces of this band task, when the
-    // dispatch has worked them out (see render/face_masks.h); 0: the task tests every face.
-    // The rasterisers ignore it.
-    std::uint8_t faceMaskBit = 0;
+// The share of the view one worker draws. Two row ranges describe it, and they mean
+// different things:
+//   - the band's rows, triangleRowLo .. triangleRowHi: a triangle belongs to the band when one
+//     of its corners lies in triangleRowLo < y <= triangleRowHi (the band test);
+//   - the drawn rows, drawnRowLo .. drawnRowHi - 1: the rows this worker writes.
+// A band is made whole (both ranges the same); a band split over several workers by rows gives
+// each worker the same band with fewer drawn rows (withDrawnRows), so that every pixel is drawn
+// from the same triangles in the same order as when one worker draws the whole band, and the
+// split changes no pixel. The columns columnLo .. columnHi - 1 are clipped to by the quadrant
+// routines; the halves layout spans the whole view. The band lies inside the target: the
+// fixed-point routines clip rows to the drawn rows only, not to the target's height.
+class RenderBand {
+  public:
+    constexpr RenderBand() = default;
+    // The band of rows rowLo .. rowHi - 1 and columns columnLo .. columnHi - 1, drawn whole.
+    constexpr RenderBand(int rowLo, int rowHi, int columnLo, int columnHi)
+        : triangleRowLo_(rowLo),
+          triangleRowHi_(rowHi),
+          drawnRowLo_(rowLo),
+          drawnRowHi_(rowHi),
+          columnLo_(columnLo),
+          columnHi_(columnHi) {}
+
+    // The same band (its triangles unchanged) with only rows lo .. hi - 1 drawn.
+    constexpr RenderBand withDrawnRows(int lo, int hi) const {
+        RenderBand part = *this;
+        part.drawnRowLo_ = lo;
+        part.drawnRowHi_ = hi;
+        return part;
+    }
+
+    constexpr int triangleRowLo() const { return triangleRowLo_; }
+    constexpr int triangleRowHi() const { return triangleRowHi_; }
+    constexpr int drawnRowLo() const { return drawnRowLo_; }
+    constexpr int drawnRowHi() const { return drawnRowHi_; }
+    constexpr int columnLo() const { return columnLo_; }
+    constexpr int columnHi() const { return columnHi_; }
+
     friend constexpr bool operator==(const RenderBand&, const RenderBand&) = default;
+
+  private:
+    int triangleRowLo_ = 0, triangleRowHi_ = 0;
+    int drawnRowLo_ = 0, drawnRowHi_ = 0;
+    int columnLo_ = 0, columnHi_ = 0;
 };
 
 // Part `part` of `parts` of the band's rows, as equal as whole rows allow.
 constexpr RenderBand bandRowPart(const RenderBand& band, int part, int parts) {
-    RenderBand p = band;
-    const int rows = band.hi - band.lo;
-    p.rowLo = band.lo + rows * part / parts;
-    p.rowHi = band.lo + rows * (part + 1) / parts;
-    return p;
+    const int lo = band.triangleRowLo(), rows = band.triangleRowHi() - lo;
+    return band.withDrawnRows(lo + rows * part / parts, lo + rows * (part + 1) / parts);
 }
 
 // Band k (0 upper, 1 lower) of the halves layout of a width x height view (height even).
 constexpr RenderBand halvesBand(int k, int width, int height) {
     const int hh = height / 2;
-    return RenderBand{k * hh, k * hh + hh, 0, width};
+    return RenderBand(k * hh, k * hh + hh, 0, width);
 }
 
 // Quadrant k (0 top left, 1 top right, 2 bottom left, 3 bottom right) of a width x height
@@ -77,7 +97,7 @@ constexpr RenderBand halvesBand(int k, int width, int height) {
 constexpr RenderBand quadrantBand(int k, int width, int height) {
     const int hh = height / 2, hw = width / 2;
     const int lo = (k / 2) * hh, xlo = (k % 2) * hw;
-    return RenderBand{lo, lo + hh, xlo, xlo + hw};
+    return RenderBand(lo, lo + hh, xlo, xlo + hw);
 }
 
 // ---- Flat triangles: one colour, depth in 22.10 --------------------------------------------
@@ -87,18 +107,10 @@ struct FlatVertex {
     std::int16_t z = 0;  // stored as z * 1024
 };
 
-struct FlatSpanEnd {
-    std::int32_t x = 0;
-    Fix22_10 z;
-};
-
-// Fills the triangle with colour (written unchanged) on the rows band.rowLo .. band.rowHi - 1,
-// clipped to the columns of the target.
+// Fills the triangle with colour (written unchanged) on the rows band.drawnRowLo() ..
+// band.drawnRowHi() - 1, clipped to the columns of the target.
 void drawFlatTriangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c,
                       std::uint32_t colour, const RenderTarget& target, const RenderBand& band);
-// One row of a flat triangle; the ends may come in either order.
-void drawFlatSpan(int y, FlatSpanEnd a, FlatSpanEnd b, std::uint32_t colour,
-                  const RenderTarget& target, const RenderBand& band);
 
 // ---- Gouraud triangles: colours and depth in 24.8 ------------------------------------------
 
@@ -108,20 +120,11 @@ struct GouraudVertex {
     std::int16_t z = 0;                 // stored as z * 256
 };
 
-struct GouraudSpanEnd {
-    std::int32_t x = 0;
-    std::int32_t b = 0, g = 0, r = 0;  // whole colour values
-    Fix24_8 z;
-};
-
-// Draws the triangle with its colours interpolated on the rows band.rowLo .. band.rowHi - 1,
-// clipped to the columns of the target. Written channels are clamped to 0..255; the fourth
-// byte is 0.
+// Draws the triangle with its colours interpolated on the rows band.drawnRowLo() ..
+// band.drawnRowHi() - 1, clipped to the columns of the target. Written channels are clamped to
+// 0..255; the fourth byte is 0.
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band);
-// One row of a Gouraud triangle; the ends may come in either order.
-void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarget& target,
-                     const RenderBand& band);
 
 // ---- Lines ---------------------------------------------------------------------------------
 
@@ -150,12 +153,7 @@ void drawTexturedLine(const TexturedLineEnd& a, const TexturedLineEnd& b, const 
 
 // ---- Texture mapping: affine map coordinates in 8.8 ----------------------------------------
 //
-// Map coordinates (s, t) address column s and row t of a kMapSize x kMapSize map. Span ends
-// carry x as a whole column and every other attribute in 8 fraction bits (the lit routine's
-// depth in 7).
-
-// Depth of the lit textured routine: 25 integer bits, 7 fraction bits.
-using Fix25_7 = Fixed<7>;
+// Map coordinates (s, t) address column s and row t of a kMapSize x kMapSize map.
 
 struct TexturedVertex {
     std::int16_t x = 0, y = 0;
@@ -163,18 +161,12 @@ struct TexturedVertex {
     std::int16_t s = 0, t = 0;  // 0 .. 511, or the triangle is dropped
 };
 
-struct TexturedSpanEnd {
-    std::int32_t x = 0;
-    Fix24_8 z, s, t;
-};
-
 // Draws the triangle with the texel of map at each pixel (all four bytes) on the rows
-// band.rowLo .. band.rowHi - 1. A triangle with any s or t outside 0 .. 511 draws nothing.
+// band.drawnRowLo() .. band.drawnRowHi() - 1. A triangle with any s or t outside 0 .. 511 draws
+// nothing.
 void drawTexturedTriangle(const TexturedVertex& a, const TexturedVertex& b, const TexturedVertex& c,
                           const std::uint32_t* map, const RenderTarget& target,
                           const RenderBand& band);
-void drawTexturedSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::uint32_t* map,
-                      const RenderTarget& target, const RenderBand& band);
 
 struct LitTexturedVertex {
     std::int16_t x = 0, y = 0;
@@ -183,20 +175,12 @@ struct LitTexturedVertex {
     std::int16_t s = 0, t = 0;
 };
 
-struct LitTexturedSpanEnd {
-    std::int32_t x = 0;
-    Fix25_7 z;
-    Fix24_8 b, g, r, s, t;
-};
-
-// The texel times the interpolated light: each channel (texel * (light >> 8)) >> 8; the fourth
-// byte is 0. Map coordinates wrap through the combined texel index.
+// The texel times the interpolated light: each channel (texel * (light >> 8)) >> 8, the product
+// in a 16-bit lane with no clamp (lights of 0..255 never need one); the fourth byte is 0. Map
+// coordinates wrap through the combined texel index.
 void drawLitTexturedTriangle(const LitTexturedVertex& a, const LitTexturedVertex& b,
                              const LitTexturedVertex& c, const std::uint32_t* texture,
                              const RenderTarget& target, const RenderBand& band);
-void drawLitTexturedSpan(int y, LitTexturedSpanEnd a, LitTexturedSpanEnd b,
-                         const std::uint32_t* texture, const RenderTarget& target,
-                         const RenderBand& band);
 
 // A vertex with texture coordinates (s, t) and environment coordinates (e column, f row).
 struct TexEnvVertex {
@@ -206,18 +190,10 @@ struct TexEnvVertex {
     std::int16_t e = 0, f = 0;
 };
 
-struct TexEnvSpanEnd {
-    std::int32_t x = 0;
-    Fix24_8 z, s, t, e, f;
-};
-
 // The texel times the environment texel, byte by byte ((T * E) >> 8), the fourth byte 255.
 void drawDoubleTexturedTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnvVertex& c,
                                 const std::uint32_t* texture, const std::uint32_t* env,
                                 const RenderTarget& target, const RenderBand& band);
-void drawDoubleTexturedSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* texture,
-                            const std::uint32_t* env, const RenderTarget& target,
-                            const RenderBand& band);
 
 // ---- Bump mapping: environment lookups moved by the bump map's height differences -----------
 //
@@ -229,8 +205,6 @@ void drawDoubleTexturedSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::
 void drawBumpTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnvVertex& c,
                       const std::uint32_t* env, const std::uint8_t* bump,
                       const RenderTarget& target, const RenderBand& band);
-void drawBumpSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* env,
-                  const std::uint8_t* bump, const RenderTarget& target, const RenderBand& band);
 
 // As TexEnvVertex with a second copy (s2, t2) of the texture coordinates, which addresses the
 // texture while the first copy addresses the bump map.
@@ -242,26 +216,17 @@ struct BumpTexturedVertex {
     std::int16_t s2 = 0, t2 = 0;
 };
 
-struct BumpTexturedSpanEnd {
-    std::int32_t x = 0;
-    Fix24_8 z, s, t, e, f, s2, t2;
-};
-
 // The perturbed environment texel times the texel, byte by byte ((E * T) >> 8); black stays
 // black.
 void drawBumpTexturedTriangle(const BumpTexturedVertex& a, const BumpTexturedVertex& b,
                               const BumpTexturedVertex& c, const std::uint32_t* env,
                               const std::uint8_t* bump, const std::uint32_t* texture,
                               const RenderTarget& target, const RenderBand& band);
-void drawBumpTexturedSpan(int y, BumpTexturedSpanEnd a, BumpTexturedSpanEnd b,
-                          const std::uint32_t* env, const std::uint8_t* bump,
-                          const std::uint32_t* texture, const RenderTarget& target,
-                          const RenderBand& band);
 
 // ---- Per-pixel lighting: float depth, normal and map coordinates ---------------------------
 //
-// The Phong routines draw one quadrant: rows band.rowLo .. band.rowHi - 1 and columns
-// band.xlo .. band.xhi - 1. Their depth buffer holds floats.
+// The Phong routines draw one quadrant: rows band.drawnRowLo() .. band.drawnRowHi() - 1 and columns
+// band.columnLo() .. band.columnHi() - 1. Their depth buffer holds floats.
 
 // The three lights of the per-pixel modes as the Phong routines read them: light k's
 // direction (unit, towards the light), diffuse, ambient and specular (blue, green, red) are
@@ -289,21 +254,12 @@ struct PhongVertex {
     Vector3 n;  // unit view normal
 };
 
-struct PhongSpanEnd {
-    std::int32_t x = 0;
-    float z = 0.0f;
-    Vector3 n;
-};
-
 // base (0x00RRGGBB, the fourth byte 0) lit by the strongest light per channel; depth2 is the
 // second depth layer, read only (the highlight term becomes the light factor where it lies
 // within 1.1 of z).
 void drawPhongTriangle(const PhongVertex& a, const PhongVertex& b, const PhongVertex& c,
                        std::uint32_t base, const PhongLightLanes& lights, const float* depth2,
                        const FloatDepthTarget& target, const RenderBand& band);
-void drawPhongSpan(int y, PhongSpanEnd a, PhongSpanEnd b, std::uint32_t base,
-                   const PhongLightLanes& lights, const float* depth2,
-                   const FloatDepthTarget& target, const RenderBand& band);
 
 struct PhongTexturedVertex {
     std::int16_t x = 0, y = 0;
@@ -312,21 +268,11 @@ struct PhongTexturedVertex {
     std::uint16_t s = 0, t = 0;
 };
 
-struct PhongTexturedSpanEnd {
-    std::int32_t x = 0;
-    float z = 0.0f;
-    Vector3 n;
-    float s = 0.0f, t = 0.0f;
-};
-
 // The bilinearly filtered texel times the per-pixel light (diffuse and d^16 highlight, at most
 // 255 per channel); map coordinates are capped at 510.
 void drawPhongTexturedTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
                                const PhongTexturedVertex& c, const std::uint32_t* texture,
                                const PhongLightLanes& lights, const FloatDepthTarget& target,
                                const RenderBand& band);
-void drawPhongTexturedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
-                           const std::uint32_t* texture, const PhongLightLanes& lights,
-                           const FloatDepthTarget& target, const RenderBand& band);
 
 }  // namespace quorlane

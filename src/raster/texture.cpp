@@ -14,6 +14,7 @@
 #include "core/fixed.h"
 #include "raster/map_steps.h"
 #include "raster/raster.h"
+#include "raster/spans.h"
 #include "raster/triangle_frame.h"
 
 namespace quorlane {
@@ -95,7 +96,8 @@ struct TexturedFamily : frame::BandRows {
         return TexturedSpanEnd{e.x.floor(), e.z, e.s, e.t};
     }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
-        texturedSpan(y, spanEnd(longEdge), spanEnd(shortEdge), map, target, band.rowLo, band.rowHi);
+        texturedSpan(y, spanEnd(longEdge), spanEnd(shortEdge), map, target, band.drawnRowLo(),
+                     band.drawnRowHi());
     }
 };
 
@@ -117,15 +119,19 @@ void fillLitTexturedRun(std::uint32_t* pixels, std::int32_t* depth, int first, i
     const __m128i lightMask = _mm_setr_epi32(-1, -1, -1, 0);
     for (int x = first; x < end; ++x) {
         const std::int32_t z = _mm_cvtsi128_si32(_mm_shuffle_epi32(lightDepth, 0xFF));
-        // 16-bit lanes: light >> 8 (0..255) times the texel byte, then >> 8.
+        // light >> 8 (0..255) times the texel byte in a 16-bit lane, then >> 8. The texel
+        // bytes sit in the low halves of 32-bit lanes, so the 16-bit multiply takes the low 16
+        // bits of each light lane and leaves the high halves 0: no clamp, the product wraps with
+        // the lane (it never exceeds 255 * 255 for lights of 0..255).
         const __m128i light = _mm_and_si128(_mm_srai_epi32(lightDepth, 8), lightMask);
-        const __m128i light16 = _mm_packs_epi32(light, zero);
-        const __m128i texel16 =
-            _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texture[texelIndex(s, t)])), zero);
-        const __m128i lit = _mm_srli_epi16(_mm_mullo_epi16(texel16, light16), 8);
+        const __m128i texel32 = _mm_unpacklo_epi16(
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texture[texelIndex(s, t)])), zero),
+            zero);
+        const __m128i lit = _mm_srli_epi32(_mm_mullo_epi16(texel32, light), 8);
+        const __m128i lit16 = _mm_packs_epi32(lit, zero);  // 0..255: nothing saturates
         maps::writeIfNearer(
             pixels[x], depth[x], z,
-            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lit, zero))));
+            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lit16, zero))));
         lightDepth = _mm_add_epi32(lightDepth, step);
         s += ds;
         t += dt;
@@ -209,8 +215,8 @@ struct LitTexturedFamily : frame::BandRows {
         return LitTexturedSpanEnd{e.x.floor(), e.z, e.b, e.g, e.r, e.s, e.t};
     }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
-        litTexturedSpan(y, spanEnd(longEdge), spanEnd(shortEdge), texture, target, band.rowLo,
-                        band.rowHi);
+        litTexturedSpan(y, spanEnd(longEdge), spanEnd(shortEdge), texture, target,
+                        band.drawnRowLo(), band.drawnRowHi());
     }
 };
 
@@ -262,7 +268,7 @@ void drawTexturedTriangle(const TexturedVertex& a, const TexturedVertex& b, cons
 
 void drawTexturedSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::uint32_t* map,
                       const RenderTarget& target, const RenderBand& band) {
-    texturedSpan(y, a, b, map, target, band.rowLo, band.rowHi);
+    texturedSpan(y, a, b, map, target, band.drawnRowLo(), band.drawnRowHi());
 }
 
 void drawLitTexturedTriangle(const LitTexturedVertex& a, const LitTexturedVertex& b,
@@ -274,14 +280,14 @@ void drawLitTexturedTriangle(const LitTexturedVertex& a, const LitTexturedVertex
 void drawLitTexturedSpan(int y, LitTexturedSpanEnd a, LitTexturedSpanEnd b,
                          const std::uint32_t* texture, const RenderTarget& target,
                          const RenderBand& band) {
-    litTexturedSpan(y, a, b, texture, target, band.rowLo, band.rowHi);
+    litTexturedSpan(y, a, b, texture, target, band.drawnRowLo(), band.drawnRowHi());
 }
 
 void drawDoubleTexturedTriangle(const TexEnvVertex& a, const TexEnvVertex& b, const TexEnvVertex& c,
                                 const std::uint32_t* texture, const std::uint32_t* env,
                                 const RenderTarget& target, const RenderBand& band) {
     auto span = [&](int y, const TexEnvSpanEnd& l, const TexEnvSpanEnd& r) {
-        doubleTexturedSpan(y, l, r, texture, env, target, band.rowLo, band.rowHi);
+        doubleTexturedSpan(y, l, r, texture, env, target, band.drawnRowLo(), band.drawnRowHi());
     };
     frame::walkTriangle(a, b, c,
                         frame::LazyEdges<maps::TexEnvFamily<decltype(span)>>{{{band}, span}});
@@ -290,7 +296,7 @@ void drawDoubleTexturedTriangle(const TexEnvVertex& a, const TexEnvVertex& b, co
 void drawDoubleTexturedSpan(int y, TexEnvSpanEnd a, TexEnvSpanEnd b, const std::uint32_t* texture,
                             const std::uint32_t* env, const RenderTarget& target,
                             const RenderBand& band) {
-    doubleTexturedSpan(y, a, b, texture, env, target, band.rowLo, band.rowHi);
+    doubleTexturedSpan(y, a, b, texture, env, target, band.drawnRowLo(), band.drawnRowHi());
 }
 
 }  // namespace quorlane

@@ -98,10 +98,10 @@ struct BandRows {
 
     template <typename Vertex>
     bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
-        return bandHasVertex(a, b, c, band.lo, band.hi);
+        return bandHasVertex(a, b, c, band.triangleRowLo(), band.triangleRowHi());
     }
-    int rowBegin() const { return band.rowLo; }
-    int rowEnd() const { return band.rowHi; }
+    int rowBegin() const { return band.drawnRowLo(); }
+    int rowEnd() const { return band.drawnRowHi(); }
 };
 
 // Steps 2 and 3 of the span frame: puts the ends in order (left.x < right.x, attributes carried

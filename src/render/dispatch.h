@@ -1,37 +1,14 @@
-// Triangle dispatch: for the current shading mode, walk the faces (or the edges, or the
-// vertices) of the transformed Mesh, gather each corner's values and hand every visible face
-// or edge to the mode's rasteriser.
-//
-// Back faces: with "culling" on, a face is drawn only when the sign bit of its view face
-// normal's z is set (z < 0 or -0.0; an edge-on face with +0.0 is skipped). Lines and nodes
-// ignore culling. Faces, edges and vertices are drawn in storage order.
+// Band scheduling: which band tasks a frame's shading mode has, where each half's two workers
+// meet, the face masks that tell each task its faces, and the run of the tasks on the pool's
+// workers (or on the calling thread). What a task draws is its mode's routine
+// (render/mode_routines.h, named by the row of render/shading_modes.h).
 #pragma once
 
-#include "raster/raster.h"
+#include "render/band_task.h"
 #include "render/frame_context.h"
 #include "render/shading_modes.h"
 
 namespace quorlane {
-
-// The band routines of the modes drawn so far (rows of the shading-mode table).
-void drawFlatFaces(const FrameContext& context, const RenderBand& band);        // 1
-void drawGouraudFaces(const FrameContext& context, const RenderBand& band);     // 2
-void drawGouraudLines(const FrameContext& context, const RenderBand& band);     // 9
-void drawFloatDepthFaces(const FrameContext& context, const RenderBand& band);  // 10
-void drawEnvMappedLines(const FrameContext& context, const RenderBand& band);   // 11
-void drawTexturedLines(const FrameContext& context, const RenderBand& band);    // 12
-void drawWireFrame(const FrameContext& context, const RenderBand& band);        // 13
-void drawNodes(const FrameContext& context, const RenderBand& band);            // 14
-
-// The map-reading modes (halves) and the per-pixel lit modes (quadrants).
-void drawEnvMappedFaces(const FrameContext& context, const RenderBand& band);       // 3
-void drawBumpFaces(const FrameContext& context, const RenderBand& band);            // 4
-void drawTexturedFaces(const FrameContext& context, const RenderBand& band);        // 5
-void drawLitTexturedFaces(const FrameContext& context, const RenderBand& band);     // 6
-void drawDoubleTexturedFaces(const FrameContext& context, const RenderBand& band);  // 7
-void drawBumpTexturedFaces(const FrameContext& context, const RenderBand& band);    // 8
-void drawPhongFaces(const FrameContext& context, const RenderBand& band);           // 15
-void drawPhongTexturedFaces(const FrameContext& context, const RenderBand& band);   // 16
 
 // Band task k of the row's layout as this frame draws it: layoutBand, with the two parts of
 // each half meeting at the split row kept from the last frame (render/half_split.h).

@@ -20,19 +20,19 @@ bool reserveFaceMasks(Buffer<std::uint8_t>& masks, std::uint32_t faceCount) {
 }
 
 void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
-                      const RenderBand* bands, int bandCount, bool quadrants, std::uint8_t* masks,
+                      const RenderBand* bands, int bandCount, BandTest test, std::uint8_t* masks,
                       int share) {
     // Lane k holds band k; lanes past bandCount hold an empty band (lo = hi = xlo = xhi = 0),
     // which no corner passes.
     alignas(16) std::int32_t lo[4] = {}, hi[4] = {}, rowLo[4] = {}, rowHi[4] = {};
     alignas(16) std::int32_t xlo[4] = {}, xhi[4] = {};
     for (int k = 0; k < bandCount && k < 4; ++k) {
-        lo[k] = bands[k].lo;
-        hi[k] = bands[k].hi;
-        rowLo[k] = bands[k].rowLo;
-        rowHi[k] = bands[k].rowHi;
-        xlo[k] = bands[k].xlo;
-        xhi[k] = bands[k].xhi;
+        lo[k] = bands[k].triangleRowLo();
+        hi[k] = bands[k].triangleRowHi();
+        rowLo[k] = bands[k].drawnRowLo();
+        rowHi[k] = bands[k].drawnRowHi();
+        xlo[k] = bands[k].columnLo();
+        xhi[k] = bands[k].columnHi();
     }
     auto load = [](const std::int32_t* v) {
         return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
@@ -58,7 +58,7 @@ void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
         const __m128i y2 = _mm_set1_epi32(p2.y);
         __m128i touches = _mm_or_si128(_mm_or_si128(within(y0, vLo, vHi), within(y1, vLo, vHi)),
                                        within(y2, vLo, vHi));
-        if (quadrants) {
+        if (test == BandTest::Quadrant) {
             // A corner counts by its row or by its column.
             const __m128i x0 = _mm_set1_epi32(p0.x), x1 = _mm_set1_epi32(p1.x);
             const __m128i x2 = _mm_set1_epi32(p2.x);

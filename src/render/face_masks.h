@@ -17,6 +17,7 @@
 #include "model/buffer.h"
 #include "model/mesh.h"
 #include "raster/raster.h"
+#include "render/band_task.h"
 #include "render/frame_values.h"
 
 namespace quorlane {
@@ -26,9 +27,11 @@ namespace quorlane {
 // below rowHi, the highest above rowLo). Written without branches: whether a face belongs to
 // a band is as good as random at its edges.
 inline bool rowsTouchBand(int y0, int y1, int y2, const RenderBand& band) {
-    auto inBand = [&](int y) { return (band.lo < y) & (y <= band.hi); };
-    const bool startsAbove = (y0 < band.rowHi) | (y1 < band.rowHi) | (y2 < band.rowHi);
-    const bool endsBelow = (y0 > band.rowLo) | (y1 > band.rowLo) | (y2 > band.rowLo);
+    auto inBand = [&](int y) { return (band.triangleRowLo() < y) & (y <= band.triangleRowHi()); };
+    const bool startsAbove =
+        (y0 < band.drawnRowHi()) | (y1 < band.drawnRowHi()) | (y2 < band.drawnRowHi());
+    const bool endsBelow =
+        (y0 > band.drawnRowLo()) | (y1 > band.drawnRowLo()) | (y2 > band.drawnRowLo());
     return (inBand(y0) | inBand(y1) | inBand(y2)) & startsAbove & endsBelow;
 }
 
@@ -40,7 +43,8 @@ inline bool touchesBand(const ScreenPoint* p, const Face& face, const RenderBand
 // xlo < x <= xhi.
 inline bool touchesQuadrant(const ScreenPoint* p, const Face& face, const RenderBand& q) {
     auto inQuadrant = [&](std::uint32_t v) {
-        return (q.lo < p[v].y && p[v].y <= q.hi) || (q.xlo < p[v].x && p[v].x <= q.xhi);
+        return (q.triangleRowLo() < p[v].y && p[v].y <= q.triangleRowHi()) ||
+               (q.columnLo() < p[v].x && p[v].x <= q.columnHi());
     };
     return inQuadrant(face.v[0]) || inQuadrant(face.v[1]) || inQuadrant(face.v[2]);
 }
@@ -56,12 +60,12 @@ inline bool passesCulling(bool cull, const Vector3& viewFaceNormal) {
 bool reserveFaceMasks(Buffer<std::uint8_t>& masks, std::uint32_t faceCount);
 
 // Share `share` (0 .. kValueShares - 1) of the faces: the mask of each face for the bandCount
-// (at most 4) bands, by the band test (rowsTouchBand) or, for quadrant layouts, the quadrant
-// test (touchesQuadrant), the four bands tested together. The last share also clears the
-// padding after the last face.
+// (at most 4) bands, by the test of their layout (rowsTouchBand for BandTest::Rows,
+// touchesQuadrant for BandTest::Quadrant), the four bands tested together. The last share also
+// clears the padding after the last face.
 void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
-                      const RenderBand* bands, int bandCount, bool quadrants,
-                      std::uint8_t* masks, int share);
+                      const RenderBand* bands, int bandCount, BandTest test, std::uint8_t* masks,
+                      int share);
 
 // Calls draw(f) for every face f < faceCount whose mask has `bit` set, in increasing order.
 // Eight masks are tested at a time.

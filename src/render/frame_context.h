@@ -18,7 +18,21 @@ struct AreaCorners {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
+// Made in one way everywhere (shell, tests, benchmarks): the constructor takes the stores that
+// every frame reads and writes, each of its own type; the values of this frame's view are set
+// by name afterwards and keep their defaults where nobody sets them. A new field is therefore
+// one edit here, with a default, plus the places that set it.
 struct FrameContext {
+    FrameContext(FrameBuffers& frame, Mesh& mesh, const ButtonTable& buttons, const Maps& maps,
+                 WorkerPool& workers, FrameValues& values, ViewMatrices& matrices)
+        : frame(frame),
+          mesh(mesh),
+          buttons(buttons),
+          maps(maps),
+          workers(workers),
+          values(values),
+          matrices(matrices) {}
+
     FrameBuffers& frame;         // written: view, depth layers, handle mask
     Mesh& mesh;                  // written: screenPositions, viewVertexNormals, viewFaceNormals
     const ButtonTable& buttons;  // the settings, read where they are used
@@ -26,6 +40,7 @@ struct FrameContext {
     WorkerPool& workers;     // the run's pool: transform pair and band workers
     FrameValues& values;     // per-frame vertex and face values, grown with the mesh
     ViewMatrices& matrices;  // written: R and S of this frame
+
     ViewAngles angles;
     float zoomScale = 0.0f;
     int centreX = 0, centreY = 0;

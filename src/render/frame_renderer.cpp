@@ -74,7 +74,7 @@ void clearFrame(const FrameContext& c, const ShadingModeRow& row) {
     // rather than in the cache of the thread that cleared them. The fill is the same.
     c.workers.run(bandCount(row.layout), [&](int k) {
         const RenderBand band = frameBand(c, row, k);
-        clearRows(c, row, band.rowLo, band.rowHi, !blur);
+        clearRows(c, row, band.drawnRowLo(), band.drawnRowHi(), !blur);
     });
 }
 

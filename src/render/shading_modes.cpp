@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "render/dispatch.h"
+#include "render/mode_routines.h"
 
 namespace quorlane {
 
@@ -20,36 +20,52 @@ constexpr std::uint8_t kTexEnvCorners = kScreenPoints | kTexEnvVertices;
 }  // namespace
 
 // clang-format off
-const std::array<ShadingModeRow, kShadingModeCount> kShadingModes = {{
-    // mode background depth layers depth2 beforeAdjust setUp values routine layout
-    {0,  kBlack, Integer, 1, false, nullptr, nullptr, kNoValues, nullptr, Halves},
-    {1,  kBlack, Integer, 1, false, nullptr, nullptr, kPointsAndFaceLight, drawFlatFaces, Halves},
-    {2,  kBlack, Integer, 1, false, nullptr, nullptr, kGouraudCorners, drawGouraudFaces,
-         Halves},
-    {3,  kBlack, Integer, 1, false, nullptr, nullptr, kTexEnvCorners, drawEnvMappedFaces,
-         Halves},
-    {4,  kBlack, Integer, 1, false, nullptr, nullptr, kTexEnvCorners, drawBumpFaces, Halves},
-    {5,  kBlack, Integer, 1, false, nullptr, nullptr, kPoints, drawTexturedFaces, Halves},
-    {6,  kBlack, Integer, 1, false, nullptr, nullptr, kGouraudCorners, drawLitTexturedFaces,
-         Halves},
-    {7,  kBlack, Integer, 1, false, nullptr, nullptr, kTexEnvCorners, drawDoubleTexturedFaces,
-         Halves},
-    {8,  kBlack, Integer, 1, false, nullptr, nullptr, kTexEnvCorners, drawBumpTexturedFaces,
-         Halves},
-    {9,  kBlack, Float, 1, false, nullptr, nullptr, kPoints, drawGouraudLines, CallingThread},
-    {10, kBlack, Float, 1, false, nullptr, nullptr, kPointsAndFaceLight, drawFloatDepthFaces,
-         CallingThread},
-    {11, kBlack, Integer, 1, false, nullptr, nullptr, kPoints, drawEnvMappedLines, CallingThread},
-    {12, kBlack, Integer, 1, false, nullptr, nullptr, kPoints, drawTexturedLines, CallingThread},
-    {13, kBlack, Float, 1, false, nullptr, nullptr, kPoints, drawWireFrame, CallingThread},
-    {14, kBlack, Float, 1, false, nullptr, nullptr, kPoints, drawNodes, CallingThread},
-    {15, kBlack, Float, 1, true,  nullptr, nullptr, kPoints, drawPhongFaces, Quadrants},
-    {16, kBlack, Float, 1, false, nullptr, nullptr, kPoints, drawPhongTexturedFaces, Quadrants},
-    {17, kBlack, Float, 1, false, nullptr, nullptr, kNoValues, nullptr, Quadrants},
-    {18, kBlack, Float, 1, false, nullptr, nullptr, kNoValues, nullptr, Quadrants},
-    {19, kBlack, Float, 4, false, nullptr, nullptr, kNoValues, nullptr, Quadrants},
-    {20, kBlack, Float, 1, false, nullptr, nullptr, kNoValues, nullptr, SetUpDraws},
-    {21, kWhite, Float, 1, false, nullptr, nullptr, kNoValues, nullptr, Quadrants},
+constinit const std::array<ShadingModeRow, kShadingModeCount> kShadingModes = {{
+    // name, background, depth, layers, depth2, beforeAdjust, setUp, values, routine, layout
+    {"Shadow + spot light                 ", kBlack, Integer, 1, false, nullptr, nullptr,
+     kNoValues, nullptr, Halves},
+    {"Flat Shading                        ", kBlack, Integer, 1, false, nullptr, nullptr,
+     kPointsAndFaceLight, drawFlatFaces, Halves},
+    {"Gouraud Shading                     ", kBlack, Integer, 1, false, nullptr, nullptr,
+     kGouraudCorners, drawGouraudFaces, Halves},
+    {"Spherical Environment Mapping       ", kBlack, Integer, 1, false, nullptr, nullptr,
+     kTexEnvCorners, drawEnvMappedFaces, Halves},
+    {"Bump Mapping                        ", kBlack, Integer, 1, false, nullptr, nullptr,
+     kTexEnvCorners, drawBumpFaces, Halves},
+    {"Texture Maping                      ", kBlack, Integer, 1, false, nullptr, nullptr,
+     kPoints, drawTexturedFaces, Halves},
+    {"Gouraud Shading and Texture Mapping ", kBlack, Integer, 1, false, nullptr, nullptr,
+     kGouraudCorners, drawLitTexturedFaces, Halves},
+    {"Double Texture Mapping              ", kBlack, Integer, 1, false, nullptr, nullptr,
+     kTexEnvCorners, drawDoubleTexturedFaces, Halves},
+    {"Bump and Texture Mapping Pararell   ", kBlack, Integer, 1, false, nullptr, nullptr,
+     kTexEnvCorners, drawBumpTexturedFaces, Halves},
+    {"Gouraud Shaded Line                 ", kBlack, Float, 1, false, nullptr, nullptr,
+     kPoints, drawGouraudLines, CallingThread},
+    {"Flat Shading with Float zBuffer     ", kBlack, Float, 1, false, nullptr, nullptr,
+     kPointsAndFaceLight, drawFloatDepthFaces, CallingThread},
+    {"Textured Line - Env. Mapping        ", kBlack, Integer, 1, false, nullptr, nullptr,
+     kPoints, drawEnvMappedLines, CallingThread},
+    {"Textured Line                       ", kBlack, Integer, 1, false, nullptr, nullptr,
+     kPoints, drawTexturedLines, CallingThread},
+    {"Simple line without z coord. interp.", kBlack, Float, 1, false, nullptr, nullptr,
+     kPoints, drawWireFrame, CallingThread},
+    {"Nodes of object                     ", kBlack, Float, 1, false, nullptr, nullptr,
+     kPoints, drawNodes, CallingThread},
+    {"Real Phongs Shading                 ", kBlack, Float, 1, true,  nullptr, nullptr,
+     kPoints, drawPhongFaces, Quadrants},
+    {"Tex. with bilinear filtering + Phong", kBlack, Float, 1, false, nullptr, nullptr,
+     kPoints, drawPhongTexturedFaces, Quadrants},
+    {"Glass like rendering                ", kBlack, Float, 1, false, nullptr, nullptr,
+     kNoValues, nullptr, Quadrants},
+    {"Glass + texture mapping rendering   ", kBlack, Float, 1, false, nullptr, nullptr,
+     kNoValues, nullptr, Quadrants},
+    {"Weighted transparency               ", kBlack, Float, 4, false, nullptr, nullptr,
+     kNoValues, nullptr, Quadrants},
+    {"Depth peeling transparency          ", kBlack, Float, 1, false, nullptr, nullptr,
+     kNoValues, nullptr, SetUpDraws},
+    {"Fur rendering                       ", kWhite, Float, 1, false, nullptr, nullptr,
+     kNoValues, nullptr, Quadrants},
 }};
 // clang-format on
 
@@ -70,6 +86,19 @@ int bandCount(WorkerLayout layout) {
             return 0;
     }
     return 0;
+}
+
+BandTest bandTestOf(WorkerLayout layout) {
+    switch (layout) {
+        case Halves:
+            return BandTest::Rows;
+        case Quadrants:
+            return BandTest::Quadrant;
+        case CallingThread:
+        case SetUpDraws:
+            break;
+    }
+    return BandTest::WholeView;
 }
 
 RenderBand layoutBand(WorkerLayout layout, int k, int width, int height) {

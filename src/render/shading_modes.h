@@ -1,7 +1,9 @@
-// The one table of the 22 shading modes. Each row says how the frame renderer clears for the
+// The one table of the 22 shading modes, row k for mode k (the current option of "dr. model").
+// Each row gives the mode's name as the window shows it, how the frame renderer clears for the
 // mode, which set-up passes run before the triangles, which per-frame values the mode's
-// routine reads, the routine that draws one band, and how the view is split over workers.
-// The frame renderer, the tests and the benchmark all loop over this table.
+// routine reads, the routine that draws one band task, and how the view is split over
+// workers. The frame renderer, the window's mode name, the tests and the benchmark all read
+// this table.
 //
 // A row whose routine is empty draws no object (the background and overlays still appear):
 // those modes are filled in by later work.
@@ -11,6 +13,7 @@
 #include <cstdint>
 
 #include "raster/raster.h"
+#include "render/band_task.h"
 #include "render/frame_context.h"
 #include "render/frame_values.h"
 
@@ -27,11 +30,11 @@ enum class WorkerLayout : std::uint8_t {
 
 // A pass over the whole frame (on the frame's thread; it may hand work to the pool).
 using FramePass = void (*)(const FrameContext& context);
-// Draws the share of one band.
-using BandRoutine = void (*)(const FrameContext& context, const RenderBand& band);
+// Draws the share of one band task.
+using BandRoutine = void (*)(const FrameContext& context, const BandTask& task);
 
 struct ShadingModeRow {
-    int mode;
+    const char* name;          // 36 characters, padded with spaces
     std::uint32_t background;  // the clear colour without motion blur
     DepthFormat depthFormat;
     int depthLayers;         // DepthBuffer layers cleared
@@ -42,7 +45,6 @@ struct ShadingModeRow {
     BandRoutine drawBand;    // nullptr: draws no object yet
     WorkerLayout layout;
 
-    const char* name() const { return shadingModeName(mode); }
     // The depth clear value as the 32-bit pattern stored in every entry.
     std::uint32_t depthClearBits() const;
 };
@@ -51,6 +53,14 @@ extern const std::array<ShadingModeRow, kShadingModeCount> kShadingModes;
 
 inline const ShadingModeRow& shadingModeRow(int mode) {
     return kShadingModes[static_cast<std::size_t>(mode)];
+}
+// The mode a row of kShadingModes stands for.
+inline int shadingModeOf(const ShadingModeRow& row) {
+    return static_cast<int>(&row - kShadingModes.data());
+}
+// The 36-character name of the mode, or "" for a number that is no mode.
+inline const char* shadingModeName(int mode) {
+    return mode >= 0 && mode < kShadingModeCount ? shadingModeRow(mode).name : "";
 }
 
 // The halves are each drawn by this many workers, each taking a part of the half's rows (see
@@ -63,5 +73,8 @@ int bandCount(WorkerLayout layout);
 // Band task k of the layout for a width x height view; the calling-thread layout draws as the
 // whole of band 1 of the halves.
 RenderBand layoutBand(WorkerLayout layout, int k, int width, int height);
+// The band test of the layout's tasks: the rows for the halves, the quadrant test for the
+// quadrants, none for the whole view of the calling thread.
+BandTest bandTestOf(WorkerLayout layout);
 
 }  // namespace quorlane

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "render/shading_modes.h"
 #include "shell/script_parser.h"
 
 namespace quorlane::script {

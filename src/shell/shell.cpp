@@ -44,20 +44,15 @@ void advanceSpin(Workbench& b) {
 
 // What one frame reads and writes, from the workbench.
 FrameContext frameContext(Workbench& b) {
-    return FrameContext{b.frame,
-                        b.mesh,
-                        b.buttons,
-                        b.maps,
-                        b.workers,
-                        b.frameValues,
-                        b.viewMatrices,
-                        ViewAngles{b.angles.y, b.angles.x, b.angles.z},
-                        b.zoomScale,
-                        b.view.centreX,
-                        b.view.centreY,
-                        AreaCorners{b.area.x1, b.area.y1, b.area.x2, b.area.y2},
-                        &b.lights.pixel,
-                        b.placement};
+    FrameContext c(b.frame, b.mesh, b.buttons, b.maps, b.workers, b.frameValues, b.viewMatrices);
+    c.angles = ViewAngles{b.angles.y, b.angles.x, b.angles.z};
+    c.zoomScale = b.zoomScale;
+    c.centreX = b.view.centreX;
+    c.centreY = b.view.centreY;
+    c.area = AreaCorners{b.area.x1, b.area.y1, b.area.x2, b.area.y2};
+    c.pixelLights = &b.lights.pixel;
+    c.placement = b.placement;
+    return c;
 }
 
 }  // namespace

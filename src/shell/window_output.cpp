@@ -1,6 +1,7 @@
 #include "shell/window_output.h"
 
 #include "raster/raster.h"
+#include "render/shading_modes.h"
 #include "shell/panel.h"
 #include "shell/status.h"
 #include "shell/text.h"

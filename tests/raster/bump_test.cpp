@@ -9,6 +9,7 @@
 #include "raster/canvas.h"  // the test canvas, tests/raster
 #include "raster/map_fixture.h"
 #include "raster/raster.h"
+#include "raster/spans.h"
 
 namespace quorlane {
 namespace {

@@ -1,5 +1,6 @@
 // The texture and bump spans against direct one-pixel-at-a-time implementations of their
-// rules, on random spans over random maps and random depth contents (with many ties). Buffers
+// rules (the one scalar reference of each family), on random spans over random maps and random
+// depth contents (with many ties). Buffers
 // must match bit for bit; the lit span's steps are divided four at a time, in double precision
 // or, for values too large for that, one by one.
 
@@ -16,6 +17,7 @@
 #include "raster/canvas.h"  // the test canvas, tests/raster
 #include "raster/map_fixture.h"
 #include "raster/raster.h"
+#include "raster/spans.h"
 
 namespace quorlane {
 namespace {
@@ -132,14 +134,15 @@ void referenceBumpTexturedSpan(int y, const BumpTexturedSpanEnd& a, const BumpTe
         });
 }
 
-// Each channel (texel * light) >> 8 in 16 bits, the light the whole part saturated to 16 bits.
+// Each channel (texel * (light >> 8)) >> 8, the product taken in a 16-bit lane. No clamp: a
+// light of 0..255 keeps the product within 255 * 255; a light beyond it (which no vertex
+// light of 0..255 gives) wraps with the lane, 2^16, rather than saturating anywhere.
 std::uint32_t lit(std::uint32_t texel, std::int32_t b, std::int32_t g, std::int32_t r) {
     std::uint32_t p = 0;
     const std::int32_t light[3] = {b >> 8, g >> 8, r >> 8};
     for (int k = 0; k < 3; ++k) {
-        const std::int32_t l = std::clamp(light[k], -32768, 32767);
-        const auto product =
-            static_cast<std::uint16_t>(((texel >> (8 * k)) & 0xFF) * static_cast<std::uint32_t>(l));
+        const auto product = static_cast<std::uint16_t>(((texel >> (8 * k)) & 0xFF) *
+                                                        static_cast<std::uint32_t>(light[k]));
         p |= static_cast<std::uint32_t>(product >> 8) << (8 * k);
     }
     return p;
@@ -186,7 +189,9 @@ class RandomMapSpans : public ::testing::Test {
         return Fix24_8::fromRaw(any(0, 7) == 0 ? any(-32768 * 256, 32767 * 256)
                                                : any(-3 * 256, 515 * 256));
     }
-    Fix24_8 depth() { return Fix24_8::fromRaw(any(-3000, 3000)); }
+    // Depths of the span ends and of the canvas from one range: wide, or in every other trial
+    // so narrow that equal depths are common.
+    Fix24_8 depth() { return Fix24_8::fromRaw(any(-depthRange_, depthRange_)); }
     // A light value in 0..255 mostly, now and then far outside it or anywhere in 32 bits.
     Fix24_8 light() {
         switch (any(0, 7)) {
@@ -204,7 +209,7 @@ class RandomMapSpans : public ::testing::Test {
     template <typename Routine, typename Reference>
     void expectSameRow(int trial, Routine routine, Reference reference) {
         FixedCanvas fast(kWidth, kHeight, 0x00ABCDEFu, 0);
-        for (std::int32_t& d : fast.depth) d = any(-3000, 3000);
+        for (std::int32_t& d : fast.depth) d = any(-depthRange_, depthRange_);
         FixedCanvas slow = fast;
         const int y = any(0, kHeight - 1);
         routine(y, fast);
@@ -216,6 +221,7 @@ class RandomMapSpans : public ::testing::Test {
     template <typename MakeEnd, typename Routine, typename Reference>
     void expectSameRows(MakeEnd end, Routine routine, Reference reference) {
         for (int trial = 0; trial < 6000 && !HasFailure(); ++trial) {
+            depthRange_ = trial % 2 == 0 ? 3000 : 40;
             const auto [xa, xb] = columns(trial);
             const auto a = end(xa);
             const auto b = end(xb);
@@ -227,6 +233,7 @@ class RandomMapSpans : public ::testing::Test {
     static constexpr RenderBand kBand{0, kHeight, 0, kWidth};
     std::mt19937 rng_{20261223};
     Maps maps_;
+    int depthRange_ = 3000;
 };
 
 TEST_F(RandomMapSpans, BumpSpanMatchesTheScalarRule) {

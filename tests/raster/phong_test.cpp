@@ -12,6 +12,7 @@
 #include "raster/map_fixture.h"
 #include "raster/phong_lights_fixture.h"
 #include "raster/raster.h"
+#include "raster/spans.h"
 
 namespace quorlane {
 namespace {

@@ -1,7 +1,7 @@
-// The vector pixel paths of the lit-textured, double-textured and Phong spans against direct
-// one-channel-at-a-time implementations of the same rules, on random spans over random depth
-// contents (with ties). Buffers must match bit for bit: both sides run the same
-// reciprocal-square-root estimate.
+// The vector pixel paths of the Phong spans against direct one-channel-at-a-time
+// implementations of the same rules, on random spans over random depth contents (with ties).
+// Buffers must match bit for bit: both sides run the same reciprocal-square-root estimate.
+// (The lit-textured and double-textured spans have their rules in map_span_rule_test.cpp.)
 
 #include <gtest/gtest.h>
 
@@ -19,26 +19,17 @@
 #include "raster/map_fixture.h"
 #include "raster/phong_lights_fixture.h"
 #include "raster/raster.h"
+#include "raster/spans.h"
 
 namespace quorlane {
 namespace {
 
-using testing::FixedCanvas;
 using testing::FloatCanvas;
 
 constexpr int kWidth = 37, kHeight = 3, kSpans = 3000;
 
 std::uint32_t byteOf(std::uint32_t v, int k) {
     return (v >> (8 * k)) & 0xFF;
-}
-
-std::uint32_t texel(const std::vector<std::uint32_t>& map, std::int32_t s, std::int32_t t) {
-    return map[(static_cast<std::uint32_t>(t >> 8) * 512 + static_cast<std::uint32_t>(s >> 8)) &
-               0x3FFFF];
-}
-
-std::int32_t wrap(std::int64_t v) {
-    return static_cast<std::int32_t>(v);
 }
 
 std::int32_t nearest(float v) {
@@ -55,126 +46,10 @@ struct Random {
         return m;
     }
     // Depths from a small range so that ties and near misses are common.
-    template <typename Canvas>
-    void fillDepth(Canvas& c, float lo, float hi, bool whole) {
-        for (auto& d : c.depth) {
-            d = whole ? static_cast<decltype(d + 0)>(
-                            between(static_cast<int>(lo), static_cast<int>(hi)))
-                      : static_cast<decltype(d + 0)>(real(lo, hi));
-        }
+    void fillDepth(FloatCanvas& c, float lo, float hi) {
+        for (float& d : c.depth) d = real(lo, hi);
     }
 };
-
-// ---- Lit textured --------------------------------------------------------------------------
-
-void referenceLitTexturedSpan(int y, LitTexturedSpanEnd l, LitTexturedSpanEnd r,
-                              const std::vector<std::uint32_t>& texture, FixedCanvas& c) {
-    if (l.x == r.x) return;
-    if (l.x > r.x) std::swap(l, r);
-    if (l.x >= c.w || r.x <= 0) return;
-    const int dx = r.x - l.x;
-    const std::int64_t db = (std::int64_t{r.b.raw} - l.b.raw) / dx;
-    const std::int64_t dg = (std::int64_t{r.g.raw} - l.g.raw) / dx;
-    const std::int64_t dr = (std::int64_t{r.r.raw} - l.r.raw) / dx;
-    const std::int64_t dz = (std::int64_t{r.z.raw} - l.z.raw) / dx;
-    const std::int64_t ds = (std::int64_t{r.s.raw} - l.s.raw) / dx;
-    const std::int64_t dt = (std::int64_t{r.t.raw} - l.t.raw) / dx;
-    const int first = std::max(l.x, 0), end = std::min(r.x, c.w);
-    for (int x = first; x < end; ++x) {
-        const std::int64_t n = x - l.x;
-        const std::int32_t z = wrap(l.z.raw + n * dz);
-        if (z >= c.depthAt(x, y)) continue;
-        c.depthAt(x, y) = z;
-        const std::uint32_t t = texel(texture, wrap(l.s.raw + n * ds), wrap(l.t.raw + n * dt));
-        const std::int32_t light[3] = {wrap(l.b.raw + n * db), wrap(l.g.raw + n * dg),
-                                       wrap(l.r.raw + n * dr)};
-        std::uint32_t p = 0;
-        for (int k = 0; k < 3; ++k) p |= ((byteOf(t, k) * (light[k] >> 8)) >> 8) << (8 * k);
-        c.pixel(x, y) = p;
-    }
-}
-
-TEST(ShadingSimd, LitTexturedSpanMatchesTheScalarRule) {
-    Random random;
-    const std::vector<std::uint32_t> texture = random.map();
-    FixedCanvas vector(kWidth, kHeight, 0, 0), scalar(kWidth, kHeight, 0, 0);
-    random.fillDepth(vector, 0, 64, true);
-    scalar.depth = vector.depth;
-    for (int i = 0; i < kSpans; ++i) {
-        auto end = [&random] {
-            auto light = [&random] { return Fix24_8::fromRaw(random.between(0, 255 * 256)); };
-            return LitTexturedSpanEnd{random.between(-10, kWidth + 10),
-                                      Fix25_7::fromRaw(random.between(-4, 70)),
-                                      light(),
-                                      light(),
-                                      light(),
-                                      Fix24_8::fromRaw(random.between(-200000, 200000)),
-                                      Fix24_8::fromRaw(random.between(-200000, 200000))};
-        };
-        const int y = random.between(0, kHeight - 1);
-        const LitTexturedSpanEnd a = end(), b = end();
-        drawLitTexturedSpan(y, a, b, texture.data(), vector.target(), {0, kHeight, 0, kWidth});
-        referenceLitTexturedSpan(y, a, b, texture, scalar);
-    }
-    EXPECT_EQ(vector.pixels, scalar.pixels);
-    EXPECT_EQ(vector.depth, scalar.depth);
-}
-
-// ---- Double textured -----------------------------------------------------------------------
-
-void referenceDoubleTexturedSpan(int y, TexEnvSpanEnd l, TexEnvSpanEnd r,
-                                 const std::vector<std::uint32_t>& texture,
-                                 const std::vector<std::uint32_t>& env, FixedCanvas& c) {
-    if (l.x == r.x) return;
-    if (l.x > r.x) std::swap(l, r);
-    if (l.x >= c.w || r.x <= 0) return;
-    const int dx = r.x - l.x;
-    auto step = [dx](Fix24_8 a, Fix24_8 b) {
-        return std::int64_t{
-            nearest(static_cast<float>(std::int64_t{b.raw} - a.raw) / static_cast<float>(dx))};
-    };
-    const std::int64_t dz = (std::int64_t{r.z.raw} - l.z.raw) / dx;
-    const std::int64_t ds = step(l.s, r.s), dt = step(l.t, r.t);
-    const std::int64_t de = step(l.e, r.e), df = step(l.f, r.f);
-    const int first = std::max(l.x, 0), end = std::min(r.x, c.w);
-    for (int x = first; x < end; ++x) {
-        const std::int64_t n = x - l.x;
-        const std::int32_t z = wrap(l.z.raw + n * dz);
-        if (z >= c.depthAt(x, y)) continue;
-        c.depthAt(x, y) = z;
-        const std::uint32_t t = texel(texture, wrap(l.s.raw + n * ds), wrap(l.t.raw + n * dt));
-        const std::uint32_t e = texel(env, wrap(l.e.raw + n * de), wrap(l.f.raw + n * df));
-        std::uint32_t p = 0;
-        for (int k = 0; k < 4; ++k) p |= ((byteOf(t, k) * byteOf(e, k)) >> 8) << (8 * k);
-        c.pixel(x, y) = p | 0xFF000000u;
-    }
-}
-
-TEST(ShadingSimd, DoubleTexturedSpanMatchesTheScalarRule) {
-    Random random;
-    const std::vector<std::uint32_t> texture = random.map(), env = random.map();
-    FixedCanvas vector(kWidth, kHeight, 0, 0), scalar(kWidth, kHeight, 0, 0);
-    random.fillDepth(vector, 0, 64 * 256, true);
-    scalar.depth = vector.depth;
-    for (int i = 0; i < kSpans; ++i) {
-        auto end = [&random] {
-            auto coordinate = [&random] { return Fix24_8::fromRaw(random.between(-9000, 140000)); };
-            return TexEnvSpanEnd{random.between(-10, kWidth + 10),
-                                 Fix24_8::fromRaw(random.between(-256, 70 * 256)),
-                                 coordinate(),
-                                 coordinate(),
-                                 coordinate(),
-                                 coordinate()};
-        };
-        const int y = random.between(0, kHeight - 1);
-        const TexEnvSpanEnd a = end(), b = end();
-        drawDoubleTexturedSpan(y, a, b, texture.data(), env.data(), vector.target(),
-                               {0, kHeight, 0, kWidth});
-        referenceDoubleTexturedSpan(y, a, b, texture, env, scalar);
-    }
-    EXPECT_EQ(vector.pixels, scalar.pixels);
-    EXPECT_EQ(vector.depth, scalar.depth);
-}
 
 // ---- Phong ---------------------------------------------------------------------------------
 
@@ -202,19 +77,19 @@ std::array<float, kPhongLightCount> lightFactors(float x, float y, float z, cons
 template <std::size_t K, typename Shade>
 void referenceFloatSpan(int y, int xl, int xr, std::array<float, K> l, std::array<float, K> r,
                         const RenderBand& q, FloatCanvas& c, const Shade& shade) {
-    if (y < q.lo || y >= q.hi || xl == xr) return;
+    if (y < q.triangleRowLo() || y >= q.triangleRowHi() || xl == xr) return;
     if (xl > xr) {
         std::swap(xl, xr);
         std::swap(l, r);
     }
-    if (xl >= q.xhi || xr <= q.xlo) return;
+    if (xl >= q.columnHi() || xr <= q.columnLo()) return;
     std::array<float, K> step;
     for (std::size_t i = 0; i < K; ++i) step[i] = (r[i] - l[i]) / static_cast<float>(xr - xl);
-    if (xl < q.xlo) {
-        for (std::size_t i = 0; i < K; ++i) l[i] += step[i] * static_cast<float>(q.xlo - xl);
-        xl = q.xlo;
+    if (xl < q.columnLo()) {
+        for (std::size_t i = 0; i < K; ++i) l[i] += step[i] * static_cast<float>(q.columnLo() - xl);
+        xl = q.columnLo();
     }
-    for (int x = xl; x < std::min(xr, q.xhi); ++x) {
+    for (int x = xl; x < std::min(xr, q.columnHi()); ++x) {
         if (l[0] < c.depthAt(x, y)) {
             c.depthAt(x, y) = l[0];
             c.pixel(x, y) = shade(x, y, l);
@@ -254,7 +129,7 @@ void expectPhongSpansMatch(Random& random, const Normal& normal, const Depth& de
     const Lights lights = testing::initialPhongLights();
     const PhongLightLanes lanes(lights.data());
     FloatCanvas vector(kWidth, kHeight, 0, 0.0f), scalar(kWidth, kHeight, 0, 0.0f);
-    random.fillDepth(vector, 0.0f, 50.0f, false);
+    random.fillDepth(vector, 0.0f, 50.0f);
     scalar.depth = vector.depth;
     std::vector<float> second(vector.depth.size());
     for (auto& s : second) s = random.real(0.0f, 50.0f);
@@ -356,7 +231,7 @@ void expectTexturedPhongSpansMatch(Random& random, const Normal& normal, const D
     const PhongLightLanes lanes(lights.data());
     const std::vector<std::uint32_t> texture = random.map();
     FloatCanvas vector(kWidth, kHeight, 0, 0.0f), scalar(kWidth, kHeight, 0, 0.0f);
-    random.fillDepth(vector, 0.0f, 50.0f, false);
+    random.fillDepth(vector, 0.0f, 50.0f);
     scalar.depth = vector.depth;
     const RenderBand quadrant{1, kHeight, 0, 20};
     for (int i = 0; i < kSpans; ++i) {

@@ -11,6 +11,7 @@
 
 #include "raster/canvas.h"  // the test canvas, tests/raster
 #include "raster/raster.h"
+#include "raster/spans.h"
 
 namespace quorlane {
 namespace {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "raster/raster.h"
@@ -125,6 +127,22 @@ TEST(Bands, HalvesAndQuadrantsTileTheView) {
     EXPECT_EQ(quadrantBand(1, 640, 480), (RenderBand{0, 240, 320, 640}));
     EXPECT_EQ(quadrantBand(2, 640, 480), (RenderBand{240, 480, 0, 320}));
     EXPECT_EQ(quadrantBand(3, 640, 480), (RenderBand{240, 480, 320, 640}));
+}
+
+// A band is made whole, its drawn rows those of its band test; a part of it drawn by one of
+// several workers keeps the band's rows for the test and draws fewer. No aggregate
+// initialisation can set one pair and leave the other behind.
+TEST(Bands, APartOfABandDrawsFewerRowsOfTheSameTriangles) {
+    static_assert(!std::is_aggregate_v<RenderBand>);
+    auto rows = [](const RenderBand& b) {
+        return std::array{b.triangleRowLo(), b.triangleRowHi(), b.drawnRowLo(), b.drawnRowHi()};
+    };
+    const RenderBand whole = halvesBand(1, 640, 480);
+    EXPECT_EQ(rows(whole), (std::array{240, 480, 240, 480}));
+    EXPECT_EQ(rows(bandRowPart(whole, 0, 2)), (std::array{240, 480, 240, 360}));
+    EXPECT_EQ(rows(bandRowPart(whole, 1, 2)), (std::array{240, 480, 360, 480}));
+    EXPECT_EQ(rows(whole.withDrawnRows(300, 301)), (std::array{240, 480, 300, 301}));
+    EXPECT_EQ(whole.withDrawnRows(240, 480), whole);
 }
 
 }  // namespace

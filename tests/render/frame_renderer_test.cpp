@@ -11,6 +11,8 @@
 #include <cmath>
 #include <mutex>
 #include <random>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,17 +31,28 @@ using testing::RenderRig;
 constexpr std::uint32_t kFloatClearBits = 0x45BB80CD;
 constexpr std::uint32_t kSentinel = 0xA5A5A5A5;
 
-TEST(ShadingModes, TableHoldsEveryModeInOrderWithItsLayout) {
-    for (int mode = 0; mode < kShadingModeCount; ++mode) {
-        const ShadingModeRow& row = shadingModeRow(mode);
-        EXPECT_EQ(row.mode, mode);
+TEST(ShadingModes, TableHoldsEveryModeInOrderWithItsLayoutAndName) {
+    std::set<std::string> names;
+    for (const ShadingModeRow& row : kShadingModes) {
+        const int mode = shadingModeOf(row);
+        EXPECT_EQ(&shadingModeRow(mode), &row);
         const WorkerLayout expected = mode <= 8    ? WorkerLayout::Halves
                                       : mode <= 14 ? WorkerLayout::CallingThread
                                       : mode == 20 ? WorkerLayout::SetUpDraws
                                                    : WorkerLayout::Quadrants;
         EXPECT_EQ(row.layout, expected) << "mode " << mode;
-        EXPECT_EQ(std::string(row.name()).size(), 36u);
+        // Padded to 36 characters, the text itself never empty and never repeated.
+        const std::string name(row.name);
+        EXPECT_EQ(name.size(), 36u) << "mode " << mode;
+        EXPECT_NE(name.front(), ' ') << "mode " << mode;
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_EQ(shadingModeName(mode), row.name);
     }
+    // The window shows the names as they stand, spelling included.
+    EXPECT_STREQ(shadingModeName(5), "Texture Maping                      ");
+    EXPECT_STREQ(shadingModeName(13), "Simple line without z coord. interp.");
+    EXPECT_STREQ(shadingModeName(kShadingModeCount), "");
+    EXPECT_STREQ(shadingModeName(-1), "");
     EXPECT_EQ(std::bit_cast<std::uint32_t>(kFloatDepthClear), kFloatClearBits);
 }
 
@@ -84,15 +97,15 @@ TEST(RenderFrame, MotionBlurReplacesTheClear) {
 // Records which bands ran and whether on the test's own thread.
 thread_local bool onTestThread = false;
 struct BandRecord {
-    RenderBand band;
+    BandTask task;
     bool onCaller;
 };
 std::mutex recordMutex;
 std::vector<BandRecord>* records = nullptr;
 
-void recordBand(const FrameContext&, const RenderBand& band) {
+void recordBand(const FrameContext&, const BandTask& task) {
     const std::lock_guard lock(recordMutex);
-    records->push_back({band, onTestThread});
+    records->push_back({task, onTestThread});
 }
 
 TEST(DispatchBands, HalvesQuadrantsAndTheCallingThread) {
@@ -102,38 +115,40 @@ TEST(DispatchBands, HalvesQuadrantsAndTheCallingThread) {
     records = &seen;
     struct Case {
         int mode;
-        std::vector<RenderBand> bands;
+        std::vector<BandTask> tasks;
         bool onCaller;
     };
     // Each half of the halves layout is drawn by two workers, a part of its rows each; every
     // worker task has its bit of the face masks.
     const Case cases[] = {
         {2,
-         {{0, 4, 0, 16, 0, 2, 1},
-          {0, 4, 0, 16, 2, 4, 2},
-          {4, 8, 0, 16, 4, 6, 4},
-          {4, 8, 0, 16, 6, 8, 8}},
+         {{RenderBand(0, 4, 0, 16).withDrawnRows(0, 2), BandTest::Rows, 1},
+          {RenderBand(0, 4, 0, 16).withDrawnRows(2, 4), BandTest::Rows, 2},
+          {RenderBand(4, 8, 0, 16).withDrawnRows(4, 6), BandTest::Rows, 4},
+          {RenderBand(4, 8, 0, 16).withDrawnRows(6, 8), BandTest::Rows, 8}},
          false},
         {15,
-         {{0, 4, 0, 8, 0, 4, 1},
-          {0, 4, 8, 16, 0, 4, 2},
-          {4, 8, 0, 8, 4, 8, 4},
-          {4, 8, 8, 16, 4, 8, 8}},
+         {{RenderBand(0, 4, 0, 8), BandTest::Quadrant, 1},
+          {RenderBand(0, 4, 8, 16), BandTest::Quadrant, 2},
+          {RenderBand(4, 8, 0, 8), BandTest::Quadrant, 4},
+          {RenderBand(4, 8, 8, 16), BandTest::Quadrant, 8}},
          false},
-        {13, {{4, 8, 0, 16}}, true},  // band 1, on the frame's own thread
-        {20, {}, false},              // the set-up pass draws
+        // band 1, on the frame's own thread, no face left out
+        {13, {{RenderBand(4, 8, 0, 16), BandTest::WholeView}}, true},
+        {20, {}, false},  // the set-up pass draws
     };
     for (const Case& c : cases) {
         seen.clear();
         ShadingModeRow row = shadingModeRow(c.mode);
         row.drawBand = recordBand;
         dispatchBands(rig.context(), row);
-        ASSERT_EQ(seen.size(), c.bands.size()) << c.mode;
+        ASSERT_EQ(seen.size(), c.tasks.size()) << c.mode;
         std::sort(seen.begin(), seen.end(), [](const BandRecord& a, const BandRecord& b) {
-            return std::tie(a.band.rowLo, a.band.xlo) < std::tie(b.band.rowLo, b.band.xlo);
+            return std::pair(a.task.band.drawnRowLo(), a.task.band.columnLo()) <
+                   std::pair(b.task.band.drawnRowLo(), b.task.band.columnLo());
         });
         for (std::size_t i = 0; i < seen.size(); ++i) {
-            EXPECT_EQ(seen[i].band, c.bands[i]) << c.mode << " band " << i;
+            EXPECT_EQ(seen[i].task, c.tasks[i]) << c.mode << " band " << i;
             EXPECT_EQ(seen[i].onCaller, c.onCaller) << c.mode;
         }
     }
@@ -182,8 +197,10 @@ TEST(DispatchBands, SplitBandsAndFaceMasksDrawWhatWholeBandsDraw) {
     // end of the halves, and off-centre.
     const std::array<std::array<int, 2>, 4> splits = {
         {{0, 0}, {1, kH / 2 + 1}, {kH / 2 - 1, kH - 1}, {5, kH - 9}}};
-    for (int mode : {1, 2, 3, 4, 5, 6, 7, 8, 15, 16}) {
-        const ShadingModeRow& row = shadingModeRow(mode);
+    for (const ShadingModeRow& row : kShadingModes) {
+        const bool quadrants = row.layout == WorkerLayout::Quadrants;
+        if (row.drawBand == nullptr || (!quadrants && row.layout != WorkerLayout::Halves)) continue;
+        const int mode = shadingModeOf(row);
         rig.setMode(mode);
         FrameContext c = rig.context();
         c.pixelLights = &lights.pixel;
@@ -191,9 +208,10 @@ TEST(DispatchBands, SplitBandsAndFaceMasksDrawWhatWholeBandsDraw) {
         for (int share = 0; share < kValueShares; ++share)
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
         clearFrame(c, row);
-        const bool quadrants = row.layout == WorkerLayout::Quadrants;
-        for (int k = 0; k < (quadrants ? 4 : 2); ++k)
-            row.drawBand(c, quadrants ? quadrantBand(k, kW, kH) : halvesBand(k, kW, kH));
+        for (int k = 0; k < (quadrants ? 4 : 2); ++k) {
+            const RenderBand whole = quadrants ? quadrantBand(k, kW, kH) : halvesBand(k, kW, kH);
+            row.drawBand(c, BandTask{whole, bandTestOf(row.layout)});
+        }
         const std::vector<std::uint32_t> view(rig.frame.view.begin(), rig.frame.view.end());
         const std::vector<std::uint32_t> depth(rig.frame.depth.begin(),
                                                rig.frame.depth.begin() + kW * kH);

@@ -42,9 +42,14 @@ struct RenderRig {
     }
 
     FrameContext context() {
-        return FrameContext{frame,     mesh,        buttons,     maps, workers, values,   matrices,
-                            angles,    zoomScale,   frame.w / 2, frame.h / 2, area, nullptr,
-                            placement};
+        FrameContext c(frame, mesh, buttons, maps, workers, values, matrices);
+        c.angles = angles;
+        c.zoomScale = zoomScale;
+        c.centreX = frame.w / 2;
+        c.centreY = frame.h / 2;
+        c.area = area;
+        c.placement = placement;
+        return c;
     }
     void setMode(int mode) {
         buttons.button(ButtonId::DrModel).current = static_cast<std::uint8_t>(mode);

@@ -1,0 +1,92 @@
+// How the mode routines walk the mesh: the faces of a band task with each corner gathered by one
+// rule, the edges, and the targets they draw into. Internal to the mode routines
+// (render/mode_routines.h).
+//
+// Every face routine names how it makes one corner from a vertex index (corner(v), which may
+// return a reference into a per-frame array of render/frame_values.h or build a small vertex
+// from several) and what it draws with the three corners; forEachBandTriangle does the rest:
+// culling, the task's band test or face mask, storage order.
+#pragma once
+
+#include <cstdint>
+
+#include "model/mesh.h"
+#include "raster/raster.h"
+#include "render/band_task.h"
+#include "render/face_masks.h"
+#include "render/frame_context.h"
+#include "render/frame_values.h"
+
+namespace quorlane {
+
+inline RenderTarget fixedDepthTarget(const FrameContext& c) {
+    return {c.frame.view.data(), reinterpret_cast<std::int32_t*>(c.frame.depth.data()), c.frame.w,
+            c.frame.h};
+}
+
+inline FloatDepthTarget floatDepthTarget(const FrameContext& c) {
+    return {c.frame.view.data(), reinterpret_cast<float*>(c.frame.depth.data()), c.frame.w,
+            c.frame.h};
+}
+
+// Calls draw(face index, face) for every face that culling lets through and that passes
+// test(face), in storage order.
+template <typename Test, typename Draw>
+void forEachVisibleFaceThat(const FrameContext& c, Test test, Draw draw) {
+    const bool cull = c.buttons.isOn(ButtonId::Culling);
+    const Face* faces = c.mesh.faces.data();
+    const Vector3* normals = c.mesh.viewFaceNormals.data();
+    for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
+        if (passesCulling(cull, normals[f]) && test(faces[f])) draw(f, faces[f]);
+    }
+}
+
+// Calls draw(face index, face) for every face of the task in storage order: those its face
+// mask bit marks or, without masks, those that culling lets through and that pass the task's
+// band test (chosen once here, outside the loop over the faces).
+template <typename Draw>
+void forEachBandFace(const FrameContext& c, const BandTask& task, Draw draw) {
+    const Face* faces = c.mesh.faces.data();
+    if (task.faceMaskBit != 0) {
+        forEachMarkedFace(c.values.faceMasks.data(), c.mesh.faceCount, task.faceMaskBit,
+                          [&](std::uint32_t f) { draw(f, faces[f]); });
+        return;
+    }
+    const ScreenPoint* p = c.values.points.data();
+    const RenderBand& band = task.band;
+    switch (task.test) {
+        case BandTest::Rows:
+            forEachVisibleFaceThat(
+                c, [&](const Face& face) { return touchesBand(p, face, band); }, draw);
+            return;
+        case BandTest::Quadrant:
+            forEachVisibleFaceThat(
+                c, [&](const Face& face) { return touchesQuadrant(p, face, band); }, draw);
+            return;
+        case BandTest::WholeView:
+            forEachVisibleFaceThat(
+                c, [](const Face&) { return true; }, draw);
+            return;
+    }
+}
+
+// Calls draw(face index, corner(v0), corner(v1), corner(v2)) for every face of the task.
+template <typename Corner, typename Draw>
+void forEachBandTriangle(const FrameContext& c, const BandTask& task, Corner corner, Draw draw) {
+    forEachBandFace(c, task, [&](std::uint32_t f, const Face& face) {
+        draw(f, corner(face.v[0]), corner(face.v[1]), corner(face.v[2]));
+    });
+}
+
+inline bool insideView(const ScreenPoint& p, const FrameBuffers& frame) {
+    return p.x >= 0 && p.x < frame.w && p.y >= 0 && p.y < frame.h;
+}
+
+// Calls draw(a, b) with the vertex indices of the ends of every edge, in storage order.
+template <typename Draw>
+void forEachEdge(const FrameContext& c, Draw draw) {
+    const Edge* edges = c.mesh.edges.data();
+    for (std::uint32_t e = 0; e < c.mesh.edgeCount; ++e) draw(edges[e].a, edges[e].b);
+}
+
+}  // namespace quorlane

@@ -1,0 +1,39 @@
+// The band routines of the shading modes drawn so far, one family per file; the shading-mode
+// table (render/shading_modes.cpp) names which routine draws which mode. Each routine draws the
+// share of one band task of the frame (render/band_task.h).
+//
+// Back faces: with "culling" on, a face is drawn only when the sign bit of its view face
+// normal's z is set (z < 0 or -0.0; an edge-on face with +0.0 is skipped). Lines and nodes
+// ignore culling. Faces, edges and vertices are drawn in storage order.
+#pragma once
+
+#include "render/band_task.h"
+#include "render/frame_context.h"
+
+namespace quorlane {
+
+// One colour or interpolated light colours, no maps (render/shaded_modes.cpp).
+void drawFlatFaces(const FrameContext& context, const BandTask& task);        // 1
+void drawGouraudFaces(const FrameContext& context, const BandTask& task);     // 2
+void drawFloatDepthFaces(const FrameContext& context, const BandTask& task);  // 10
+
+// The map-reading modes of the halves (render/mapped_modes.cpp).
+void drawEnvMappedFaces(const FrameContext& context, const BandTask& task);       // 3
+void drawBumpFaces(const FrameContext& context, const BandTask& task);            // 4
+void drawTexturedFaces(const FrameContext& context, const BandTask& task);        // 5
+void drawLitTexturedFaces(const FrameContext& context, const BandTask& task);     // 6
+void drawDoubleTexturedFaces(const FrameContext& context, const BandTask& task);  // 7
+void drawBumpTexturedFaces(const FrameContext& context, const BandTask& task);    // 8
+
+// Lines and nodes, on the calling thread over the whole view (render/line_modes.cpp).
+void drawGouraudLines(const FrameContext& context, const BandTask& task);    // 9
+void drawEnvMappedLines(const FrameContext& context, const BandTask& task);  // 11
+void drawTexturedLines(const FrameContext& context, const BandTask& task);   // 12
+void drawWireFrame(const FrameContext& context, const BandTask& task);       // 13
+void drawNodes(const FrameContext& context, const BandTask& task);           // 14
+
+// The per-pixel lit modes of the quadrants (render/per_pixel_modes.cpp).
+void drawPhongFaces(const FrameContext& context, const BandTask& task);          // 15
+void drawPhongTexturedFaces(const FrameContext& context, const BandTask& task);  // 16
+
+}  // namespace quorlane
