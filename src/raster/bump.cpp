@@ -39,30 +39,9 @@ inline std::uint32_t bumpedEnvTexel(Fix24_8 s, Fix24_8 t, Fix24_8 e, Fix24_8 f,
 [[gnu::always_inline]] inline void bumpSpan(int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b,
                                             const std::uint32_t* env, const std::uint8_t* bump,
                                             const RenderTarget& target, int lo, int hi) {
-    if (y < lo || y >= hi) return;
-    const TexEnvSpanEnd *pl = &a, *pr = &b;
-    if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
-    const TexEnvSpanEnd &left = *pl, &right = *pr;
-    const int dx = right.x - left.x;
-    const Fix24_8 dz = maps::TruncatingDivisor(dx).step(std::int64_t{right.z.raw} - left.z.raw);
-    const auto [ds, dt, de, df] = roundedSpanSteps({left.s, left.t, left.e, left.f},
-                                                   {right.s, right.t, right.e, right.f}, dx);
-    const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, 0, target.width);
-    const int n = run.skipped;
-    Fix24_8 z = left.z.advancedBy(dz, n), s = left.s.advancedBy(ds, n);
-    Fix24_8 t = left.t.advancedBy(dt, n), e = left.e.advancedBy(de, n);
-    Fix24_8 f = left.f.advancedBy(df, n);
-    const std::size_t offset = maps::rowOffset(y, target.width);
-    std::uint32_t* pixels = target.pixels + offset;
-    std::int32_t* depth = target.depth + offset;
-    for (int x = run.first; x < run.end; ++x) {
-        maps::writeIfNearer(pixels[x], depth[x], z.raw, bumpedEnvTexel(s, t, e, f, env, bump));
-        z += dz;
-        s += ds;
-        t += dt;
-        e += de;
-        f += df;
-    }
+    maps::texEnvSpan(y, a, b, target, lo, hi, [&](Fix24_8 s, Fix24_8 t, Fix24_8 e, Fix24_8 f) {
+        return bumpedEnvTexel(s, t, e, f, env, bump);
+    });
 }
 
 // ---- Bump textured (perturbed environment texel times the texel) ---------------------------
@@ -71,42 +50,34 @@ struct BumpTexturedEdge {
     Fix24_8 x, z, s, t, e, f, s2, t2;
 };
 
+// The attributes of a span, stepped by the rounded single-precision quotients.
+struct BumpTexturedAttributes {
+    Fix24_8 z, s, t, e, f, s2, t2;
+};
+
 [[gnu::always_inline]] inline void bumpTexturedSpan(int y, const BumpTexturedSpanEnd& a,
                                                     const BumpTexturedSpanEnd& b,
                                                     const std::uint32_t* env,
                                                     const std::uint8_t* bump,
                                                     const std::uint32_t* texture,
                                                     const RenderTarget& target, int lo, int hi) {
-    if (y < lo || y >= hi) return;
-    const BumpTexturedSpanEnd *pl = &a, *pr = &b;
-    if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
-    const BumpTexturedSpanEnd &left = *pl, &right = *pr;
+    const maps::SpanRow<BumpTexturedSpanEnd> row = maps::spanRow(y, a, b, target, lo, hi);
+    if (!row.drawn) return;
+    const BumpTexturedSpanEnd &left = *row.left, &right = *row.right;
     const int dx = right.x - left.x;
     const auto [dz, ds, dt, de] = roundedSpanSteps({left.z, left.s, left.t, left.e},
                                                    {right.z, right.s, right.t, right.e}, dx);
     const auto [df, ds2, dt2, unused] = roundedSpanSteps(
         {left.f, left.s2, left.t2, Fix24_8{}}, {right.f, right.s2, right.t2, Fix24_8{}}, dx);
-    const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, 0, target.width);
-    const int n = run.skipped;
-    Fix24_8 z = left.z.advancedBy(dz, n), s = left.s.advancedBy(ds, n);
-    Fix24_8 t = left.t.advancedBy(dt, n), e = left.e.advancedBy(de, n);
-    Fix24_8 f = left.f.advancedBy(df, n), s2 = left.s2.advancedBy(ds2, n);
-    Fix24_8 t2 = left.t2.advancedBy(dt2, n);
-    const std::size_t offset = maps::rowOffset(y, target.width);
-    std::uint32_t* pixels = target.pixels + offset;
-    std::int32_t* depth = target.depth + offset;
-    for (int x = run.first; x < run.end; ++x) {
+    const BumpTexturedAttributes step{dz, ds, dt, de, df, ds2, dt2};
+    BumpTexturedAttributes v{left.z, left.s, left.t, left.e, left.f, left.s2, left.t2};
+    frame::advanceMembers(v, step, row.run.skipped);
+    for (int x = row.run.first; x < row.run.end; ++x) {
         // A black (out-of-map) environment texel stays black whatever the texel.
-        const std::uint32_t colour =
-            maps::modulateBytes(bumpedEnvTexel(s, t, e, f, env, bump), texture[texelIndex(s2, t2)]);
-        maps::writeIfNearer(pixels[x], depth[x], z.raw, colour);
-        z += dz;
-        s += ds;
-        t += dt;
-        e += de;
-        f += df;
-        s2 += ds2;
-        t2 += dt2;
+        const std::uint32_t colour = maps::modulateBytes(
+            bumpedEnvTexel(v.s, v.t, v.e, v.f, env, bump), texture[texelIndex(v.s2, v.t2)]);
+        maps::writeIfNearer(row.pixels[x], row.depth[x], v.z.raw, colour);
+        frame::advanceMembers(v, step, 1);
     }
 }
 
@@ -137,16 +108,6 @@ struct BumpTexturedFamily : frame::BandRows {
         return Edge{Fix24_8::fromInt(v.x),  Fix24_8::fromInt(v.z), Fix24_8::fromInt(v.s),
                     Fix24_8::fromInt(v.t),  Fix24_8::fromInt(v.e), Fix24_8::fromInt(v.f),
                     Fix24_8::fromInt(v.s2), Fix24_8::fromInt(v.t2)};
-    }
-    static void advance(Edge& e, const Step& s, int n) {
-        e.x = e.x.advancedBy(s.x, n);
-        e.z = e.z.advancedBy(s.z, n);
-        e.s = e.s.advancedBy(s.s, n);
-        e.t = e.t.advancedBy(s.t, n);
-        e.e = e.e.advancedBy(s.e, n);
-        e.f = e.f.advancedBy(s.f, n);
-        e.s2 = e.s2.advancedBy(s.s2, n);
-        e.t2 = e.t2.advancedBy(s.t2, n);
     }
     static BumpTexturedSpanEnd spanEnd(const Edge& e) {
         return BumpTexturedSpanEnd{e.x.floor(), e.z, e.s, e.t, e.e, e.f, e.s2, e.t2};

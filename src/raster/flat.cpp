@@ -92,10 +92,6 @@ struct FlatFamily : frame::BandRows {
     static Edge edgeStart(const Vertex& v) {
         return Edge{Fix22_10::fromInt(v.x), Fix22_10::fromInt(v.z)};
     }
-    static void advance(Edge& e, const Step& s, int n) {
-        e.x = e.x.advancedBy(s.x, n);
-        e.z = e.z.advancedBy(s.z, n);
-    }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
         flatSpan(y, FlatSpanEnd{longEdge.x.floor(), longEdge.z},
                  FlatSpanEnd{shortEdge.x.floor(), shortEdge.z}, colour, target, band.drawnRowLo(),

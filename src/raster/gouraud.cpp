@@ -180,13 +180,6 @@ struct GouraudFamily : frame::BandRows {
         return Edge{Fix24_8::fromInt(v.x), Fix24_8::fromInt(v.z), Fix24_8::fromInt(v.b),
                     Fix24_8::fromInt(v.g), Fix24_8::fromInt(v.r)};
     }
-    static void advance(Edge& e, const Step& s, int n) {
-        e.x = e.x.advancedBy(s.x, n);
-        e.z = e.z.advancedBy(s.z, n);
-        e.b = e.b.advancedBy(s.b, n);
-        e.g = e.g.advancedBy(s.g, n);
-        e.r = e.r.advancedBy(s.r, n);
-    }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
         auto end = [](const Edge& e) {
             return GouraudSpanEnd{e.x.floor(), e.b.floor(), e.g.floor(), e.r.floor(), e.z};

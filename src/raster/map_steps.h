@@ -165,6 +165,36 @@ inline void writeIfNearer(std::uint32_t& pixel, std::int32_t& depth, std::int32_
     pixel = (colour & nearer) | (before & ~nearer);
 }
 
+// One span of a map routine after the first steps of the span frame: the ends in order, the
+// columns it visits and the first entries of its row. Empty (drawn false) when the row lies
+// outside the drawn rows or no column of the span lies in the target.
+template <typename End>
+struct SpanRow {
+    bool drawn = false;
+    const End* left = nullptr;
+    const End* right = nullptr;
+    frame::ClippedSpan run;
+    std::uint32_t* pixels = nullptr;
+    std::int32_t* depth = nullptr;
+};
+
+// The span of ends a and b (in either order) on row y of a band drawing rows lo .. hi - 1.
+template <typename End>
+[[gnu::always_inline]] inline SpanRow<End> spanRow(int y, const End& a, const End& b,
+                                                   const RenderTarget& target, int lo, int hi) {
+    SpanRow<End> row;
+    if (y < lo || y >= hi) return row;
+    row.left = &a;
+    row.right = &b;
+    if (!frame::orderEndPointers(row.left, row.right, 0, target.width)) return row;
+    const std::size_t offset = rowOffset(y, target.width);
+    row.drawn = true;
+    row.run = frame::clipSpan(row.left->x, row.right->x, 0, target.width);
+    row.pixels = target.pixels + offset;
+    row.depth = target.depth + offset;
+    return row;
+}
+
 // Each of the four bytes (a byte * b byte) >> 8.
 inline std::uint32_t modulateBytes(std::uint32_t a, std::uint32_t b) {
     const __m128i zero = _mm_setzero_si128();
@@ -175,6 +205,33 @@ inline std::uint32_t modulateBytes(std::uint32_t a, std::uint32_t b) {
 }
 
 // ---- The walk of the double-textured and the plain bump routine -----------------------------
+
+// The attributes of their spans: z steps by the truncated quotient, the four map coordinates
+// by the rounded single-precision ones.
+struct TexEnvAttributes {
+    Fix24_8 z, s, t, e, f;
+};
+
+// One span of either routine; texel(s, t, e, f) gives a pixel's colour.
+template <typename Texel>
+[[gnu::always_inline]] inline void texEnvSpan(int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b,
+                                              const RenderTarget& target, int lo, int hi,
+                                              const Texel& texel) {
+    const SpanRow<TexEnvSpanEnd> row = spanRow(y, a, b, target, lo, hi);
+    if (!row.drawn) return;
+    const TexEnvSpanEnd &left = *row.left, &right = *row.right;
+    const int dx = right.x - left.x;
+    const auto [ds, dt, de, df] = roundedSpanSteps({left.s, left.t, left.e, left.f},
+                                                   {right.s, right.t, right.e, right.f}, dx);
+    const TexEnvAttributes step{TruncatingDivisor(dx).step(std::int64_t{right.z.raw} - left.z.raw),
+                                ds, dt, de, df};
+    TexEnvAttributes v{left.z, left.s, left.t, left.e, left.f};
+    frame::advanceMembers(v, step, row.run.skipped);
+    for (int x = row.run.first; x < row.run.end; ++x) {
+        writeIfNearer(row.pixels[x], row.depth[x], v.z.raw, texel(v.s, v.t, v.e, v.f));
+        frame::advanceMembers(v, step, 1);
+    }
+}
 
 struct TexEnvEdge {
     Fix24_8 x, z, s, t, e, f;
@@ -212,14 +269,6 @@ struct TexEnvFamily : frame::BandRows {
     static Edge edgeStart(const Vertex& v) {
         return Edge{Fix24_8::fromInt(v.x), Fix24_8::fromInt(v.z), Fix24_8::fromInt(v.s),
                     Fix24_8::fromInt(v.t), Fix24_8::fromInt(v.e), Fix24_8::fromInt(v.f)};
-    }
-    static void advance(Edge& e, const Step& s, int n) {
-        e.x = e.x.advancedBy(s.x, n);
-        e.z = e.z.advancedBy(s.z, n);
-        e.s = e.s.advancedBy(s.s, n);
-        e.t = e.t.advancedBy(s.t, n);
-        e.e = e.e.advancedBy(s.e, n);
-        e.f = e.f.advancedBy(s.f, n);
     }
     static TexEnvSpanEnd spanEnd(const Edge& e) {
         return TexEnvSpanEnd{e.x.floor(), e.z, e.s, e.t, e.e, e.f};

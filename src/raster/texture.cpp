@@ -36,28 +36,26 @@ constexpr bool inMap(const TexturedVertex& v) {
     return inMap(v.s) && inMap(v.t);
 }
 
+// The attributes of a span, stepped by the truncated quotients.
+struct TexturedAttributes {
+    Fix24_8 z, s, t;
+};
+
 void texturedSpan(int y, const TexturedSpanEnd& a, const TexturedSpanEnd& b,
                   const std::uint32_t* map, const RenderTarget& target, int lo, int hi) {
-    if (y < lo || y >= hi) return;
-    const TexturedSpanEnd *pl = &a, *pr = &b;
-    if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
-    const TexturedSpanEnd &left = *pl, &right = *pr;
+    const maps::SpanRow<TexturedSpanEnd> row = maps::spanRow(y, a, b, target, lo, hi);
+    if (!row.drawn) return;
+    const TexturedSpanEnd &left = *row.left, &right = *row.right;
     const TruncatingDivisor perPixel(right.x - left.x);
-    const Fix24_8 dz = perPixel.step(std::int64_t{right.z.raw} - left.z.raw);
-    const Fix24_8 ds = perPixel.step(std::int64_t{right.s.raw} - left.s.raw);
-    const Fix24_8 dt = perPixel.step(std::int64_t{right.t.raw} - left.t.raw);
-    const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, 0, target.width);
-    Fix24_8 z = left.z.advancedBy(dz, run.skipped);
-    Fix24_8 s = left.s.advancedBy(ds, run.skipped);
-    Fix24_8 t = left.t.advancedBy(dt, run.skipped);
-    const std::size_t offset = maps::rowOffset(y, target.width);
-    std::uint32_t* pixels = target.pixels + offset;
-    std::int32_t* depth = target.depth + offset;
-    for (int x = run.first; x < run.end; ++x) {
-        maps::writeIfNearer(pixels[x], depth[x], z.raw, map[texelIndex(s, t)]);
-        z += dz;
-        s += ds;
-        t += dt;
+    auto step = [&perPixel](Fix24_8 from, Fix24_8 to) {
+        return perPixel.step(std::int64_t{to.raw} - from.raw);
+    };
+    const TexturedAttributes d{step(left.z, right.z), step(left.s, right.s), step(left.t, right.t)};
+    TexturedAttributes v{left.z, left.s, left.t};
+    frame::advanceMembers(v, d, row.run.skipped);
+    for (int x = row.run.first; x < row.run.end; ++x) {
+        maps::writeIfNearer(row.pixels[x], row.depth[x], v.z.raw, map[texelIndex(v.s, v.t)]);
+        frame::advanceMembers(v, d, 1);
     }
 }
 
@@ -85,12 +83,6 @@ struct TexturedFamily : frame::BandRows {
     static Edge edgeStart(const Vertex& v) {
         return Edge{Fix24_8::fromInt(v.x), Fix24_8::fromInt(v.z), Fix24_8::fromInt(v.s),
                     Fix24_8::fromInt(v.t)};
-    }
-    static void advance(Edge& e, const Step& s, int n) {
-        e.x = e.x.advancedBy(s.x, n);
-        e.z = e.z.advancedBy(s.z, n);
-        e.s = e.s.advancedBy(s.s, n);
-        e.t = e.t.advancedBy(s.t, n);
     }
     static TexturedSpanEnd spanEnd(const Edge& e) {
         return TexturedSpanEnd{e.x.floor(), e.z, e.s, e.t};
@@ -142,10 +134,9 @@ void fillLitTexturedRun(std::uint32_t* pixels, std::int32_t* depth, int first, i
                                                    const LitTexturedSpanEnd& b,
                                                    const std::uint32_t* texture,
                                                    const RenderTarget& target, int lo, int hi) {
-    if (y < lo || y >= hi) return;
-    const LitTexturedSpanEnd *pl = &a, *pr = &b;
-    if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
-    const LitTexturedSpanEnd &left = *pl, &right = *pr;
+    const maps::SpanRow<LitTexturedSpanEnd> row = maps::spanRow(y, a, b, target, lo, hi);
+    if (!row.drawn) return;
+    const LitTexturedSpanEnd &left = *row.left, &right = *row.right;
     const TruncatingDivisor perPixel(right.x - left.x);
     // Lanes blue, green, red (24.8) and depth (25.7), and the map coordinates s, t (24.8).
     auto lightDepth = [](const LitTexturedSpanEnd& e) {
@@ -157,16 +148,15 @@ void fillLitTexturedRun(std::uint32_t* pixels, std::int32_t* depth, int first, i
     __m128i light = lightDepth(left), map = coordinates(left);
     const __m128i lightStep = perPixel.quotients(light, lightDepth(right));
     const __m128i mapStep = perPixel.quotients(map, coordinates(right));
-    const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, 0, target.width);
+    const frame::ClippedSpan run = row.run;
     if (run.skipped > 0) {
         light = maps::advancedLanes(light, lightStep, run.skipped);
         map = maps::advancedLanes(map, mapStep, run.skipped);
     }
     auto lane1 = [](__m128i v) { return _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 1)); };
-    const std::size_t offset = maps::rowOffset(y, target.width);
-    fillLitTexturedRun(target.pixels + offset, target.depth + offset, run.first, run.end, light,
-                       lightStep, Fix24_8::fromRaw(_mm_cvtsi128_si32(map)),
-                       Fix24_8::fromRaw(lane1(map)), Fix24_8::fromRaw(_mm_cvtsi128_si32(mapStep)),
+    fillLitTexturedRun(row.pixels, row.depth, run.first, run.end, light, lightStep,
+                       Fix24_8::fromRaw(_mm_cvtsi128_si32(map)), Fix24_8::fromRaw(lane1(map)),
+                       Fix24_8::fromRaw(_mm_cvtsi128_si32(mapStep)),
                        Fix24_8::fromRaw(lane1(mapStep)), texture);
 }
 
@@ -202,15 +192,6 @@ struct LitTexturedFamily : frame::BandRows {
                     Fix24_8::fromInt(v.g), Fix24_8::fromInt(v.r), Fix24_8::fromInt(v.s),
                     Fix24_8::fromInt(v.t)};
     }
-    static void advance(Edge& e, const Step& s, int n) {
-        e.x = e.x.advancedBy(s.x, n);
-        e.z = e.z.advancedBy(s.z, n);
-        e.b = e.b.advancedBy(s.b, n);
-        e.g = e.g.advancedBy(s.g, n);
-        e.r = e.r.advancedBy(s.r, n);
-        e.s = e.s.advancedBy(s.s, n);
-        e.t = e.t.advancedBy(s.t, n);
-    }
     static LitTexturedSpanEnd spanEnd(const Edge& e) {
         return LitTexturedSpanEnd{e.x.floor(), e.z, e.b, e.g, e.r, e.s, e.t};
     }
@@ -230,32 +211,9 @@ constexpr std::uint32_t kOpaqueByte = 0xFF000000u;
                                                       const std::uint32_t* texture,
                                                       const std::uint32_t* env,
                                                       const RenderTarget& target, int lo, int hi) {
-    if (y < lo || y >= hi) return;
-    const TexEnvSpanEnd *pl = &a, *pr = &b;
-    if (!frame::orderEndPointers(pl, pr, 0, target.width)) return;
-    const TexEnvSpanEnd &left = *pl, &right = *pr;
-    const int dx = right.x - left.x;
-    const Fix24_8 dz = TruncatingDivisor(dx).step(std::int64_t{right.z.raw} - left.z.raw);
-    const auto [ds, dt, de, df] = maps::roundedSpanSteps({left.s, left.t, left.e, left.f},
-                                                         {right.s, right.t, right.e, right.f}, dx);
-    const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, 0, target.width);
-    const int n = run.skipped;
-    Fix24_8 z = left.z.advancedBy(dz, n), s = left.s.advancedBy(ds, n);
-    Fix24_8 t = left.t.advancedBy(dt, n), e = left.e.advancedBy(de, n);
-    Fix24_8 f = left.f.advancedBy(df, n);
-    const std::size_t offset = maps::rowOffset(y, target.width);
-    std::uint32_t* pixels = target.pixels + offset;
-    std::int32_t* depth = target.depth + offset;
-    for (int x = run.first; x < run.end; ++x) {
-        const std::uint32_t colour =
-            maps::modulateBytes(texture[texelIndex(s, t)], env[texelIndex(e, f)]) | kOpaqueByte;
-        maps::writeIfNearer(pixels[x], depth[x], z.raw, colour);
-        z += dz;
-        s += ds;
-        t += dt;
-        e += de;
-        f += df;
-    }
+    maps::texEnvSpan(y, a, b, target, lo, hi, [&](Fix24_8 s, Fix24_8 t, Fix24_8 e, Fix24_8 f) {
+        return maps::modulateBytes(texture[texelIndex(s, t)], env[texelIndex(e, f)]) | kOpaqueByte;
+    });
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "raster/raster.h"
@@ -91,8 +93,70 @@ constexpr std::int64_t divideTruncated(std::int64_t n, std::int64_t d) {
     return (quotient ^ sign) - sign;
 }
 
-// What every band-limited family shares: the band test on the corners and the rows it
-// draws.
+// ---- Edges whose members are all fixed-point values ------------------------------------------
+
+namespace detail {
+
+// Converts to any member type, so that aggregate initialisation can count an edge's members.
+struct AnyMember {
+    template <typename T>
+    operator T() const;
+};
+
+template <typename T, typename... Members>
+constexpr int memberCount() {
+    if constexpr (requires { T{Members{}..., AnyMember{}}; }) {
+        return memberCount<T, Members..., AnyMember>();
+    } else {
+        return sizeof...(Members);
+    }
+}
+
+// The members of an aggregate of two to eight members, as a tuple of references.
+template <typename T>
+constexpr auto members(T& v) {
+    constexpr int n = memberCount<std::remove_const_t<T>>();
+    static_assert(n >= 2 && n <= 8, "an edge has two to eight members");
+    if constexpr (n == 2) {
+        auto& [m0, m1] = v;
+        return std::tie(m0, m1);
+    } else if constexpr (n == 3) {
+        auto& [m0, m1, m2] = v;
+        return std::tie(m0, m1, m2);
+    } else if constexpr (n == 4) {
+        auto& [m0, m1, m2, m3] = v;
+        return std::tie(m0, m1, m2, m3);
+    } else if constexpr (n == 5) {
+        auto& [m0, m1, m2, m3, m4] = v;
+        return std::tie(m0, m1, m2, m3, m4);
+    } else if constexpr (n == 6) {
+        auto& [m0, m1, m2, m3, m4, m5] = v;
+        return std::tie(m0, m1, m2, m3, m4, m5);
+    } else if constexpr (n == 7) {
+        auto& [m0, m1, m2, m3, m4, m5, m6] = v;
+        return std::tie(m0, m1, m2, m3, m4, m5, m6);
+    } else {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7] = v;
+        return std::tie(m0, m1, m2, m3, m4, m5, m6, m7);
+    }
+}
+
+}  // namespace detail
+
+// Every member of e advanced by n of the matching member of step (each a Fixed value, in its
+// own format): n rows of an edge, or n pixels of a span, in one go.
+template <typename Attributes>
+constexpr void advanceMembers(Attributes& e, const Attributes& step, int n) {
+    std::apply(
+        [&](auto&... value) {
+            std::apply([&](const auto&... d) { ((value = value.advancedBy(d, n)), ...); },
+                       detail::members(step));
+        },
+        detail::members(e));
+}
+
+// What every band-limited family shares: the band test on the corners, the rows it draws,
+// and (for edges whose members are all Fixed values) the stepping of an edge.
 struct BandRows {
     RenderBand band;
 
@@ -102,6 +166,10 @@ struct BandRows {
     }
     int rowBegin() const { return band.drawnRowLo(); }
     int rowEnd() const { return band.drawnRowHi(); }
+    template <typename Edge>
+    static void advance(Edge& e, const Edge& s, int n) {
+        advanceMembers(e, s, n);
+    }
 };
 
 // Steps 2 and 3 of the span frame: puts the ends in order (left.x < right.x, attributes carried
