@@ -88,11 +88,11 @@ struct Scene {
                             workers,
                             values,
                             matrices,
-                            ViewAngles{20, 30, 0},
+                            SpinAngles{20, 30, 0},
                             0.9f * kViewH / 2,
                             kViewW / 2,
                             kViewH / 2,
-                            AreaCorners{7, 7, kViewW - 7, kViewH - 7},
+                            TriangulationArea{7, 7, kViewW - 7, kViewH - 7},
                             &lights.pixel,
                             MergePlacement{}};
     }

@@ -62,7 +62,12 @@ enum RunStopOption : std::uint8_t { kStop = 0, kRun = 1 };
 enum CurObjectOption : std::uint8_t { kObjectFile = 0, kObjectHeart = 1, kObjectTetra = 2 };
 enum EditMeshOption : std::uint8_t { kEditOff = 0, kEditVertex = 1, kEditFace = 2, kEditEdge = 3 };
 enum SetTColOption : std::uint8_t { kColourWhite = 0, kColourBlack = 1 };
-enum BezierOption : std::uint8_t { kBezierOff = 0, kBezierPot = 1, kBezierCup = 2, kBezierSpoon = 3 };
+enum BezierOption : std::uint8_t {
+    kBezierOff = 0,
+    kBezierPot = 1,
+    kBezierCup = 2,
+    kBezierSpoon = 3
+};
 enum TdWhPosOption : std::uint8_t { kWhole = 0, kPosition = 1 };
 enum SpeedOption : std::uint8_t { kSpeedIdle = 0, kSpeedFull = 1 };
 enum LongPipeOption : std::uint8_t { kPipeOff = 0, kPipeEdit = 1, kPipeCalc = 2 };
@@ -70,12 +75,20 @@ enum LpBezBspOption : std::uint8_t { kPathBezier = 0, kPathBSpline = 1 };
 enum DrawNormOption : std::uint8_t { kNormalsOff = 0, kNormalsFace = 1, kNormalsVertex = 2 };
 enum NormCareOption : std::uint8_t { kCareOff = 0, kCareOn = 1 };
 
-// Windows virtual-key codes used by the panel and the window procedure.
+// Windows virtual-key codes used by the panel, the window procedure, the file chooser and the
+// message box.
 namespace vk {
-constexpr std::uint16_t kTab = 0x09, kEscape = 0x1B, kSpace = 0x20, kAdd = 0x6B, kSubtract = 0x6D;
+constexpr std::uint16_t kBackspace = 0x08, kTab = 0x09, kReturn = 0x0D, kEscape = 0x1B;
+constexpr std::uint16_t kSpace = 0x20, kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23, kHome = 0x24;
+constexpr std::uint16_t kUp = 0x26, kDown = 0x28, kDelete = 0x2E;
+constexpr std::uint16_t kAdd = 0x6B, kSubtract = 0x6D;
 constexpr std::uint16_t kF1 = 0x70;  // F1..F12 are 0x70..0x7B
-constexpr std::uint16_t f(int n) { return static_cast<std::uint16_t>(kF1 + n - 1); }
-constexpr std::uint16_t letter(char c) { return static_cast<std::uint16_t>(c); }
+constexpr std::uint16_t f(int n) {
+    return static_cast<std::uint16_t>(kF1 + n - 1);
+}
+constexpr std::uint16_t letter(char c) {
+    return static_cast<std::uint16_t>(c);
+}
 }  // namespace vk
 
 struct PanelButton {

@@ -10,17 +10,21 @@ struct ScreenSize {
     int width = 0, height = 0;
 };
 
+// The strip of client rows above the view that holds the mode name and the progress messages.
+// The client area is the screen size plus these rows: the view starts at client row 30.
+inline constexpr int kStatusStripHeight = 30;
+
 enum class EventType : std::uint8_t {
-    KeyDown,    // key: a Windows virtual-key code
-    Char,       // key: the character a key press typed (for text entry in the file chooser)
-    LeftDown,   // x, y: client point
+    KeyDown,   // key: a Windows virtual-key code
+    Char,      // key: the character a key press typed (for text entry in the file chooser)
+    LeftDown,  // x, y: client point
     LeftUp,
     RightDown,
     RightUp,
     MouseMove,
-    Paint,      // the window needs its contents again
-    Destroy,    // the window was closed
-    Quit,       // the quit message; exitCode says how the program ends
+    Paint,    // the window needs its contents again
+    Destroy,  // the window was closed
+    Quit,     // the quit message; exitCode says how the program ends
 };
 
 struct Event {
@@ -40,7 +44,7 @@ struct Event {
 };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Creates the window with a client area of the given size. False when it cannot.

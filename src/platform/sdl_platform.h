@@ -23,8 +23,8 @@ class SdlPlatform : public Platform {
 
     // Starts SDL's video subsystem. False (with SDL's reason on stderr) when there is no display.
     bool initialise();
-    // The largest even screen size whose window (client area width x (height + 30) plus the
-    // decorations) fits the usable area of the first display. Needs initialise().
+    // The largest even screen size whose window (client area width x (height + kStatusStripHeight)
+    // plus the decorations) fits the usable area of the first display. Needs initialise().
     ScreenSize fittingScreenSize();
 
     bool openWindow(int clientWidth, int clientHeight, const char* title) override;

@@ -29,7 +29,7 @@ void markAreaHandle(std::uint8_t* mask, std::size_t p, AreaCorner corner) {
     mask[(p >> 2) + bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
 }
 
-void drawTriangulationAreaOverlay(FrameBuffers& frame, const AreaCorners& area) {
+void drawTriangulationAreaOverlay(FrameBuffers& frame, const TriangulationArea& area) {
     std::memset(frame.areaHandleMask.data(), 0, frame.areaHandleMask.size());
     const int x1 = roundToInt(area.x1), y1 = roundToInt(area.y1);
     const int x2 = roundToInt(area.x2), y2 = roundToInt(area.y2);

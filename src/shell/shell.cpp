@@ -35,29 +35,26 @@ void advanceSpin(Workbench& b) {
     std::uint8_t step = t.current(ButtonId::RunStop) == kRun ? 1 : 0;
     if (t.current(ButtonId::EditMesh) != kEditOff) step = 0;
     switch (t.current(ButtonId::Rotary)) {
-        case kRotaryY: b.angles.y = static_cast<std::uint8_t>(b.angles.y + step); break;
-        case kRotaryX: b.angles.x = static_cast<std::uint8_t>(b.angles.x + step); break;
-        case kRotaryZ: b.angles.z = static_cast<std::uint8_t>(b.angles.z + step); break;
-        default: break;
+        case kRotaryY:
+            b.angles.y = static_cast<std::uint8_t>(b.angles.y + step);
+            break;
+        case kRotaryX:
+            b.angles.x = static_cast<std::uint8_t>(b.angles.x + step);
+            break;
+        case kRotaryZ:
+            b.angles.z = static_cast<std::uint8_t>(b.angles.z + step);
+            break;
+        default:
+            break;
     }
 }
 
 // What one frame reads and writes, from the workbench.
 FrameContext frameContext(Workbench& b) {
-    return FrameContext{b.frame,
-                        b.mesh,
-                        b.buttons,
-                        b.maps,
-                        b.workers,
-                        b.frameValues,
-                        b.viewMatrices,
-                        ViewAngles{b.angles.y, b.angles.x, b.angles.z},
-                        b.zoomScale,
-                        b.view.centreX,
-                        b.view.centreY,
-                        AreaCorners{b.area.x1, b.area.y1, b.area.x2, b.area.y2},
-                        &b.lights.pixel,
-                        b.placement};
+    return FrameContext{b.frame,         b.mesh,         b.buttons,      b.maps,
+                        b.workers,       b.frameValues,  b.viewMatrices, b.angles,
+                        b.zoomScale,     b.view.centreX, b.view.centreY, b.area,
+                        &b.lights.pixel, b.placement};
 }
 
 }  // namespace
@@ -97,8 +94,7 @@ std::optional<int> Shell::startup() {
     if (auto status = loadFirstObject()) return status;
     prepareCurrentObject(ctx, true);
     setUpLightsAtStart(b.lights, b.maps.light.data(), b.maps.env.data());
-    buildStartMaps(b.maps, static_cast<BumpsOption>(b.buttons.current(ButtonId::Bumps)),
-                   b.random);
+    buildStartMaps(b.maps, static_cast<BumpsOption>(b.buttons.current(ButtonId::Bumps)), b.random);
     redrawPanel(ctx);
     return std::nullopt;
 }
@@ -153,6 +149,8 @@ bool Shell::runPass() {
     return true;
 }
 
-void Shell::shutdown() { freeMesh(bench_->mesh, false); }
+void Shell::shutdown() {
+    freeMesh(bench_->mesh, false);
+}
 
 }  // namespace quorlane

@@ -27,9 +27,9 @@ struct RenderRig {
     WorkerPool workers{4};
     FrameValues values;
     ViewMatrices matrices;
-    ViewAngles angles;
+    SpinAngles angles;
     float zoomScale;
-    AreaCorners area;
+    TriangulationArea area;
     MergePlacement placement;
 
     RenderRig(int w, int h) : zoomScale(h / 2.0f) {
@@ -42,9 +42,9 @@ struct RenderRig {
     }
 
     FrameContext context() {
-        return FrameContext{frame,     mesh,        buttons,     maps, workers, values,   matrices,
-                            angles,    zoomScale,   frame.w / 2, frame.h / 2, area, nullptr,
-                            placement};
+        return FrameContext{frame,       mesh,     buttons, maps,      workers,
+                            values,      matrices, angles,  zoomScale, frame.w / 2,
+                            frame.h / 2, area,     nullptr, placement};
     }
     void setMode(int mode) {
         buttons.button(ButtonId::DrModel).current = static_cast<std::uint8_t>(mode);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <random>
 
+#include "model/settings.h"
+
 namespace quorlane {
 namespace {
 
@@ -34,8 +36,7 @@ Event ofType(EventType type, int exitCode = 0) {
     e.exitCode = exitCode;
     return e;
 }
-constexpr std::uint16_t kReturn = 0x0D, kDown = 0x28, kUp = 0x26, kTab = 0x09, kEscape = 0x1B;
-constexpr std::uint16_t kBackspace = 0x08, kEnd = 0x23;
+using vk::kBackspace, vk::kDown, vk::kEnd, vk::kEscape, vk::kReturn, vk::kTab, vk::kUp;
 
 // Client y of the middle of listing row `row` (the chooser covers the view from client row 30).
 int rowY(int row) {
