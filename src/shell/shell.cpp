@@ -28,8 +28,8 @@ bool allocateRunBuffers(Workbench& b) {
 void advanceSpin(Workbench& b) {
     const ButtonTable& t = b.buttons;
     if (t.current(ButtonId::LongPipe) == kPipeEdit || t.current(ButtonId::Rotary) == kRotaryCust) {
-        b.angles.y = static_cast<std::uint8_t>(b.gestures.rotationOffsetY);
-        b.angles.x = static_cast<std::uint8_t>(b.gestures.rotationOffsetX);
+        b.angles.y = static_cast<std::uint8_t>(b.gestures.rotation.offsetY);
+        b.angles.x = static_cast<std::uint8_t>(b.gestures.rotation.offsetX);
         return;
     }
     std::uint8_t step = t.current(ButtonId::RunStop) == kRun ? 1 : 0;

@@ -17,6 +17,7 @@
 #include "render/frame_context.h"
 #include "render/frame_values.h"
 #include "render/transform.h"
+#include "shell/gesture_state.h"
 #include "shell/panel.h"
 #include "shell/status.h"
 #include "shell/view_geometry.h"
@@ -36,19 +37,6 @@ struct WindowImages {
                status.allocate(kStatusW * kStatusH) && sideArea.allocate(kSideW * kSideH) &&
                modeName.allocate(kModeNameW * kModeNameH);
     }
-};
-
-// The mouse gestures in progress.
-struct GestureState {
-    Point16 rotationPress;  // x of 0: no rotation drag
-    std::uint16_t rotationOffsetX = 0, rotationOffsetY = 0;
-    bool rightDrag = false;
-    Point16 rightLast;
-    int areaCorner = 0;       // 0 none, 1 second corner, 2 first corner
-    int placementHandle = 0;  // 0 none, 1..3
-    bool controlPointDrag = false;
-    std::uint32_t controlPoint = 0;
-    Point16 controlPress, controlCurrent;
 };
 
 struct Workbench {
