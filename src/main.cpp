@@ -44,23 +44,23 @@ int runWindowed(const CommandLine& line) {
     return runInteractive(shell);
 }
 
-int runScript(const CommandLine& line, std::istream& script) {
+int runScript(const CommandLine& line, std::istream& script, const std::string& name) {
     HeadlessPlatform platform(std::cout);
     ScriptAnswers answers;
     Shell shell(platform, answers, line.screen.value_or(kHeadlessScreen), line.start);
     ScriptRunner runner(shell, platform, answers, std::cout, std::cerr);
-    return runner.run(script);
+    return runner.run(script, name);
 }
 
 int runHeadless(const CommandLine& line) {
     const std::string& path = *line.headlessScript;
-    if (path == "-") return runScript(line, std::cin);
+    if (path == "-") return runScript(line, std::cin, path);
     std::ifstream script(path);
     if (!script) {
-        std::cerr << "quorlane: cannot read the script '" << path << "'\n";
+        std::cerr << cannotReadScript(path) << '\n';
         return kWrongCommandLine;
     }
-    return runScript(line, script);
+    return runScript(line, script, path);
 }
 
 }  // namespace
