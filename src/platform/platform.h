@@ -27,6 +27,9 @@ enum class EventType : std::uint8_t {
     Quit,     // the quit message; exitCode says how the program ends
 };
 
+// The look of a message box.
+enum class MessageKind : std::uint8_t { Error, Information };
+
 struct Event {
     EventType type = EventType::Paint;
     std::uint16_t key = 0;
@@ -58,8 +61,11 @@ class Platform {
     virtual bool pollEvent(Event& event) = 0;
     // Puts the quit message at the end of the queue.
     virtual void postQuit(int exitCode) = 0;
-    // An error message box with the given text and no caption of its own.
-    virtual void messageBox(const char* text) = 0;
+    // A message box with the given text and no caption of its own. It returns once the user
+    // has closed it (or at once where no box can be shown).
+    virtual void messageBox(const char* text, MessageKind kind) = 0;
+    // An error box.
+    void messageBox(const char* text) { messageBox(text, MessageKind::Error); }
     // Told whenever a progress message is shown (the pixels arrive through present).
     virtual void progressShown(const char* text) = 0;
     // Told when the progress strip is wiped.

@@ -245,10 +245,8 @@ void SdlPlatform::postQuit(int exitCode) {
     pending_.push_back(quit);
 }
 
-void SdlPlatform::messageBox(const char* text) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "", text, nullptr) != 0) {
-        std::fprintf(stderr, "%s\n", text);  // no way to show a box: keep the text visible
-    }
+void SdlPlatform::messageBox(const char* text, MessageKind) {
+    std::fprintf(stderr, "%s\n", text);
 }
 
 void SdlPlatform::sleepMilliseconds(int ms) {

@@ -189,5 +189,14 @@ TEST_F(DummyWindow, PostedQuitComesAfterTheEventsAlreadyWaiting) {
     EXPECT_EQ(seen[2].key, 0x20);
 }
 
+// The backend prints every box, with or without a window; the shell draws it in the window.
+TEST(SdlMessageBox, PrintsTheTextToStandardError) {
+    SdlPlatform platform;
+    ::testing::internal::CaptureStderr();
+    platform.messageBox("Memory fail.");
+    platform.messageBox("Done.", MessageKind::Information);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Memory fail.\nDone.\n");
+}
+
 }  // namespace
 }  // namespace quorlane

@@ -265,7 +265,7 @@ class PlaybackPlatform : public Platform {
         return true;
     }
     void postQuit(int exitCode) override { quits.push_back(exitCode); }
-    void messageBox(const char*) override {}
+    void messageBox(const char*, MessageKind) override {}
     void progressShown(const char*) override {}
     void progressCleared() override {}
     void sleepMilliseconds(int) override {

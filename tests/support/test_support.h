@@ -11,7 +11,7 @@ namespace quorlane::testing {
 
 // A Feedback that records what it is told.
 class RecordingFeedback : public Feedback {
-public:
+  public:
     void showMessage(const char* text) override;
     void showStatus(const char* text) override;
     void clearStatusStrip() override;
@@ -20,7 +20,7 @@ public:
     std::vector<std::string> statuses;
     int clears = 0;
 
-private:
+  private:
     std::mutex mutex_;
 };
 
@@ -42,13 +42,14 @@ namespace quorlane::testing {
 
 // A Platform that keeps the client area in memory and records what the shell asks of it.
 class FakePlatform : public Platform {
-public:
+  public:
     bool openWindow(int clientWidth, int clientHeight, const char* title) override;
     void present(const std::uint32_t* pixels, int width, int height, int x, int y) override;
     void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) override;
     bool pollEvent(Event& event) override;
     void postQuit(int exitCode) override;
-    void messageBox(const char* text) override { messages.emplace_back(text); }
+    using Platform::messageBox;
+    void messageBox(const char* text, MessageKind) override { messages.emplace_back(text); }
     void progressShown(const char* text) override { statuses.emplace_back(text); }
     void progressCleared() override {}
     void sleepMilliseconds(int) override { ++sleeps; }
@@ -71,7 +72,7 @@ public:
 
 // A dialog that answers from a list; nothing queued means cancel.
 class FakeDialog : public OpenFileDialog {
-public:
+  public:
     std::optional<std::string> open(const std::vector<FileFilter>&) override {
         ++opened;
         if (answers.empty()) return std::nullopt;
