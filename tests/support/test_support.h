@@ -24,8 +24,12 @@ class RecordingFeedback : public Feedback {
     std::mutex mutex_;
 };
 
-// The corpus folder, or "" (with a note on stderr) when it is absent.
+// The folder of the shared corpus of object files, or "" when it is absent.
 std::string corpusDir();
+// Why the tests of the corpus are skipped, naming the folder they looked for. Tests that read
+// the corpus skip with it (GTEST_SKIP), so that a missing corpus shows in the test output and
+// as skipped tests in ctest's summary rather than as a pass.
+std::string corpusAbsentReason();
 
 // A path in the temporary folder that no other test process uses: the name with this
 // process's id.
