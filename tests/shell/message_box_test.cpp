@@ -10,6 +10,7 @@
 
 #include "model/settings.h"
 #include "shell/text.h"
+#include "support/test_support.h"
 
 namespace quorlane {
 namespace {
@@ -18,18 +19,8 @@ using L = MessageBoxLayout;
 
 const ViewGeometry kView = computeViewGeometry({1920, 1080});  // view 1520 x 980 at (0, 30)
 
-Event key(std::uint16_t code) {
-    Event e;
-    e.type = EventType::KeyDown;
-    e.key = code;
-    return e;
-}
-Event ofType(EventType type, int exitCode = 0) {
-    Event e;
-    e.type = type;
-    e.exitCode = exitCode;
-    return e;
-}
+using testing::key;
+using testing::ofType;
 // A client point of the OK button, offset from its top left.
 Event onOk(const MessageBoxLayout& l, EventType type, int dx = 1, int dy = 1) {
     return Event::mouse(type, l.x + l.okX + dx, l.y + l.okY + dy);
@@ -177,54 +168,7 @@ TEST(MessageBoxDrawing, APressedOkLooksPressed) {
     EXPECT_NE(drawn(s), up);
 }
 
-// Events waiting when the box opens come from `waiting`; `later` arrive while it is shown.
-class PlaybackPlatform : public Platform {
-  public:
-    bool openWindow(int, int, const char*) override { return windowOpens; }
-    void present(const std::uint32_t* pixels, int width, int height, int x, int y) override {
-        ++presents;
-        lastX = x;
-        lastY = y;
-        lastW = width;
-        lastH = height;
-        lastImage.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
-    }
-    void paintRect(int, int, int, int, std::uint32_t) override { ++paints; }
-    bool pollEvent(Event& event) override {
-        ++polls;
-        if (!waiting.empty()) {
-            event = waiting.front();
-            waiting.pop_front();
-            return true;
-        }
-        if (!waitingTaken) {
-            waitingTaken = true;
-            return false;
-        }
-        if (later.empty()) return false;
-        event = later.front();
-        later.pop_front();
-        return true;
-    }
-    void postQuit(int exitCode) override { quits.push_back(exitCode); }
-    using Platform::messageBox;
-    void messageBox(const char* text, MessageKind) override { printed.emplace_back(text); }
-    void progressShown(const char*) override {}
-    void progressCleared() override {}
-    void sleepMilliseconds(int) override {
-        // A test whose events do not close the box must still end.
-        if (++sleeps == 1000) later.push_back(ofType(EventType::Destroy));
-    }
-
-    bool windowOpens = true;
-    std::deque<Event> waiting, later;
-    bool waitingTaken = false;
-    std::vector<std::string> printed;
-    std::vector<int> quits;
-    std::vector<std::uint32_t> lastImage;
-    int presents = 0, paints = 0, polls = 0, sleeps = 0, lastX = -1, lastY = -1, lastW = 0,
-        lastH = 0;
-};
+using testing::PlaybackPlatform;
 
 TEST(DrawnMessageBoxes, BeforeTheWindowOpensTheMessageIsOnlyPrinted) {
     PlaybackPlatform inner;
@@ -245,7 +189,7 @@ TEST(DrawnMessageBoxes, ShowTheBoxUntilReturnAndDropWhatWasWaiting) {
     const MessageBoxLayout l = layOutMessageBox("Memory fail.", kView);
     // A Return and a click that came in before the box showed do not close it unseen.
     inner.waiting = {key(vk::kReturn), onOk(l, EventType::LeftDown), onOk(l, EventType::LeftUp)};
-    inner.later = {key(vk::letter('Q')), key(vk::kReturn), key(vk::kEscape)};
+    inner.queue = {key(vk::letter('Q')), key(vk::kReturn), key(vk::kEscape)};
     boxes.messageBox("Memory fail.");
     EXPECT_EQ(inner.printed, std::vector<std::string>{"Memory fail."});
     EXPECT_GE(inner.presents, 1);
@@ -258,7 +202,7 @@ TEST(DrawnMessageBoxes, ShowTheBoxUntilReturnAndDropWhatWasWaiting) {
         drawMessageBox(MessageBoxState("Memory fail.", MessageKind::Error, kView), expected.data());
         return expected;
     }());
-    EXPECT_EQ(inner.later.size(), 1u);  // the Escape after the closing Return is not taken
+    EXPECT_EQ(inner.queue.size(), 1u);  // the Escape after the closing Return is not taken
     EXPECT_LT(inner.sleeps, 1000);
     EXPECT_TRUE(inner.quits.empty());
 }
@@ -268,7 +212,7 @@ TEST(DrawnMessageBoxes, AClosedWindowClosesTheBoxAndQuitsAfterIt) {
         PlaybackPlatform inner;
         DrawnMessageBoxes boxes(inner, kView);
         ASSERT_TRUE(boxes.openWindow(1920, 1110, "t"));
-        (whileWaiting ? inner.waiting : inner.later).push_back(ofType(EventType::Destroy));
+        (whileWaiting ? inner.waiting : inner.queue).push_back(ofType(EventType::Destroy));
         boxes.messageBox("Memory fail.");
         EXPECT_EQ(inner.quits, std::vector<int>{0}) << whileWaiting;
         EXPECT_LT(inner.sleeps, 1000) << whileWaiting;

@@ -17,12 +17,7 @@ Event at(EventType type, int x, int y) {
     return Event::mouse(type, x, y);
 }
 
-Event key(std::uint16_t code) {
-    Event e;
-    e.type = EventType::KeyDown;
-    e.key = code;
-    return e;
-}
+using testing::key;
 
 class ShellTest : public ::testing::Test {
   protected:

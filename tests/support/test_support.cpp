@@ -74,6 +74,35 @@ bool FakePlatform::pollEvent(Event& event) {
     return true;
 }
 
+void PlaybackPlatform::present(const std::uint32_t* pixels, int width, int height, int x, int y) {
+    ++presents;
+    lastX = x;
+    lastY = y;
+    lastW = width;
+    lastH = height;
+    lastImage.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+}
+
+bool PlaybackPlatform::pollEvent(Event& event) {
+    ++polls;
+    std::deque<Event>& from = waiting.empty() ? queue : waiting;
+    if (from.empty() || (&from == &queue && !waitingTaken)) {
+        waitingTaken = true;
+        return false;
+    }
+    event = from.front();
+    from.pop_front();
+    return true;
+}
+
+void PlaybackPlatform::sleepMilliseconds(int) {
+    if (++sleeps == 1000) {
+        Event destroy;
+        destroy.type = EventType::Destroy;
+        queue.push_back(destroy);
+    }
+}
+
 void FakePlatform::postQuit(int exitCode) {
     Event e;
     e.type = EventType::Quit;

@@ -74,6 +74,46 @@ class FakePlatform : public Platform {
     int sleeps = 0;
 };
 
+// Events for the tests that feed the shell or its dialogs.
+inline Event key(std::uint16_t code) {
+    Event e;
+    e.type = EventType::KeyDown;
+    e.key = code;
+    return e;
+}
+inline Event ofType(EventType type, int exitCode = 0) {
+    Event e;
+    e.type = type;
+    e.exitCode = exitCode;
+    return e;
+}
+
+// A platform for the modal loops of the file chooser and the message box: the events of
+// `waiting` are there when a loop starts (one poll comes back empty after them), those of
+// `queue` arrive while it runs; what was presented last and the posted quits are kept.
+class PlaybackPlatform : public Platform {
+  public:
+    bool openWindow(int, int, const char*) override { return windowOpens; }
+    void present(const std::uint32_t* pixels, int width, int height, int x, int y) override;
+    void paintRect(int, int, int, int, std::uint32_t) override {}
+    bool pollEvent(Event& event) override;
+    void postQuit(int exitCode) override { quits.push_back(exitCode); }
+    using Platform::messageBox;
+    void messageBox(const char* text, MessageKind) override { printed.emplace_back(text); }
+    void progressShown(const char*) override {}
+    void progressCleared() override {}
+    // A loop that the events do not end still ends: the 1000th sleep closes the window.
+    void sleepMilliseconds(int) override;
+
+    bool windowOpens = true;
+    std::deque<Event> waiting, queue;
+    bool waitingTaken = false;
+    std::vector<std::string> printed;
+    std::vector<int> quits;
+    std::vector<std::uint32_t> lastImage;
+    int presents = 0, polls = 0, sleeps = 0, lastX = -1, lastY = -1, lastW = 0, lastH = 0;
+};
+
 // A dialog that answers from a list; nothing queued means cancel.
 class FakeDialog : public OpenFileDialog {
   public:
