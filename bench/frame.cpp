@@ -83,11 +83,11 @@ struct Scene {
     }
     FrameContext context() {
         FrameContext c(frame, mesh, buttons, maps, workers, values, matrices);
-        c.angles = ViewAngles{20, 30, 0};
+        c.angles = SpinAngles{20, 30, 0};
         c.zoomScale = 0.9f * kViewH / 2;
         c.centreX = kViewW / 2;
         c.centreY = kViewH / 2;
-        c.area = AreaCorners{7, 7, kViewW - 7, kViewH - 7};
+        c.area = TriangulationArea{7, 7, kViewW - 7, kViewH - 7};
         c.pixelLights = &lights.pixel;
         return c;
     }

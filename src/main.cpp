@@ -10,6 +10,7 @@
 #include "platform/sdl_platform.h"
 #include "shell/command_line.h"
 #include "shell/file_chooser.h"
+#include "shell/message_box.h"
 #include "shell/script_answers.h"
 #include "shell/script_runner.h"
 #include "shell/shell.h"
@@ -31,36 +32,38 @@ int runInteractive(Shell& shell) {
 }
 
 int runWindowed(const CommandLine& line) {
-    SdlPlatform platform;
-    if (!platform.initialise()) return kNoDisplay;  // it has printed SDL's reason
-    const ScreenSize screen = line.screen ? *line.screen : platform.fittingScreenSize();
+    SdlPlatform sdl;
+    if (!sdl.initialise()) return kNoDisplay;  // it has printed SDL's reason
+    const ScreenSize screen = line.screen ? *line.screen : sdl.fittingScreenSize();
     if (screen.width < kMinimumScreen.width || screen.height < kMinimumScreen.height) {
         std::cerr << "quorlane: the display is too small for the window (" << screen.width << "x"
                   << screen.height << ")\n";
         return kNoDisplay;
     }
-    FileChooser chooser(platform, computeViewGeometry(screen));
+    const ViewGeometry view = computeViewGeometry(screen);
+    DrawnMessageBoxes platform(sdl, view);
+    FileChooser chooser(platform, view);
     Shell shell(platform, chooser, screen, line.start);
     return runInteractive(shell);
 }
 
-int runScript(const CommandLine& line, std::istream& script) {
+int runScript(const CommandLine& line, std::istream& script, const std::string& name) {
     HeadlessPlatform platform(std::cout);
     ScriptAnswers answers;
     Shell shell(platform, answers, line.screen.value_or(kHeadlessScreen), line.start);
     ScriptRunner runner(shell, platform, answers, std::cout, std::cerr);
-    return runner.run(script);
+    return runner.run(script, name);
 }
 
 int runHeadless(const CommandLine& line) {
     const std::string& path = *line.headlessScript;
-    if (path == "-") return runScript(line, std::cin);
+    if (path == "-") return runScript(line, std::cin, path);
     std::ifstream script(path);
     if (!script) {
-        std::cerr << "quorlane: cannot read the script '" << path << "'\n";
+        std::cerr << cannotReadScript(path) << '\n';
         return kWrongCommandLine;
     }
-    return runScript(line, script);
+    return runScript(line, script, path);
 }
 
 }  // namespace

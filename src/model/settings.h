@@ -75,9 +75,13 @@ enum LpBezBspOption : std::uint8_t { kPathBezier = 0, kPathBSpline = 1 };
 enum DrawNormOption : std::uint8_t { kNormalsOff = 0, kNormalsFace = 1, kNormalsVertex = 2 };
 enum NormCareOption : std::uint8_t { kCareOff = 0, kCareOn = 1 };
 
-// Windows virtual-key codes used by the panel and the window procedure.
+// Windows virtual-key codes used by the panel, the window procedure, the file chooser and the
+// message box.
 namespace vk {
-constexpr std::uint16_t kTab = 0x09, kEscape = 0x1B, kSpace = 0x20, kAdd = 0x6B, kSubtract = 0x6D;
+constexpr std::uint16_t kBackspace = 0x08, kTab = 0x09, kReturn = 0x0D, kEscape = 0x1B;
+constexpr std::uint16_t kSpace = 0x20, kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23, kHome = 0x24;
+constexpr std::uint16_t kUp = 0x26, kDown = 0x28, kDelete = 0x2E;
+constexpr std::uint16_t kAdd = 0x6B, kSubtract = 0x6D;
 constexpr std::uint16_t kF1 = 0x70;  // F1..F12 are 0x70..0x7B
 constexpr std::uint16_t f(int n) {
     return static_cast<std::uint16_t>(kF1 + n - 1);

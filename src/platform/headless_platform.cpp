@@ -56,7 +56,7 @@ void HeadlessPlatform::postQuit(int exitCode) {
     queue_.push_back(quit);
 }
 
-void HeadlessPlatform::messageBox(const char* text) {
+void HeadlessPlatform::messageBox(const char* text, MessageKind) {
     std::lock_guard lock(printMutex_);
     printLine("message: ", text);
 }

@@ -25,7 +25,9 @@ class HeadlessPlatform : public Platform {
     void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) override;
     bool pollEvent(Event& event) override;
     void postQuit(int exitCode) override;
-    void messageBox(const char* text) override;
+    using Platform::messageBox;
+    // Prints "message: TEXT" whatever the kind.
+    void messageBox(const char* text, MessageKind kind) override;
     // Prints the text once for as long as it stays shown: workers that show the same message
     // at the same time, or again before it is cleared, print nothing more.
     void progressShown(const char* text) override;

@@ -10,18 +10,25 @@ struct ScreenSize {
     int width = 0, height = 0;
 };
 
+// The strip of client rows above the view that holds the mode name and the progress messages.
+// The client area is the screen size plus these rows: the view starts at client row 30.
+inline constexpr int kStatusStripHeight = 30;
+
 enum class EventType : std::uint8_t {
-    KeyDown,    // key: a Windows virtual-key code
-    Char,       // key: the character a key press typed (for text entry in the file chooser)
-    LeftDown,   // x, y: client point
+    KeyDown,   // key: a Windows virtual-key code
+    Char,      // key: the character a key press typed (for text entry in the file chooser)
+    LeftDown,  // x, y: client point
     LeftUp,
     RightDown,
     RightUp,
     MouseMove,
-    Paint,      // the window needs its contents again
-    Destroy,    // the window was closed
-    Quit,       // the quit message; exitCode says how the program ends
+    Paint,    // the window needs its contents again
+    Destroy,  // the window was closed
+    Quit,     // the quit message; exitCode says how the program ends
 };
+
+// The look of a message box.
+enum class MessageKind : std::uint8_t { Error, Information };
 
 struct Event {
     EventType type = EventType::Paint;
@@ -40,7 +47,7 @@ struct Event {
 };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Creates the window with a client area of the given size. False when it cannot.
@@ -54,8 +61,11 @@ public:
     virtual bool pollEvent(Event& event) = 0;
     // Puts the quit message at the end of the queue.
     virtual void postQuit(int exitCode) = 0;
-    // An error message box with the given text and no caption of its own.
-    virtual void messageBox(const char* text) = 0;
+    // A message box with the given text and no caption of its own. It returns once the user
+    // has closed it (or at once where no box can be shown).
+    virtual void messageBox(const char* text, MessageKind kind) = 0;
+    // An error box.
+    void messageBox(const char* text) { messageBox(text, MessageKind::Error); }
     // Told whenever a progress message is shown (the pixels arrive through present).
     virtual void progressShown(const char* text) = 0;
     // Told when the progress strip is wiped.

@@ -10,9 +10,6 @@ namespace quorlane {
 
 namespace {
 
-// Rows above the view that the client area has beyond the screen size (mode name, status).
-constexpr int kTopStripRows = 30;
-
 struct KeyPair {
     SDL_Keycode sdl;
     std::uint16_t vk;
@@ -170,7 +167,7 @@ ScreenSize SdlPlatform::fittingScreenSize() {
         }  // the probe's own window events mean nothing to the program
     }
     const int width = std::max(usable.w - left - right, 0) & ~1;
-    const int height = std::max(usable.h - top - bottom - kTopStripRows, 0) & ~1;
+    const int height = std::max(usable.h - top - bottom - kStatusStripHeight, 0) & ~1;
     return {width, height};
 }
 
@@ -248,10 +245,8 @@ void SdlPlatform::postQuit(int exitCode) {
     pending_.push_back(quit);
 }
 
-void SdlPlatform::messageBox(const char* text) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "", text, nullptr) != 0) {
-        std::fprintf(stderr, "%s\n", text);  // no way to show a box: keep the text visible
-    }
+void SdlPlatform::messageBox(const char* text, MessageKind) {
+    std::fprintf(stderr, "%s\n", text);
 }
 
 void SdlPlatform::sleepMilliseconds(int ms) {

@@ -1,6 +1,8 @@
 // The SDL2 backend: a real window whose client area shows the program's images unscaled.
 // Presentation writes into the window surface (no renderer, no OpenGL), keys arrive as the
-// Windows virtual-key codes the panel stores, message boxes are SDL's.
+// Windows virtual-key codes the panel stores. Message boxes are printed to standard error: the
+// shell draws them in the window (shell/message_box.h), since SDL's own boxes need a helper
+// program for dialogs that many systems do not have.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +25,8 @@ class SdlPlatform : public Platform {
 
     // Starts SDL's video subsystem. False (with SDL's reason on stderr) when there is no display.
     bool initialise();
-    // The largest even screen size whose window (client area width x (height + 30) plus the
-    // decorations) fits the usable area of the first display. Needs initialise().
+    // The largest even screen size whose window (client area width x (height + kStatusStripHeight)
+    // plus the decorations) fits the usable area of the first display. Needs initialise().
     ScreenSize fittingScreenSize();
 
     bool openWindow(int clientWidth, int clientHeight, const char* title) override;
@@ -32,7 +34,9 @@ class SdlPlatform : public Platform {
     void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) override;
     bool pollEvent(Event& event) override;
     void postQuit(int exitCode) override;
-    void messageBox(const char* text) override;
+    using Platform::messageBox;
+    // Prints the text to standard error.
+    void messageBox(const char* text, MessageKind kind) override;
     void progressShown(const char*) override {}
     void progressCleared() override {}
     void sleepMilliseconds(int ms) override;

@@ -11,6 +11,11 @@ namespace {
 
 constexpr int kHandleSize = 6;
 
+// The flag's bit counted from bit 0 of byte p >> 2 (bit 8 is bit 0 of the next byte).
+std::size_t flagBit(std::size_t p, AreaCorner corner) {
+    return 2 * (p & 3) + static_cast<std::size_t>(corner);
+}
+
 void drawHandle(FrameBuffers& frame, int x, int y, AreaCorner corner) {
     if (!(5 < x && x < frame.w - 4 && 5 < y && y < frame.h - 4)) return;
     for (int row = y - 3; row < y - 3 + kHandleSize; ++row) {
@@ -25,11 +30,16 @@ void drawHandle(FrameBuffers& frame, int x, int y, AreaCorner corner) {
 }  // namespace
 
 void markAreaHandle(std::uint8_t* mask, std::size_t p, AreaCorner corner) {
-    const std::size_t bit = 2 * (p & 3) + static_cast<std::size_t>(corner);
+    const std::size_t bit = flagBit(p, corner);
     mask[(p >> 2) + bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
 }
 
-void drawTriangulationAreaOverlay(FrameBuffers& frame, const AreaCorners& area) {
+bool hasAreaHandle(const std::uint8_t* mask, std::size_t p, AreaCorner corner) {
+    const std::size_t bit = flagBit(p, corner);
+    return (mask[(p >> 2) + bit / 8] >> (bit % 8)) & 1u;
+}
+
+void drawTriangulationAreaOverlay(FrameBuffers& frame, const TriangulationArea& area) {
     std::memset(frame.areaHandleMask.data(), 0, frame.areaHandleMask.size());
     const int x1 = roundToInt(area.x1), y1 = roundToInt(area.y1);
     const int x2 = roundToInt(area.x2), y2 = roundToInt(area.y2);

@@ -21,10 +21,12 @@ enum class AreaCorner : int { First = 2, Second = 1 };  // the flag's offset in 
 
 // Sets the flag of `corner` for pixel index p.
 void markAreaHandle(std::uint8_t* mask, std::size_t p, AreaCorner corner);
+// Whether the flag of `corner` is set for pixel index p.
+bool hasAreaHandle(const std::uint8_t* mask, std::size_t p, AreaCorner corner);
 
 // Clears the mask, draws the outline between the corners (rounded to nearest) and, for each
 // corner with 5 < x < w - 4 and 5 < y < h - 4, the handle square whose top-left pixel is
 // (x - 3, y - 3), marked in the mask.
-void drawTriangulationAreaOverlay(FrameBuffers& frame, const AreaCorners& area);
+void drawTriangulationAreaOverlay(FrameBuffers& frame, const TriangulationArea& area);
 
 }  // namespace quorlane

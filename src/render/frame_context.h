@@ -14,7 +14,7 @@
 namespace quorlane {
 
 // The triangulation area: its first and second corner in view pixels.
-struct AreaCorners {
+struct TriangulationArea {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
@@ -41,10 +41,10 @@ struct FrameContext {
     FrameValues& values;     // per-frame vertex and face values, grown with the mesh
     ViewMatrices& matrices;  // written: R and S of this frame
 
-    ViewAngles angles;
+    SpinAngles angles;
     float zoomScale = 0.0f;
     int centreX = 0, centreY = 0;
-    AreaCorners area;
+    TriangulationArea area;
     // The lights of the per-pixel modes (15, 16); without them those modes draw no faces.
     const PixelLights* pixelLights = nullptr;
     MergePlacement placement;  // where the merged part is drawn

@@ -23,7 +23,7 @@ SinCos sinCosOfSteps(std::uint8_t steps) {
 
 }  // namespace
 
-Mat3 buildViewRotation(ViewAngles angles) {
+Mat3 buildViewRotation(SpinAngles angles) {
     const SinCos ax = sinCosOfSteps(angles.x), ay = sinCosOfSteps(angles.y),
                  az = sinCosOfSteps(angles.z);
     return rotationFromAngles(ax.s, ax.c, ay.s, ay.c, az.s, az.c);

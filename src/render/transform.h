@@ -17,7 +17,7 @@ inline constexpr std::uint32_t kAngleStepBits = 0x3CC90FDA;
 inline constexpr float kAngleStep = 0.0245436914f;
 
 // The three spin angles, bytes of 256 steps per turn, named after the "rotary" options.
-struct ViewAngles {
+struct SpinAngles {
     std::uint8_t y = 0, x = 0, z = 0;
 };
 
@@ -37,7 +37,7 @@ struct MergePlacement {
 
 // R from the angles: sin and cos of angle x step in extended precision, turned about x by
 // the x angle, then about y by the y angle, then about z by the z angle.
-Mat3 buildViewRotation(ViewAngles angles);
+Mat3 buildViewRotation(SpinAngles angles);
 
 // S = R x zoom scale, then screenPositions[i] = positions[i] * S for the main object; the
 // last mergedVertexCount vertices use a copy of S scaled by the placement's scale / 200 (S

@@ -17,7 +17,7 @@ constexpr float kZoomInFactor = 1.2f;
 constexpr float kZoomOutFactor = 0.8f;
 
 void eraseModeName(ShellContext& ctx) {
-    ctx.platform.paintRect(0, 0, ctx.bench.view.w, 30, 0x00000000);
+    ctx.platform.paintRect(0, 0, ctx.bench.view.w, kStatusStripHeight, 0x00000000);
 }
 
 TexMappOption texMapping(const Workbench& b) {

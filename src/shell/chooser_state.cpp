@@ -4,16 +4,14 @@
 #include <cctype>
 #include <system_error>
 
+#include "model/settings.h"
+
 namespace quorlane {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Virtual-key codes the chooser listens to.
-constexpr std::uint16_t kBackspace = 0x08, kTab = 0x09, kReturn = 0x0D, kEscape = 0x1B;
-constexpr std::uint16_t kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23, kHome = 0x24;
-constexpr std::uint16_t kUp = 0x26, kDown = 0x28, kDelete = 0x2E;
 // Longest typed path kept; the system's own path limit is far below it.
 constexpr std::size_t kMaxTyped = 4096;
 
@@ -129,7 +127,7 @@ void ChooserState::handle(const Event& event) {
             handleChar(event.key);
             break;
         case EventType::LeftDown:
-            handleClick(event.x, event.y - 30);
+            handleClick(event.x, event.y - kStatusStripHeight);
             break;
         case EventType::Destroy:
             cancel(0);
@@ -145,38 +143,38 @@ void ChooserState::handle(const Event& event) {
 void ChooserState::handleKey(std::uint16_t key) {
     const int page = std::max(layout_.visibleRows() - 1, 1);
     switch (key) {
-        case kEscape:
+        case vk::kEscape:
             cancel(std::nullopt);
             return;
-        case kReturn:
+        case vk::kReturn:
             typed_.empty() ? activateSelection() : submitTyped();
             return;
-        case kTab:
+        case vk::kTab:
             filterIndex_ = (filterIndex_ + 1) % filters_.size();
             relist();
             return;
-        case kBackspace:
+        case vk::kBackspace:
             popCharacter(typed_);
             break;
-        case kDelete:
+        case vk::kDelete:
             typed_.clear();
             break;
-        case kUp:
+        case vk::kUp:
             select(selected_ - 1);
             break;
-        case kDown:
+        case vk::kDown:
             select(selected_ + 1);
             break;
-        case kPageUp:
+        case vk::kPageUp:
             select(selected_ - page);
             break;
-        case kPageDown:
+        case vk::kPageDown:
             select(selected_ + page);
             break;
-        case kHome:
+        case vk::kHome:
             select(0);
             break;
-        case kEnd:
+        case vk::kEnd:
             select(static_cast<int>(entries_.size()) - 1);
             break;
         default:

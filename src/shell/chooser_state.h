@@ -55,7 +55,8 @@ class ChooserState {
     ChooserState(const std::filesystem::path& directory, std::vector<FileFilter> filters,
                  ChooserLayout layout);
 
-    // One event; mouse points are client points (the chooser covers the view at (0, 30)).
+    // One event; mouse points are client points (the chooser covers the view,
+    // kStatusStripHeight rows below the top of the client area).
     void handle(const Event& event);
     // One pass of the chooser's loop has gone by.
     void tick() { ++ticks_; }

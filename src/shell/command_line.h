@@ -36,8 +36,8 @@ const char* usageText();
 
 // The screen size of a headless run when --screen is not given.
 constexpr ScreenSize kHeadlessScreen{1920, 1080};
-// Client coordinates are signed 16-bit, and the client area is 30 rows taller than the screen:
-// a larger screen would have points that no event can name.
-constexpr ScreenSize kMaximumScreen{32767, 32767 - 30};
+// Client coordinates are signed 16-bit, and the client area is kStatusStripHeight rows taller
+// than the screen: a larger screen would have points that no event can name.
+constexpr ScreenSize kMaximumScreen{32767, 32767 - kStatusStripHeight};
 
 }  // namespace quorlane

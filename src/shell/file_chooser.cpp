@@ -95,7 +95,7 @@ std::optional<std::string> FileChooser::open(const std::vector<FileFilter>& filt
     while (state.outcome() == ChooserState::Outcome::Running) {
         if (!image_.empty()) {
             drawChooser(state, image_.data());
-            platform_.present(image_.data(), layout.width, layout.height, 0, 30);
+            platform_.present(image_.data(), layout.width, layout.height, 0, kStatusStripHeight);
         }
         Event event;
         while (state.outcome() == ChooserState::Outcome::Running && platform_.pollEvent(event)) {

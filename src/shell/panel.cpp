@@ -9,7 +9,6 @@ namespace quorlane {
 
 namespace {
 
-constexpr int kPanelW = 400, kPanelH = 250;
 constexpr std::uint32_t kPanelText = 0x00FFFFFF;
 
 bool isEnd(const PanelButton& b) {

@@ -10,6 +10,9 @@
 
 namespace quorlane {
 
+// The PanelBitmap's size; it stands at the top right of the client area.
+inline constexpr int kPanelW = 400, kPanelH = 250;
+
 constexpr std::uint32_t kPanelBackground = 0x00000000;
 constexpr std::uint32_t kPanelFrame = 0x0000FF00;
 

@@ -14,7 +14,11 @@ ScriptRunner::ScriptRunner(Shell& shell, HeadlessPlatform& platform, ScriptAnswe
                            std::ostream& out, std::ostream& err)
     : shell_(shell), platform_(platform), answers_(answers), out_(out), err_(err) {}
 
-int ScriptRunner::run(std::istream& script) {
+std::string cannotReadScript(const std::string& name) {
+    return "quorlane: cannot read the script '" + name + "'";
+}
+
+int ScriptRunner::run(std::istream& script, const std::string& name) {
     std::string line;
     while (std::getline(script, line)) {
         ++lineNumber_;
@@ -29,6 +33,8 @@ int ScriptRunner::run(std::istream& script) {
         if (step.kind == Step::Kind::Error) return scriptError(step.reason);
         if (step.kind == Step::Kind::End) return finish(step.status);
     }
+    // getline ends at the end of the file and at a read error alike; only the error is bad().
+    if (script.bad()) return readError(name);
     // The end of the script quits, as the `quit` command does.
     if (std::optional<int> status = startOnce()) return *status;
     return finish(perform(script::Quit{}).status);
@@ -48,6 +54,14 @@ int ScriptRunner::finish(int status) {
 
 int ScriptRunner::scriptError(const std::string& reason) {
     err_ << "script error: line " << lineNumber_ << ": " << reason << '\n' << std::flush;
+    if (started_) shell_.shutdown();
+    return kScriptErrorStatus;
+}
+
+int ScriptRunner::readError(const std::string& name) {
+    err_ << cannotReadScript(name);
+    if (lineNumber_ > 0) err_ << " after line " << lineNumber_;
+    err_ << '\n' << std::flush;
     if (started_) shell_.shutdown();
     return kScriptErrorStatus;
 }

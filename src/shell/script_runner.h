@@ -19,6 +19,10 @@
 
 namespace quorlane {
 
+// The message of a script that cannot be opened or read: "quorlane: cannot read the script
+// 'NAME'".
+std::string cannotReadScript(const std::string& name);
+
 class ScriptRunner {
   public:
     static constexpr int kScriptErrorStatus = 2;
@@ -29,8 +33,10 @@ class ScriptRunner {
 
     // Runs the script to its end, to a quit, to a start-up that ends the program or to a
     // script error, and returns the exit status: the quit's code, start-up's status, or 2
-    // after "script error: line N: REASON".
-    int run(std::istream& script);
+    // after "script error: line N: REASON". A script that cannot be read to its end (a
+    // directory, a read error half-way) is a script error too: the lines before the failure
+    // have run, and `name` (the path, or "-") is named in the message.
+    int run(std::istream& script, const std::string& name);
 
   private:
     // What a command leaves: go on, the run ends with a status, or a script error.
@@ -49,6 +55,9 @@ class ScriptRunner {
     int finish(int status);
     // Prints "script error: line N: REASON", shuts a started shell down, gives 2.
     int scriptError(const std::string& reason);
+    // Prints cannotReadScript(name) and where the reading stopped, shuts a started shell down,
+    // gives 2.
+    int readError(const std::string& name);
 
     Step execute(const script::Command& command);
     Step queueAndRun(const std::vector<Event>& events);

@@ -28,28 +28,35 @@ bool allocateRunBuffers(Workbench& b) {
 void advanceSpin(Workbench& b) {
     const ButtonTable& t = b.buttons;
     if (t.current(ButtonId::LongPipe) == kPipeEdit || t.current(ButtonId::Rotary) == kRotaryCust) {
-        b.angles.y = static_cast<std::uint8_t>(b.gestures.rotationOffsetY);
-        b.angles.x = static_cast<std::uint8_t>(b.gestures.rotationOffsetX);
+        b.angles.y = static_cast<std::uint8_t>(b.gestures.rotation.offsetY);
+        b.angles.x = static_cast<std::uint8_t>(b.gestures.rotation.offsetX);
         return;
     }
     std::uint8_t step = t.current(ButtonId::RunStop) == kRun ? 1 : 0;
     if (t.current(ButtonId::EditMesh) != kEditOff) step = 0;
     switch (t.current(ButtonId::Rotary)) {
-        case kRotaryY: b.angles.y = static_cast<std::uint8_t>(b.angles.y + step); break;
-        case kRotaryX: b.angles.x = static_cast<std::uint8_t>(b.angles.x + step); break;
-        case kRotaryZ: b.angles.z = static_cast<std::uint8_t>(b.angles.z + step); break;
-        default: break;
+        case kRotaryY:
+            b.angles.y = static_cast<std::uint8_t>(b.angles.y + step);
+            break;
+        case kRotaryX:
+            b.angles.x = static_cast<std::uint8_t>(b.angles.x + step);
+            break;
+        case kRotaryZ:
+            b.angles.z = static_cast<std::uint8_t>(b.angles.z + step);
+            break;
+        default:
+            break;
     }
 }
 
 // What one frame reads and writes, from the workbench.
 FrameContext frameContext(Workbench& b) {
     FrameContext c(b.frame, b.mesh, b.buttons, b.maps, b.workers, b.frameValues, b.viewMatrices);
-    c.angles = ViewAngles{b.angles.y, b.angles.x, b.angles.z};
+    c.angles = b.angles;
     c.zoomScale = b.zoomScale;
     c.centreX = b.view.centreX;
     c.centreY = b.view.centreY;
-    c.area = AreaCorners{b.area.x1, b.area.y1, b.area.x2, b.area.y2};
+    c.area = b.area;
     c.pixelLights = &b.lights.pixel;
     c.placement = b.placement;
     return c;
@@ -92,8 +99,7 @@ std::optional<int> Shell::startup() {
     if (auto status = loadFirstObject()) return status;
     prepareCurrentObject(ctx, true);
     setUpLightsAtStart(b.lights, b.maps.light.data(), b.maps.env.data());
-    buildStartMaps(b.maps, static_cast<BumpsOption>(b.buttons.current(ButtonId::Bumps)),
-                   b.random);
+    buildStartMaps(b.maps, static_cast<BumpsOption>(b.buttons.current(ButtonId::Bumps)), b.random);
     redrawPanel(ctx);
     return std::nullopt;
 }
@@ -148,6 +154,8 @@ bool Shell::runPass() {
     return true;
 }
 
-void Shell::shutdown() { freeMesh(bench_->mesh, false); }
+void Shell::shutdown() {
+    freeMesh(bench_->mesh, false);
+}
 
 }  // namespace quorlane

@@ -9,9 +9,6 @@ namespace quorlane {
 
 namespace {
 
-constexpr int kStatusW = 500, kStatusH = 30;
-constexpr int kStatsW = 400, kStatsH = 110;
-
 // A label and its count below it, 17 rows apart.
 void drawCount(std::uint32_t* statistics, int y, const char* label, std::uint32_t count) {
     char digits[11];

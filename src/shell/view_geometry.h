@@ -20,7 +20,7 @@ struct ViewGeometry {
     int panelX() const { return screenWidth - 400; }
     int sideAreaY() const { return screenHeight - 500; }
     int clientWidth() const { return screenWidth; }
-    int clientHeight() const { return screenHeight + 30; }
+    int clientHeight() const { return screenHeight + kStatusStripHeight; }
 };
 
 // Derives the view geometry from the screen size. Sizes that leave no view (a screen narrower

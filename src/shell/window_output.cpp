@@ -15,12 +15,12 @@ constexpr std::uint32_t kModeNamePaper = 0x00FFFFFF;
 
 void presentView(ShellContext& ctx) {
     const FrameBuffers& f = ctx.bench.frame;
-    ctx.platform.present(f.view.data(), f.w, f.h, 0, 30);
+    ctx.platform.present(f.view.data(), f.w, f.h, 0, kStatusStripHeight);
 }
 
 void presentPanel(ShellContext& ctx) {
-    ctx.platform.present(ctx.bench.images.panel.data(), WindowImages::kPanelW,
-                         WindowImages::kPanelH, ctx.bench.view.panelX(), 0);
+    ctx.platform.present(ctx.bench.images.panel.data(), kPanelW, kPanelH, ctx.bench.view.panelX(),
+                         0);
 }
 
 void redrawPanel(ShellContext& ctx) {
@@ -30,17 +30,16 @@ void redrawPanel(ShellContext& ctx) {
 
 void drawStatistics(ShellContext& ctx) {
     drawStatisticsImage(ctx.bench.images.statistics.data(), ctx.bench.mesh);
-    ctx.platform.present(ctx.bench.images.statistics.data(), WindowImages::kStatsW,
-                         WindowImages::kStatsH, ctx.bench.view.w, 250);
+    ctx.platform.present(ctx.bench.images.statistics.data(), kStatsW, kStatsH, ctx.bench.view.w,
+                         250);
 }
 
 void writeModeName(ShellContext& ctx) {
     Buffer<std::uint32_t>& image = ctx.bench.images.modeName;
     fillDwords(image.data(), image.size(), kModeNamePaper);
-    drawText(image.data(), WindowImages::kModeNameW, 0, 0,
-             shadingModeName(ctx.bench.shadingMode()), kModeNameInk);
-    ctx.platform.present(image.data(), WindowImages::kModeNameW, WindowImages::kModeNameH, 10,
-                         10);
+    drawText(image.data(), WindowImages::kModeNameW, 0, 0, shadingModeName(ctx.bench.shadingMode()),
+             kModeNameInk);
+    ctx.platform.present(image.data(), WindowImages::kModeNameW, WindowImages::kModeNameH, 10, 10);
 }
 
 }  // namespace quorlane

@@ -14,17 +14,18 @@
 #include "model/random.h"
 #include "model/settings.h"
 #include "render/frame_buffers.h"
+#include "render/frame_context.h"
 #include "render/frame_values.h"
 #include "render/transform.h"
+#include "shell/gesture_state.h"
+#include "shell/panel.h"
+#include "shell/status.h"
 #include "shell/view_geometry.h"
 
 namespace quorlane {
 
 // The images of the window other than the view (0x00RRGGBB, row 0 at the top).
 struct WindowImages {
-    static constexpr int kPanelW = 400, kPanelH = 250;
-    static constexpr int kStatsW = 400, kStatsH = 110;
-    static constexpr int kStatusW = 500, kStatusH = 30;
     static constexpr int kSideW = 400, kSideH = 430, kSideShownH = 400;
     static constexpr int kModeNameW = 36 * 8, kModeNameH = 16;
 
@@ -36,29 +37,6 @@ struct WindowImages {
                status.allocate(kStatusW * kStatusH) && sideArea.allocate(kSideW * kSideH) &&
                modeName.allocate(kModeNameW * kModeNameH);
     }
-};
-
-// The spin angles: bytes, 256 steps per turn.
-struct SpinAngles {
-    std::uint8_t y = 0, x = 0, z = 0;
-};
-
-// The mouse gestures in progress.
-struct GestureState {
-    Point16 rotationPress;  // x of 0: no rotation drag
-    std::uint16_t rotationOffsetX = 0, rotationOffsetY = 0;
-    bool rightDrag = false;
-    Point16 rightLast;
-    int areaCorner = 0;       // 0 none, 1 second corner, 2 first corner
-    int placementHandle = 0;  // 0 none, 1..3
-    bool controlPointDrag = false;
-    std::uint32_t controlPoint = 0;
-    Point16 controlPress, controlCurrent;
-};
-
-// The triangulation area: two corner points in view pixels.
-struct TriangulationArea {
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
 struct Workbench {

@@ -4,9 +4,9 @@
 namespace {
 
 using e2e::HeadlessScript;
-using e2e::RunResult;
 using e2e::linesOf;
 using e2e::readFile;
+using e2e::RunResult;
 namespace fs = std::filesystem;
 
 // --- Command line and script errors: these hold before the shell does anything. ---
@@ -28,6 +28,14 @@ TEST_F(HeadlessScript, AMissingScriptFileIsACommandLineError) {
     const RunResult r = runArgs("--builtin heart --headless /no/such/script.txt");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("/no/such/script.txt"), std::string::npos);
+}
+
+// A directory opens like a file but cannot be read: a script error, not an empty script.
+TEST_F(HeadlessScript, AScriptThatCannotBeReadIsAScriptError) {
+    const RunResult r = runArgs("--builtin heart --headless " + quoted(dir_));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quorlane: cannot read the script '" + dir_.string() + "'\n");
+    EXPECT_TRUE(r.out.empty());  // start-up never ran
 }
 
 TEST_F(HeadlessScript, AScriptErrorBeforeStartUpExitsTwoAndNamesTheLine) {

@@ -1,8 +1,10 @@
 // The program in a real window on a virtual X server: the panel shows, a shortcut key and a
-// click on a panel button reach it, and the window's pixels are the panel's. Skipped when
-// Xvfb, xdotool or xwd is missing or no X server can be started.
+// click on a panel button reach it, and the window's pixels are the panel's; message boxes
+// show in the window and close with Return or a click on OK. Skipped when Xvfb, xdotool or
+// xwd is missing or no X server can be started.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,13 +14,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "model/object_file.h"
+#include "model/raw_texture.h"
+#include "shell/message_box.h"
 #include "shell/text.h"
+#include "support/test_support.h"
 
 extern char** environ;
 
@@ -45,7 +52,12 @@ class Child {
     Child& operator=(const Child&) = delete;
     ~Child() { stop(); }
 
-    bool start(const std::vector<std::string>& argv, const std::string& display) {
+    // Standard output goes nowhere, standard error to `errorFile` (or nowhere); `passFd`, when
+    // given, becomes the child's descriptor 3.
+    bool start(const std::vector<std::string>& argv, const std::string& display,
+               const std::string& errorFile = "/dev/null", int passFd = -1) {
+        stop();  // one child at a time, and no status left from an earlier one
+        status_.reset();
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
@@ -59,7 +71,9 @@ class Child {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
         const int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) pid_ = -1;
@@ -181,21 +195,38 @@ class XvfbWindow : public ::testing::Test {
         for (const char* tool : {"Xvfb", "xdotool", "xwd", "timeout"}) {
             if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
         }
-        for (int n = 97; n <= 120 && display.empty(); ++n) tryDisplay(n);
-        if (display.empty()) GTEST_SKIP() << "no Xvfb server could be started on :97..:120";
+        startServer();
+        if (display.empty()) GTEST_SKIP() << "no Xvfb server could be started";
     }
 
-    void tryDisplay(int n) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists(socket)) return;
-        const std::string name = ":" + std::to_string(n);
-        if (!server.start({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "")) {
+    // The server picks a free display number itself and writes it to the pipe (-displayfd),
+    // so that tests running at the same time, here or in other builds, never share a server.
+    void startServer() {
+        int pipeEnds[2];
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0) return;
+        // Above 3, so that making it the child's descriptor 3 is a real copy.
+        const int writeEnd = fcntl(pipeEnds[1], F_DUPFD_CLOEXEC, 10);
+        close(pipeEnds[1]);
+        const bool started =
+            writeEnd >= 0 && server.start({"Xvfb", "-displayfd", "3", "-screen", "0",
+                                           "1280x1024x24", "-nolisten", "tcp"},
+                                          "", "/dev/null", writeEnd);
+        if (writeEnd >= 0) close(writeEnd);
+        std::string number;
+        pollfd reader{pipeEnds[0], POLLIN, 0};
+        while (started && poll(&reader, 1, 10000) == 1) {
+            char c = 0;
+            if (read(pipeEnds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(pipeEnds[0]);
+        if (number.empty()) {
+            server.stop();
             return;
         }
-        for (int i = 0; i < 100; ++i) {
-            if (server.exited()) return;  // another server took the number, or no server at all
-            if (fs::exists(socket) &&
-                capture(name, "xdotool getdisplaygeometry").find("1280 1024") == 0) {
+        const std::string name = ":" + number;
+        for (int i = 0; i < 100 && !server.exited(); ++i) {
+            if (capture(name, "xdotool getdisplaygeometry").find("1280 1024") == 0) {
                 display = name;
                 return;
             }
@@ -219,29 +250,129 @@ class XvfbWindow : public ::testing::Test {
         return shot;
     }
 
+    // Takes screenshots until one passes the check (and gives it) or about 10 s have gone by
+    // (and gives nothing).
+    template <typename Check>
+    std::optional<Screenshot> waitFor(Check check) {
+        for (int i = 0; i < 50; ++i) {
+            std::optional<Screenshot> shot = shoot();
+            if (shot && check(*shot)) return shot;
+            std::this_thread::sleep_for(200ms);
+        }
+        return std::nullopt;
+    }
+
+    // Finds the program's window; its client size goes to clientW and clientH.
+    void findWindow() {
+        std::istringstream found(capture(display, "xdotool search --sync --name 'Quorlane SSE3'"));
+        found >> window;
+        ASSERT_FALSE(window.empty())
+            << "no window appeared; the program "
+            << (program.exited() ? "ended with status " + std::to_string(*program.exited())
+                                 : std::string("still runs"));
+        const std::string geometry = capture(display, "xdotool getwindowgeometry " + window);
+        const auto at = geometry.find("Geometry: ");
+        ASSERT_NE(at, std::string::npos) << geometry;
+        ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &clientW, &clientH), 2);
+        capture(display, "xdotool windowfocus --sync " + window);
+    }
+
+    // The view geometry the program laid its window out with (the client area is the screen
+    // size plus the status strip).
+    ViewGeometry view() const { return computeViewGeometry({clientW, clientH - 30}); }
+
+    // Waits for the message box with the text, as the program draws it, and checks that the
+    // window shows exactly its pixels.
+    MessageBoxLayout expectBox(const char* text) {
+        const MessageBoxState box(text, MessageKind::Error, view());
+        const MessageBoxLayout& l = box.layout();
+        std::vector<std::uint32_t> image(static_cast<std::size_t>(l.width) * l.height);
+        drawMessageBox(box, image.data());
+        const auto shows = [&](const Screenshot& s) {
+            if (l.x + l.width > s.width || l.y + l.height > s.height) return false;
+            for (int y = 0; y < l.height; ++y)
+                for (int x = 0; x < l.width; ++x)
+                    if (s.at(l.x + x, l.y + y) != image[static_cast<std::size_t>(y) * l.width + x])
+                        return false;
+            return true;
+        };
+        EXPECT_TRUE(waitFor(shows).has_value())
+            << "the window does not show the box \"" << text << "\"";
+        return l;
+    }
+
     std::string display, window;
+    int clientW = 0, clientH = 0;
     Child server;  // declared first: stopped last
     Child program;
 };
 
+TEST_F(XvfbWindow, ABadObjectFileShowsItsErrorBoxUntilReturn) {
+    const std::string bad = testing::uniqueTempPath("xvfb_bad.3ds");
+    const std::string errors = testing::uniqueTempPath("xvfb_bad.err");
+    std::ofstream(bad) << "no object in here\n";
+    ASSERT_TRUE(program.start({QUORLANE_BINARY, bad}, display, errors));
+    ASSERT_NO_FATAL_FAILURE(findWindow());
+    expectBox(kObjectReadError);
+    EXPECT_FALSE(program.exited().has_value()) << "the program did not wait for the box";
+    capture(display, "xdotool key Return");
+    for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(program.exited(), 1) << "a failed first load ends the program with status 1";
+    std::ifstream printed(errors);
+    std::string line;
+    std::getline(printed, line);
+    EXPECT_EQ(line, kObjectReadError);  // the text goes to standard error too
+    fs::remove(bad);
+    fs::remove(errors);
+}
+
+TEST_F(XvfbWindow, ABadTextureShowsItsErrorBoxUntilAClickOnOk) {
+    const std::string bad = testing::uniqueTempPath("xvfb_bad.raw");
+    std::ofstream(bad) << "far too short for a texture\n";
+    ASSERT_TRUE(program.start({QUORLANE_BINARY, "--builtin", "heart"}, display));
+    ASSERT_NO_FATAL_FAILURE(findWindow());
+    const int panelX = clientW - 400;
+    ASSERT_TRUE(waitFor([&](const Screenshot& s) { return s.at(panelX + 2, 2) == 0x0000FF00; }))
+        << "the panel did not appear";
+    // X opens the chooser over the view; the typed path and Return choose the file.
+    capture(display, "xdotool key x");
+    const ViewGeometry v = view();
+    const int midX = v.w / 2, midY = 30 + v.h - 10;  // below the listing's few lines
+    const std::uint32_t chooserBackground = 0x00102038;
+    ASSERT_TRUE(waitFor([&](const Screenshot& s) { return s.at(midX, midY) == chooserBackground; }))
+        << "the chooser did not open";
+    capture(display, "xdotool type --delay 5 '" + bad + "'");
+    capture(display, "xdotool key Return");
+    const MessageBoxLayout l = expectBox(kRawTextureError);
+    const std::optional<Screenshot> shown = shoot();
+    ASSERT_TRUE(shown.has_value());
+    const Screenshot& before = *shown;
+    const int okX = l.x + l.okX + MessageBoxLayout::kOkW / 2;
+    const int okY = l.y + l.okY + MessageBoxLayout::kOkH / 2;
+    capture(display,
+            "xdotool mousemove " + std::to_string(okX) + " " + std::to_string(okY) + " click 1");
+    // The box and the chooser are gone: the frame loop draws the view again, and the program
+    // goes on.
+    const std::uint32_t frame = before.at(l.x, l.y), ok = before.at(okX, okY);
+    const auto gone = [&](const Screenshot& s) {
+        return s.at(l.x, l.y) != frame && s.at(okX, okY) != ok &&
+               s.at(midX, midY) != chooserBackground;
+    };
+    EXPECT_TRUE(waitFor(gone).has_value()) << "the box or the chooser is still there";
+    EXPECT_FALSE(program.exited().has_value()) << "the program ended";
+    capture(display, "xdotool key Escape");
+    for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(program.exited(), 0);
+    fs::remove(bad);
+}
+
 TEST_F(XvfbWindow, PanelAppearsAndTakesKeysAndClicks) {
     ASSERT_TRUE(program.start({QUORLANE_BINARY, "--builtin", "heart"}, display));
-    std::istringstream found(capture(display, "xdotool search --sync --name 'Quorlane SSE3'"));
-    found >> window;
-    ASSERT_FALSE(window.empty()) << "no window appeared; the program "
-                                 << (program.exited()
-                                         ? "ended with status " + std::to_string(*program.exited())
-                                         : std::string("still runs"));
-    const std::string geometry = capture(display, "xdotool getwindowgeometry " + window);
-    int clientW = 0, clientH = 0;
-    const auto at = geometry.find("Geometry: ");
-    ASSERT_NE(at, std::string::npos) << geometry;
-    ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &clientW, &clientH), 2);
+    ASSERT_NO_FATAL_FAILURE(findWindow());
     EXPECT_LE(clientW, 1280);
     EXPECT_LE(clientH, 1024);
     const int screenW = clientW;  // the client area is screen width x (screen height + 30)
     const int panelX = screenW - 400;
-    capture(display, "xdotool windowfocus --sync " + window);
 
     // The first frames: the panel's green frames at the corners of its buttons.
     auto before = waitForPixel(panelX + 2, 2, 0x0000FF00);

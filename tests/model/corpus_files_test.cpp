@@ -54,7 +54,7 @@ class CorpusFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = testing::corpusDir();
-        if (dir_.empty()) GTEST_SKIP() << "corpus folder absent";
+        if (dir_.empty()) GTEST_SKIP() << testing::corpusAbsentReason();
         rows_ = readManifest(dir_);
         ASSERT_GE(rows_.size(), 40u);
     }

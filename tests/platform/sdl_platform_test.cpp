@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "model/settings.h"
+
 namespace quorlane {
 namespace {
 
@@ -25,6 +27,33 @@ TEST(SdlKeys, MapToThePanelsVirtualKeyCodes) {
     }
     EXPECT_FALSE(virtualKeyOf(SDLK_LSHIFT).has_value());
     EXPECT_FALSE(virtualKeyOf(SDLK_F13).has_value());
+}
+
+// The named codes that the panel, the chooser and the message box listen for are the ones the
+// keys of the keyboard give.
+TEST(SdlKeys, GiveTheNamedCodesTheShellListensFor) {
+    using namespace vk;
+    const std::pair<SDL_Keycode, std::uint16_t> cases[] = {
+        {SDLK_BACKSPACE, kBackspace},
+        {SDLK_TAB, kTab},
+        {SDLK_RETURN, kReturn},
+        {SDLK_KP_ENTER, kReturn},
+        {SDLK_ESCAPE, kEscape},
+        {SDLK_SPACE, kSpace},
+        {SDLK_PAGEUP, kPageUp},
+        {SDLK_PAGEDOWN, kPageDown},
+        {SDLK_END, kEnd},
+        {SDLK_HOME, kHome},
+        {SDLK_UP, kUp},
+        {SDLK_DOWN, kDown},
+        {SDLK_DELETE, kDelete},
+        {SDLK_KP_PLUS, kAdd},
+        {SDLK_KP_MINUS, kSubtract},
+        {SDLK_F1, f(1)},
+        {SDLK_F12, f(12)},
+        {SDLK_q, letter('Q')},
+    };
+    for (const auto& [sdl, code] : cases) EXPECT_EQ(virtualKeyOf(sdl), code) << sdl;
 }
 
 std::deque<Event> translate(const SDL_Event& sdl) {
@@ -158,6 +187,15 @@ TEST_F(DummyWindow, PostedQuitComesAfterTheEventsAlreadyWaiting) {
     EXPECT_EQ(seen[1].type, EventType::Quit);
     EXPECT_EQ(seen[1].exitCode, 5);
     EXPECT_EQ(seen[2].key, 0x20);
+}
+
+// The backend prints every box, with or without a window; the shell draws it in the window.
+TEST(SdlMessageBox, PrintsTheTextToStandardError) {
+    SdlPlatform platform;
+    ::testing::internal::CaptureStderr();
+    platform.messageBox("Memory fail.");
+    platform.messageBox("Done.", MessageKind::Information);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Memory fail.\nDone.\n");
 }
 
 }  // namespace

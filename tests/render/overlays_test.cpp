@@ -47,6 +47,23 @@ TEST(AreaOverlay, DrawsOutlineAndHandlesAndMarksTheirPixels) {
     EXPECT_EQ(setBits, 72u);
 }
 
+// The corner press reads back exactly the flag that was marked, for each place of a pixel in
+// its byte (the first corner of the fourth pixel of a byte lives in the next byte).
+TEST(AreaOverlay, HasAreaHandleReadsOnlyTheMarkedFlag) {
+    for (std::size_t marked = 0; marked < 12; ++marked) {
+        for (const AreaCorner corner : {AreaCorner::First, AreaCorner::Second}) {
+            std::uint8_t mask[8] = {};
+            markAreaHandle(mask, marked, corner);
+            for (std::size_t p = 0; p < 12; ++p) {
+                for (const AreaCorner read : {AreaCorner::First, AreaCorner::Second}) {
+                    EXPECT_EQ(hasAreaHandle(mask, p, read), p == marked && read == corner)
+                        << marked << " " << p;
+                }
+            }
+        }
+    }
+}
+
 TEST(AreaOverlay, CornersNearTheBorderDrawNoHandle) {
     RenderRig rig(40, 30);
     struct Case {

@@ -27,9 +27,9 @@ struct RenderRig {
     WorkerPool workers{4};
     FrameValues values;
     ViewMatrices matrices;
-    ViewAngles angles;
+    SpinAngles angles;
     float zoomScale;
-    AreaCorners area;
+    TriangulationArea area;
     MergePlacement placement;
 
     RenderRig(int w, int h) : zoomScale(h / 2.0f) {

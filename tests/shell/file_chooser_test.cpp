@@ -8,6 +8,9 @@
 #include <fstream>
 #include <random>
 
+#include "model/settings.h"
+#include "support/test_support.h"
+
 namespace quorlane {
 namespace {
 
@@ -15,12 +18,7 @@ namespace fs = std::filesystem;
 
 constexpr ChooserLayout kLayout{640, 400};
 
-Event key(std::uint16_t code) {
-    Event e;
-    e.type = EventType::KeyDown;
-    e.key = code;
-    return e;
-}
+using testing::key;
 Event leftDownAt(int x, int y) {
     Event e;
     e.type = EventType::LeftDown;
@@ -28,14 +26,8 @@ Event leftDownAt(int x, int y) {
     e.y = static_cast<std::int16_t>(y);
     return e;
 }
-Event ofType(EventType type, int exitCode = 0) {
-    Event e;
-    e.type = type;
-    e.exitCode = exitCode;
-    return e;
-}
-constexpr std::uint16_t kReturn = 0x0D, kDown = 0x28, kUp = 0x26, kTab = 0x09, kEscape = 0x1B;
-constexpr std::uint16_t kBackspace = 0x08, kEnd = 0x23;
+using testing::ofType;
+using vk::kBackspace, vk::kDown, vk::kEnd, vk::kEscape, vk::kReturn, vk::kTab, vk::kUp;
 
 // Client y of the middle of listing row `row` (the chooser covers the view from client row 30).
 int rowY(int row) {
@@ -239,45 +231,7 @@ TEST_F(ChooserDir, EscapeCancelsAndClosingTheWindowAlsoQuits) {
     EXPECT_EQ(c.pendingQuit(), 7);
 }
 
-// A platform that plays back queued events and keeps what was presented.
-class PlaybackPlatform : public Platform {
-  public:
-    bool openWindow(int, int, const char*) override { return true; }
-    void present(const std::uint32_t* pixels, int width, int height, int x, int y) override {
-        ++presents;
-        lastX = x;
-        lastY = y;
-        lastW = width;
-        lastH = height;
-        lastCorner = pixels[0];
-    }
-    void paintRect(int, int, int, int, std::uint32_t) override {}
-    // The events of `waiting` are there when the chooser opens; `queue` comes after them.
-    bool pollEvent(Event& event) override {
-        std::deque<Event>& from = waiting.empty() ? queue : waiting;
-        if (from.empty() || (&from == &queue && !waitingTaken)) {
-            waitingTaken = true;
-            return false;
-        }
-        event = from.front();
-        from.pop_front();
-        return true;
-    }
-    void postQuit(int exitCode) override { quits.push_back(exitCode); }
-    void messageBox(const char*) override {}
-    void progressShown(const char*) override {}
-    void progressCleared() override {}
-    void sleepMilliseconds(int) override {
-        // A test whose events do not end the chooser must still end.
-        if (++sleeps == 1000) queue.push_back(ofType(EventType::Destroy));
-    }
-
-    std::deque<Event> waiting, queue;
-    bool waitingTaken = false;
-    std::vector<int> quits;
-    int presents = 0, sleeps = 0, lastX = -1, lastY = -1, lastW = 0, lastH = 0;
-    std::uint32_t lastCorner = 0;
-};
+using testing::PlaybackPlatform;
 
 TEST_F(ChooserDir, OpenRunsItsOwnLoopOverTheView) {
     PlaybackPlatform platform;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <span>
 #include <vector>
 
 #include "shell/text.h"
@@ -16,77 +18,195 @@ Point16 pt(int x, int y) {
     return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
 }
 
-// The panel as the user sees it: every record checked against the layout and settings table.
-struct Expected {
-    const char* caption;
-    int x1, y1, x2, y2, count, initial;
-    std::uint16_t key, key2;
-    const char* firstOption;  // nullptr: no option texts
-};
-
-TEST(ButtonTable, RecordsMatchThePanelLayout) {
-    using namespace vk;
-    const Expected rows[kButtonCount] = {
-        {"rotary    ", 2, 2, 85, 20, 4, 0, f(12), 0, "y   "},
-        {"mot. blur ", 2, 22, 85, 40, 2, 1, f(1), 0, "on  "},
-        {"zoom in   ", 2, 42, 85, 60, 2, 0, f(3), kAdd, nullptr},
-        {"zoom out  ", 2, 62, 85, 80, 2, 0, f(4), kSubtract, nullptr},
-        {"tex. mapp.", 2, 82, 85, 100, 4, 0, f(5), 0, "p.xy"},
-        {"ran. light", 2, 102, 85, 120, 2, 0, kTab, 0, nullptr},
-        {"dr. model ", 2, 122, 85, 140, 22, 18, kSpace, 0, nullptr},
-        {"bumps     ", 2, 142, 85, 160, 2, 0, f(6), 0, "rand"},
-        {"texture   ", 2, 162, 85, 180, 3, 0, f(7), 0, "str."},
-        {"save obj. ", 2, 182, 85, 200, 2, 0, f(8), 0, nullptr},
-        {"run / stop", 2, 202, 85, 220, 2, 1, f(11), 0, "stop"},
-        {"culling   ", 2, 222, 85, 240, 2, 1, f(9), 0, "on  "},
-        {"do displ. ", 130, 2, 212, 20, 2, 0, 'D', 0, nullptr},
-        {"do triang.", 130, 22, 212, 40, 2, 0, 'T', 0, nullptr},
-        {"cur object", 130, 42, 212, 60, 3, 0, f(2), 0, "file"},
-        {"rand. shd.", 130, 62, 212, 80, 255, 0, 'U', 0, nullptr},
-        {"edit mesh.", 130, 82, 212, 100, 4, 0, 'V', 0, "off "},
-        {"set t.area", 130, 102, 212, 120, 2, 1, 'W', 0, "on  "},
-        {"set t. col", 130, 122, 212, 140, 2, 0, 'C', 0, "whit"},
-        {"dsp factor", 130, 142, 212, 160, 4, 0, 'F', 0, "1   "},
-        {"bezier sr.", 130, 162, 212, 180, 4, 0, 'B', 0, "off "},
-        {"set ap tol", 130, 182, 212, 200, 7, 1, 'A', 0, "1   "},
-        {"b.der.edit", 130, 202, 212, 220, 2, 1, 'E', 0, "on  "},
-        {"t&d wh|pos", 130, 222, 212, 240, 2, 0, 'F', 0, "whol"},
-        {"speed     ", 258, 2, 340, 20, 2, 0, 'S', 0, "idle"},
-        {"Rm unu ver", 258, 22, 340, 40, 2, 0, 'H', 0, nullptr},
-        {"Long pipe ", 258, 42, 340, 60, 3, 0, 'P', 0, "off "},
-        {"Lp segs cn", 258, 62, 340, 80, 4, 2, 'I', 0, " 2  "},
-        {"Lp Bez/Bsp", 258, 82, 340, 100, 2, 0, 'I', 0, "Bezr"},
-        {"Lp quality", 258, 102, 340, 120, 4, 0, 'I', 0, "1   "},
-        {"NextM edit", 258, 122, 340, 140, 2, 1, 0x16, 'H', "on  "},
-        {"Rm red ver", 258, 142, 340, 160, 255, 0, 'Q', 0, nullptr},
-        {"Draw norm.", 258, 162, 340, 180, 3, 0, 'O', 0, "off "},
-        {"Norm. care", 258, 182, 340, 200, 2, 0, 'R', 0, "off "},
-        {"Rm ins fac", 258, 202, 340, 220, 255, 0, 0xEE, 0, nullptr},
+// The table is checked by its rules rather than by a copy of its rows. Captions are the one
+// column without a rule: they are the names the user and the scripts go by.
+TEST(ButtonTable, CaptionsNameTheIdsInTableOrder) {
+    const char* const captions[kButtonCount] = {
+        "rotary    ", "mot. blur ", "zoom in   ", "zoom out  ", "tex. mapp.", "ran. light",
+        "dr. model ", "bumps     ", "texture   ", "save obj. ", "run / stop", "culling   ",
+        "do displ. ", "do triang.", "cur object", "rand. shd.", "edit mesh.", "set t.area",
+        "set t. col", "dsp factor", "bezier sr.", "set ap tol", "b.der.edit", "t&d wh|pos",
+        "speed     ", "Rm unu ver", "Long pipe ", "Lp segs cn", "Lp Bez/Bsp", "Lp quality",
+        "NextM edit", "Rm red ver", "Draw norm.", "Norm. care", "Rm ins fac",
     };
     const ButtonTable table;
     for (int i = 0; i < kButtonCount; ++i) {
         const PanelButton& b = table.records[i];
-        const Expected& e = rows[i];
-        SCOPED_TRACE(e.caption);
-        EXPECT_EQ(std::string(b.caption), e.caption);
         EXPECT_EQ(static_cast<int>(b.id), i + 1);
-        EXPECT_EQ(b.pressed, 0);
-        EXPECT_EQ(b.x1, e.x1);
-        EXPECT_EQ(b.y1, e.y1);
-        EXPECT_EQ(b.x2, e.x2);
-        EXPECT_EQ(b.y2, e.y2);
-        EXPECT_EQ(b.optionCount, e.count);
-        EXPECT_EQ(b.current, e.initial);
-        EXPECT_EQ(b.key, e.key);
-        EXPECT_EQ(b.key2, e.key2);
-        ASSERT_EQ(b.optionTexts == nullptr, e.firstOption == nullptr);
-        if (e.firstOption != nullptr) {
-            EXPECT_STREQ(b.optionTexts[0], e.firstOption);
+        EXPECT_STREQ(b.caption, captions[i]) << i + 1;
+        EXPECT_EQ(b.pressed, 0) << captions[i];
+    }
+}
+
+// Three columns of 18-pixel-high buttons, 20 pixels apart from the top: ids 1 to 12, 13 to 24
+// and 25 to 35.
+TEST(ButtonTable, RectanglesFollowTheThreeColumns) {
+    struct Column {
+        int first, x1, x2;
+    };
+    const Column columns[] = {{0, 2, 85}, {12, 130, 212}, {24, 258, 340}};
+    const ButtonTable table;
+    for (int i = 0; i < kButtonCount; ++i) {
+        const Column& c = columns[i < 12 ? 0 : i < 24 ? 1 : 2];
+        const int row = i - c.first;
+        const PanelButton& b = table.records[i];
+        EXPECT_EQ(b.x1, c.x1) << b.caption;
+        EXPECT_EQ(b.x2, c.x2) << b.caption;
+        EXPECT_EQ(b.y1, 2 + 20 * row) << b.caption;
+        EXPECT_EQ(b.y2, 20 + 20 * row) << b.caption;
+    }
+}
+
+// The record after the last button ends every walk over the table: a key or a rectangle that
+// it carried would never be found.
+TEST(ButtonTable, TheEndRecordStopsEveryWalk) {
+    ButtonTable table;
+    for (int i = 0; i < kButtonCount; ++i) ASSERT_NE(table.records[i].pressed, kEndOfTable);
+    PanelButton& end = table.records[kButtonCount];
+    EXPECT_EQ(end.pressed, kEndOfTable);
+    end.key = vk::letter('Z');
+    end.x1 = 90;
+    end.y1 = 0;
+    end.x2 = 120;
+    end.y2 = 250;
+    ButtonId pressed = ButtonId::None;
+    EXPECT_FALSE(pressButtonByKey(table, vk::letter('Z'), pressed));
+    EXPECT_EQ(findButtonAt(table, pt(100, 10)), nullptr);
+}
+
+// The program reads options by the names of settings.h: each name is the option whose text
+// the panel shows for it, and the names cover all options of their button.
+TEST(ButtonTable, NamedOptionsAreTheTextsShownForThem) {
+    struct Named {
+        ButtonId id;
+        std::vector<std::pair<std::uint8_t, const char*>> options;
+    };
+    using enum ButtonId;
+    const std::vector<std::pair<std::uint8_t, const char*>> onOff = {{kOn, "on  "}, {kOff, "off "}};
+    const Named named[] = {
+        {Rotary,
+         {{kRotaryY, "y   "}, {kRotaryX, "x   "}, {kRotaryZ, "z   "}, {kRotaryCust, "cust"}}},
+        {TexMapp, {{kMapXY, "p.xy"}, {kMapXZ, "p.xz"}, {kMapYZ, "p.yz"}, {kMapSpherical, "sph."}}},
+        {Bumps, {{kBumpsRandom, "rand"}, {kBumpsTexture, "tex "}}},
+        {Texture, {{kTextureStripes, "str."}, {kTextureXor, "xor "}, {kTextureNone, "none"}}},
+        {RunStop, {{kStop, "stop"}, {kRun, "run "}}},
+        {CurObject, {{kObjectFile, "file"}, {kObjectHeart, "hrt "}, {kObjectTetra, "tetr"}}},
+        {EditMesh,
+         {{kEditOff, "off "}, {kEditVertex, "vert"}, {kEditFace, "face"}, {kEditEdge, "edge"}}},
+        {SetTCol, {{kColourWhite, "whit"}, {kColourBlack, "blck"}}},
+        {BezierSr,
+         {{kBezierOff, "off "},
+          {kBezierPot, "pot "},
+          {kBezierCup, "cup "},
+          {kBezierSpoon, "spoo"}}},
+        {TdWhPos, {{kWhole, "whol"}, {kPosition, "posi"}}},
+        {Speed, {{kSpeedIdle, "idle"}, {kSpeedFull, "full"}}},
+        {LongPipe, {{kPipeOff, "off "}, {kPipeEdit, "edit"}, {kPipeCalc, "calc"}}},
+        {LpBezBsp, {{kPathBezier, "Bezr"}, {kPathBSpline, "Bspl"}}},
+        {DrawNorm, {{kNormalsOff, "off "}, {kNormalsFace, "tri."}, {kNormalsVertex, "vert"}}},
+        {NormCare, {{kCareOff, "off "}, {kCareOn, "on  "}}},
+        {MotBlur, onOff},
+        {Culling, onOff},
+        {SetTArea, onOff},
+        {BDerEdit, onOff},
+        {NextMEdit, onOff},
+        // Options read by number: the segment counts, and the factors and tolerances 1 to n.
+        {LpSegsCn, {{0, " 2  "}, {1, " 4  "}, {2, " 8  "}, {3, " 11 "}}},
+        {DspFactor, {{0, "1   "}, {1, "2   "}, {2, "3   "}, {3, "4   "}}},
+        {LpQuality, {{0, "1   "}, {1, "2   "}, {2, "3   "}, {3, "4   "}}},
+        {SetApTol,
+         {{0, "1   "},
+          {1, "2   "},
+          {2, "3   "},
+          {3, "4   "},
+          {4, "5   "},
+          {5, "6   "},
+          {6, "7   "}}},
+    };
+    const ButtonTable table;
+    int withTexts = 0;
+    for (const PanelButton& b : std::span(table.records.data(), kButtonCount)) {
+        withTexts += b.optionTexts != nullptr;
+    }
+    EXPECT_EQ(withTexts, static_cast<int>(std::size(named)));  // every button with texts is here
+    for (const Named& n : named) {
+        const PanelButton& b = table.button(n.id);
+        ASSERT_NE(b.optionTexts, nullptr) << b.caption;
+        EXPECT_EQ(b.optionCount, n.options.size()) << b.caption;
+        for (const auto& [option, text] : n.options) {
+            ASSERT_LT(option, b.optionCount) << b.caption;
+            EXPECT_STREQ(b.optionTexts[option], text) << b.caption;
         }
     }
-    EXPECT_EQ(table.records[kButtonCount].pressed, kEndOfTable);
-    EXPECT_STREQ(table.button(ButtonId::LpSegsCn).optionTexts[3], " 11 ");
-    EXPECT_STREQ(table.button(ButtonId::SetApTol).optionTexts[6], "7   ");
+}
+
+// Buttons without option texts toggle between two meaningless options, except "dr. model ",
+// whose option is the shading mode, and the three that count to 255 (their option means
+// nothing either, and a run through 0 to 254 is as good as a toggle).
+TEST(ButtonTable, ButtonsWithoutTextsCountTwoButTheModeAndThe255s) {
+    const ButtonTable table;
+    for (const PanelButton& b : std::span(table.records.data(), kButtonCount)) {
+        const bool counts255 =
+            b.id == ButtonId::RandShd || b.id == ButtonId::RmRedVer || b.id == ButtonId::RmInsFac;
+        EXPECT_EQ(b.optionCount == 255, counts255) << b.caption;
+        if (b.optionTexts != nullptr) continue;
+        const int expected = b.id == ButtonId::DrModel ? kShadingModeCount : counts255 ? 255 : 2;
+        EXPECT_EQ(b.optionCount, expected) << b.caption;
+    }
+}
+
+// Every button starts at its first option, except the on/off buttons, which all start off, and
+// four settings: the object turns ("run "), mode 18, tolerance "2   " and 8 pipe segments.
+TEST(ButtonTable, InitialOptions) {
+    const ButtonTable table;
+    for (const PanelButton& b : std::span(table.records.data(), kButtonCount)) {
+        const bool onOff = b.optionTexts != nullptr && b.optionCount == 2 &&
+                           std::strcmp(b.optionTexts[0], "on  ") == 0 &&
+                           std::strcmp(b.optionTexts[1], "off ") == 0;
+        int expected = onOff ? kOff : 0;
+        if (b.id == ButtonId::RunStop) expected = kRun;
+        if (b.id == ButtonId::DrModel) expected = 18;
+        if (b.id == ButtonId::SetApTol) expected = 1;
+        if (b.id == ButtonId::LpSegsCn) expected = 2;
+        EXPECT_EQ(b.current, expected) << b.caption;
+    }
+    EXPECT_STREQ(table.currentText(ButtonId::SetApTol), "2   ");
+    EXPECT_STREQ(table.currentText(ButtonId::LpSegsCn), " 8  ");
+}
+
+// The keys that more than one record carries are H, I and F (the first record wins, see the
+// key test below); the window procedure's own keys M, N, X and Escape fire no button; the codes
+// 0x16 and 0xEE, which no common keyboard gives, stand as they are; only "zoom in", "zoom out"
+// and "NextM edit" have a second key.
+TEST(ButtonTable, SharedKeysAndTheKeysNoButtonTakes) {
+    const ButtonTable table;
+    std::map<std::uint16_t, std::vector<ButtonId>> carriers;
+    for (const PanelButton& b : std::span(table.records.data(), kButtonCount)) {
+        ASSERT_NE(b.key, 0) << b.caption;
+        carriers[b.key].push_back(b.id);
+        if (b.key2 != 0) carriers[b.key2].push_back(b.id);
+    }
+    std::map<std::uint16_t, std::vector<ButtonId>> shared;
+    for (const auto& [key, ids] : carriers) {
+        if (ids.size() > 1) shared[key] = ids;
+    }
+    using enum ButtonId;
+    const std::map<std::uint16_t, std::vector<ButtonId>> expected = {
+        {vk::letter('F'), {DspFactor, TdWhPos}},
+        {vk::letter('H'), {RmUnuVer, NextMEdit}},
+        {vk::letter('I'), {LpSegsCn, LpBezBsp, LpQuality}},
+    };
+    EXPECT_EQ(shared, expected);
+    for (char c : {'M', 'N', 'X'}) EXPECT_EQ(carriers.count(vk::letter(c)), 0u) << c;
+    EXPECT_EQ(carriers.count(vk::kEscape), 0u);
+    EXPECT_EQ(table.button(NextMEdit).key, 0x16);
+    EXPECT_EQ(table.button(RmInsFac).key, 0xEE);
+    for (const PanelButton& b : std::span(table.records.data(), kButtonCount)) {
+        const bool second = b.id == ZoomIn || b.id == ZoomOut || b.id == NextMEdit;
+        EXPECT_EQ(b.key2 != 0, second) << b.caption;
+    }
+    EXPECT_EQ(table.button(ZoomIn).key2, vk::kAdd);
+    EXPECT_EQ(table.button(ZoomOut).key2, vk::kSubtract);
 }
 
 TEST(Panel, HitTestLimitsAreSignedAndExclusiveOnTheRight) {
@@ -124,17 +244,33 @@ TEST(Panel, FindButtonAtPanelPoints) {
     }
 }
 
+// Every shortcut, as the keyboard gives it, and the button it fires: with the shared keys above
+// this covers every key of every record.
 TEST(Panel, KeysFireTheFirstRecordThatCarriesThem) {
     struct Case {
         std::uint16_t key;
         ButtonId fired;
     };
+    using enum ButtonId;
+    using vk::f, vk::letter;
     const Case cases[] = {
-        {'H', ButtonId::RmUnuVer},          {'I', ButtonId::LpSegsCn},
-        {'F', ButtonId::DspFactor},         {0x16, ButtonId::NextMEdit},
-        {0xEE, ButtonId::RmInsFac},         {vk::kAdd, ButtonId::ZoomIn},
-        {vk::kSubtract, ButtonId::ZoomOut}, {vk::f(12), ButtonId::Rotary},
-        {vk::kTab, ButtonId::RanLight},
+        {f(12), Rotary},         {f(1), MotBlur},
+        {f(3), ZoomIn},          {vk::kAdd, ZoomIn},
+        {f(4), ZoomOut},         {vk::kSubtract, ZoomOut},
+        {f(5), TexMapp},         {vk::kTab, RanLight},
+        {vk::kSpace, DrModel},   {f(6), Bumps},
+        {f(7), Texture},         {f(8), SaveObj},
+        {f(11), RunStop},        {f(9), Culling},
+        {letter('D'), DoDispl},  {letter('T'), DoTriang},
+        {f(2), CurObject},       {letter('U'), RandShd},
+        {letter('V'), EditMesh}, {letter('W'), SetTArea},
+        {letter('C'), SetTCol},  {letter('F'), DspFactor},
+        {letter('B'), BezierSr}, {letter('A'), SetApTol},
+        {letter('E'), BDerEdit}, {letter('S'), Speed},
+        {letter('H'), RmUnuVer}, {letter('P'), LongPipe},
+        {letter('I'), LpSegsCn}, {0x16, NextMEdit},
+        {letter('Q'), RmRedVer}, {letter('O'), DrawNorm},
+        {letter('R'), NormCare}, {0xEE, RmInsFac},
     };
     for (const Case& c : cases) {
         ButtonTable table;

@@ -13,17 +13,14 @@ namespace {
 using testing::FakeDialog;
 using testing::FakePlatform;
 
-Event at(EventType type, int x, int y) { return Event::mouse(type, x, y); }
-
-Event key(std::uint16_t code) {
-    Event e;
-    e.type = EventType::KeyDown;
-    e.key = code;
-    return e;
+Event at(EventType type, int x, int y) {
+    return Event::mouse(type, x, y);
 }
 
+using testing::key;
+
 class ShellTest : public ::testing::Test {
-protected:
+  protected:
     explicit ShellTest(ScreenSize screen = {800, 600})
         : shell(platform, dialog, screen, StartupObject{std::nullopt, kObjectHeart}) {}
 
@@ -101,7 +98,7 @@ TEST_F(ShellTest, CustRotationFollowsTheDragFromEachPress) {
     };
     const Step steps[] = {
         {at(EventType::LeftDown, 200, 300), 0},
-        {at(EventType::MouseMove, 240, 300), 10},  // 40 pixels right
+        {at(EventType::MouseMove, 240, 300), 10},   // 40 pixels right
         {at(EventType::MouseMove, 192, 300), 254},  // 8 pixels left of the press
         {at(EventType::LeftUp, 192, 300), 254},
         {at(EventType::LeftDown, 100, 100), 254},  // a new drag starts from its own press
@@ -157,7 +154,7 @@ TEST_F(ShellTest, CurObjectCyclesTheBuiltinObjects) {
     click(ButtonId::CurObject);  // heart -> tetrahedron
     EXPECT_EQ(b().mesh.faceCount, 4u);
     EXPECT_EQ(b().mesh.vertexCount, 4u);
-    EXPECT_EQ(b().mesh.edgeCount, 6u);  // prepared with edges
+    EXPECT_EQ(b().mesh.edgeCount, 6u);                 // prepared with edges
     EXPECT_NEAR(b().mesh.positions[2].y, 1.0f, 1e-3);  // fitted into the unit box
     click(ButtonId::CurObject);  // -> file: no file was opened, the object stays
     EXPECT_EQ(b().buttons.current(ButtonId::CurObject), kObjectFile);
@@ -172,12 +169,12 @@ TEST_F(ShellTest, AreaCornerHandleDragsThatCornerWithinTheLimits) {
     b().area.x2 = 100.0f;
     b().area.y2 = 120.0f;
     ASSERT_TRUE(send({at(EventType::LeftDown, 101, 150), at(EventType::MouseMove, 2000, -50)}));
-    EXPECT_EQ(b().gestures.areaCorner, 1);
+    EXPECT_EQ(b().gestures.areaCorner, AreaCorner::Second);
     EXPECT_EQ(b().area.x2, b().view.dragHigh.x);
     EXPECT_EQ(b().area.y2, 6.0f);
     EXPECT_EQ(b().area.x1, 7.0f);  // the first corner stays
     ASSERT_TRUE(send({at(EventType::LeftUp, 2000, -50), at(EventType::MouseMove, 50, 50)}));
-    EXPECT_EQ(b().gestures.areaCorner, 0);
+    EXPECT_FALSE(b().gestures.areaCorner.has_value());
     EXPECT_EQ(b().area.y2, 6.0f);
 }
 
@@ -197,7 +194,7 @@ TEST_F(ShellTest, RightDragScrollsTheTexture) {
                       at(EventType::RightUp, 290, 300)}));
     std::vector<std::uint32_t> after(b().maps.texture.begin(), b().maps.texture.end());
     EXPECT_NE(before, after);
-    EXPECT_FALSE(b().gestures.rightDrag);
+    EXPECT_FALSE(b().gestures.rightDrag.has_value());
 }
 
 TEST_F(ShellTest, EscapeAndClosingTheWindowQuitWithZero) {

@@ -1,10 +1,9 @@
 #include "support/test_support.h"
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
-
-#include <unistd.h>
 
 namespace quorlane::testing {
 
@@ -25,11 +24,13 @@ void RecordingFeedback::clearStatusStrip() {
 
 std::string corpusDir() {
     const std::string dir = QUORLANE_CORPUS_DIR;
-    if (!std::filesystem::is_directory(dir)) {
-        std::fprintf(stderr, "corpus folder %s is absent; its tests are skipped\n", dir.c_str());
-        return "";
-    }
-    return dir;
+    return std::filesystem::is_directory(dir) ? dir : "";
+}
+
+std::string corpusAbsentReason() {
+    return std::string("SKIPPED: the shared corpus is not at ") + QUORLANE_CORPUS_DIR +
+           "; its tests did not run (configure with -DQUORLANE_CORPUS_DIR=FOLDER to point at "
+           "it)";
 }
 
 std::string uniqueTempPath(const std::string& name) {
@@ -71,6 +72,35 @@ bool FakePlatform::pollEvent(Event& event) {
     event = queue.front();
     queue.pop_front();
     return true;
+}
+
+void PlaybackPlatform::present(const std::uint32_t* pixels, int width, int height, int x, int y) {
+    ++presents;
+    lastX = x;
+    lastY = y;
+    lastW = width;
+    lastH = height;
+    lastImage.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+}
+
+bool PlaybackPlatform::pollEvent(Event& event) {
+    ++polls;
+    std::deque<Event>& from = waiting.empty() ? queue : waiting;
+    if (from.empty() || (&from == &queue && !waitingTaken)) {
+        waitingTaken = true;
+        return false;
+    }
+    event = from.front();
+    from.pop_front();
+    return true;
+}
+
+void PlaybackPlatform::sleepMilliseconds(int) {
+    if (++sleeps == 1000) {
+        Event destroy;
+        destroy.type = EventType::Destroy;
+        queue.push_back(destroy);
+    }
 }
 
 void FakePlatform::postQuit(int exitCode) {

@@ -11,7 +11,7 @@ namespace quorlane::testing {
 
 // A Feedback that records what it is told.
 class RecordingFeedback : public Feedback {
-public:
+  public:
     void showMessage(const char* text) override;
     void showStatus(const char* text) override;
     void clearStatusStrip() override;
@@ -20,12 +20,16 @@ public:
     std::vector<std::string> statuses;
     int clears = 0;
 
-private:
+  private:
     std::mutex mutex_;
 };
 
-// The corpus folder, or "" (with a note on stderr) when it is absent.
+// The folder of the shared corpus of object files, or "" when it is absent.
 std::string corpusDir();
+// Why the tests of the corpus are skipped, naming the folder they looked for. Tests that read
+// the corpus skip with it (GTEST_SKIP), so that a missing corpus shows in the test output and
+// as skipped tests in ctest's summary rather than as a pass.
+std::string corpusAbsentReason();
 
 // A path in the temporary folder that no other test process uses: the name with this
 // process's id.
@@ -42,13 +46,14 @@ namespace quorlane::testing {
 
 // A Platform that keeps the client area in memory and records what the shell asks of it.
 class FakePlatform : public Platform {
-public:
+  public:
     bool openWindow(int clientWidth, int clientHeight, const char* title) override;
     void present(const std::uint32_t* pixels, int width, int height, int x, int y) override;
     void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) override;
     bool pollEvent(Event& event) override;
     void postQuit(int exitCode) override;
-    void messageBox(const char* text) override { messages.emplace_back(text); }
+    using Platform::messageBox;
+    void messageBox(const char* text, MessageKind) override { messages.emplace_back(text); }
     void progressShown(const char* text) override { statuses.emplace_back(text); }
     void progressCleared() override {}
     void sleepMilliseconds(int) override { ++sleeps; }
@@ -69,9 +74,49 @@ public:
     int sleeps = 0;
 };
 
+// Events for the tests that feed the shell or its dialogs.
+inline Event key(std::uint16_t code) {
+    Event e;
+    e.type = EventType::KeyDown;
+    e.key = code;
+    return e;
+}
+inline Event ofType(EventType type, int exitCode = 0) {
+    Event e;
+    e.type = type;
+    e.exitCode = exitCode;
+    return e;
+}
+
+// A platform for the modal loops of the file chooser and the message box: the events of
+// `waiting` are there when a loop starts (one poll comes back empty after them), those of
+// `queue` arrive while it runs; what was presented last and the posted quits are kept.
+class PlaybackPlatform : public Platform {
+  public:
+    bool openWindow(int, int, const char*) override { return windowOpens; }
+    void present(const std::uint32_t* pixels, int width, int height, int x, int y) override;
+    void paintRect(int, int, int, int, std::uint32_t) override {}
+    bool pollEvent(Event& event) override;
+    void postQuit(int exitCode) override { quits.push_back(exitCode); }
+    using Platform::messageBox;
+    void messageBox(const char* text, MessageKind) override { printed.emplace_back(text); }
+    void progressShown(const char*) override {}
+    void progressCleared() override {}
+    // A loop that the events do not end still ends: the 1000th sleep closes the window.
+    void sleepMilliseconds(int) override;
+
+    bool windowOpens = true;
+    std::deque<Event> waiting, queue;
+    bool waitingTaken = false;
+    std::vector<std::string> printed;
+    std::vector<int> quits;
+    std::vector<std::uint32_t> lastImage;
+    int presents = 0, polls = 0, sleeps = 0, lastX = -1, lastY = -1, lastW = 0, lastH = 0;
+};
+
 // A dialog that answers from a list; nothing queued means cancel.
 class FakeDialog : public OpenFileDialog {
-public:
+  public:
     std::optional<std::string> open(const std::vector<FileFilter>&) override {
         ++opened;
         if (answers.empty()) return std::nullopt;

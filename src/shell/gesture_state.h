@@ -1,0 +1,72 @@
+// The mouse gestures in progress, and which press, move and release does what with them.
+//
+// Each gesture has one member below with a named "none" state; the window procedure
+// (shell/window_proc.cpp) runs the rows in this order for each event. A left press runs every
+// row's press rule that applies (a press in the SideArea with "rotary" on cust both grabs a
+// handle and starts a rotation), except that a control-point pick ends the press.
+//
+// gesture        started by                  each mouse move               ended by
+// -------------  --------------------------  ----------------------------  ----------------------
+// control-point  left press on a pixel of    while "b.der.edit" is on:     left release (the
+// drag           the handle colour, "b.der.  current point = the mouse,    Bezier editor commits
+//                edit" on, a Bezier object   nothing else moves            the point there)
+//                current; the press goes
+//                no further
+// placement      left press on handle 1, 2   nothing else moves while      left release
+// handle         or 3 of the SideArea,       "NextM edit" is on (the
+//                "NextM edit" on             placement editor moves the
+//                                            handle there)
+// rotation drag  left press with "rotary"    offset = (mouse - press)      left release outside
+//                on cust outside the pipe    >> 2, 16-bit unsigned; the    the pipe editor, right
+//                editor; right press in it   spin turns the view by it     release in it
+// area corner    left press on a corner      that corner = the mouse,      left release
+//                handle of the view, "set    within the drag limits
+//                t.area" on
+// right drag     right press                 TextureMap scrolls by the     right release
+//                                            mouse's step
+//
+// A gesture that joins (the mesh-edit pick, the pipe editor's control points) is a new row here
+// and a new member with its own "none" state, not a special value of another member.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "render/area_overlay.h"
+#include "shell/view_geometry.h"
+
+namespace quorlane {
+
+// The handles of the SideArea, numbered as the top byte of their pixels.
+enum class PlacementHandle : std::uint8_t {
+    None = 0,
+    Position = 1,  // the x and y offsets of the merged part
+    Depth = 2,     // its depth offset
+    Scale = 3,     // its scale
+};
+
+// The press point of a rotation drag is stored as the program has always stored it: a press x
+// of 0 means no drag, so a press at client column 0 starts none.
+struct RotationDrag {
+    Point16 press;
+    std::uint16_t offsetX = 0, offsetY = 0;  // kept after the drag ends: the spin reads them
+
+    bool active() const { return press.x != 0; }
+    void start(Point16 client) { press = client; }
+    void end() { press.x = 0; }
+};
+
+struct ControlPointDrag {
+    std::uint32_t point = 0;  // the control point's number, from the PickBuffer
+    Point16 press, current;   // client points
+};
+
+struct GestureState {
+    std::optional<ControlPointDrag> controlPoint;
+    PlacementHandle placementHandle = PlacementHandle::None;
+    RotationDrag rotation;
+    std::optional<AreaCorner> areaCorner;
+    std::optional<Point16> rightDrag;  // the last client point while the right button is down
+};
+
+}  // namespace quorlane
