@@ -46,16 +46,29 @@ void loadCurrentObject(ShellContext& ctx) {
     if (loaded) prepareCurrentObject(ctx, true);
 }
 
-void openObjectIntoCurrent(ShellContext& ctx, bool replace) {
+namespace {
+
+// The merge or replace itself; false when the dialog was cancelled or anything failed, with
+// the object and the kept image as they were.
+bool mergeChosenFile(ShellContext& ctx, bool replace) {
     Workbench& b = ctx.bench;
     const std::optional<std::string> path = ctx.dialog.open(objectFileFilters());
-    if (!path) return;
+    if (!path) return false;
     std::optional<ObjectFileImage> image = readObjectFile(*path);
-    if (!image) return;
+    if (!image) return false;
     const std::optional<std::uint32_t> added = mergeObjectFile(
         b.mesh, b.objectFile, std::move(*image), replace, fitToUnitBox, ctx.feedback);
-    if (!added) return;
+    if (!added) return false;
     b.mesh.mergedVertexCount = replace ? 0 : *added;
+    return true;
+}
+
+}  // namespace
+
+void openObjectIntoCurrent(ShellContext& ctx, bool replace) {
+    // The preparation runs whatever became of the load: on the new object, or on the
+    // unchanged one after a cancel or a failure.
+    mergeChosenFile(ctx, replace);
     prepareCurrentObject(ctx, true);
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <span>
 
 #include "support/test_support.h"
@@ -189,6 +192,36 @@ TEST_F(ShellTest, StartUpPreparesTheObjectAndBuildsTheMaps) {
     }
     EXPECT_NE(b().maps.light[256 * 512 + 256], 0u);
     EXPECT_GE(b().maps.env[0], 0xFF000000u);
+}
+
+// After M or N the object is prepared again, also when the dialog was cancelled or the file
+// could not be used: an object left unfitted and without edges comes back fitted with edges.
+TEST_F(ShellTest, MergeOrReplaceThatFailsStillPreparesTheObject) {
+    const std::string junk = testing::uniqueTempPath("junk_object.3ds");
+    std::ofstream(junk) << "this is no object";
+    struct Case {
+        char key;
+        std::optional<std::string> answer;  // nothing: cancel
+    };
+    for (const Case& c :
+         {Case{'M', std::nullopt}, Case{'N', std::nullopt}, Case{'M', junk}, Case{'N', junk}}) {
+        SCOPED_TRACE(std::string(1, c.key) + (c.answer ? " junk" : " cancel"));
+        Mesh& mesh = b().mesh;
+        for (Vector3& p : std::span(mesh.positions.data(), mesh.vertexCount)) {
+            p = {p.x * 10 + 3, p.y * 10, p.z * 10};
+        }
+        mesh.edgeCount = 0;
+        if (c.answer) dialog.answers.push_back(*c.answer);
+        ASSERT_TRUE(send({key(vk::letter(c.key))}));
+        EXPECT_EQ(mesh.faceCount, 112u);
+        EXPECT_GT(mesh.edgeCount, 0u);
+        float extent = 0;
+        for (const Vector3& p : std::span(mesh.positions.data(), mesh.vertexCount)) {
+            extent = std::max({extent, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+        }
+        EXPECT_NEAR(extent, 1.0f, 1e-3f);
+    }
+    std::remove(junk.c_str());
 }
 
 TEST_F(ShellTest, RightDragScrollsTheTexture) {
