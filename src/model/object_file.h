@@ -32,10 +32,18 @@ struct ObjectFileImage {
     ByteView view() const { return {bytes.data(), bytes.size()}; }
 };
 
+// The message of an object file that was read only in part: some of its chunks were damaged
+// and what they held is missing from the object.
+inline constexpr const char* kObjectDamaged =
+    "The object file is damaged: only part of it was read.";
+
 // Vertex and face counts of an object as a reader finds them.
 struct MeshCounts {
     std::uint32_t vertices = 0;
     std::uint32_t faces = 0;
+    // Some of the file could not be read (a damaged chunk was skipped); the counts are those of
+    // the sound part.
+    bool partial = false;
     bool operator==(const MeshCounts&) const = default;
 };
 

@@ -43,6 +43,14 @@ protected:
               tds::tdsFile(tds::join({tds::meshObject("A", tds::boxVertices(), tds::boxFaces()),
                                       tds::cameraObject(),
                                       tds::meshObject("B", tds::boxVertices(3), tds::boxFaces())})));
+        // Between two sound objects, an object whose mesh holds a chunk of length 0.
+        tds::Bytes zeroLength = tds::chunk(0x4110, {});
+        zeroLength[2] = 0;
+        write(
+            "damaged.3ds",
+            tds::tdsFile(tds::join({tds::meshObject("A", tds::boxVertices(), tds::boxFaces()),
+                                    tds::objectBlock("X", tds::chunk(0x4100, zeroLength)),
+                                    tds::meshObject("B", tds::boxVertices(3), tds::boxFaces())})));
         std::ofstream(dir_ / "junk.3ds") << "this is no object";
         std::ofstream(dir_ / "short.raw") << std::string(786431, 'x');
     }
@@ -62,6 +70,24 @@ TEST_F(FileFlows, StartsFromAFileOrEndsWithTheMessage) {
     const RunResult junk = run("junk.3ds", "print stats\n");
     EXPECT_EQ(junk.status, 1);
     EXPECT_EQ(junk.out, std::vector<std::string>{"message: Not an 3d object file or read error."});
+}
+
+// A damaged file is read as far as it is sound, and every load of it says that only part of
+// it was read: at start-up, with N and M, and when "cur object" reads the kept image again.
+TEST_F(FileFlows, ADamagedFileLoadsItsSoundPartsWithAMessage) {
+    const std::string damaged = "message: The object file is damaged: only part of it was read.";
+    const RunResult start = run("damaged.3ds", "print stats\n");
+    EXPECT_EQ(start.status, 0) << start.err;
+    EXPECT_EQ(withPrefix(start, "message: "), std::vector<std::string>{damaged});
+    EXPECT_EQ(stats(start), std::vector<std::string>{"stats edges=36 faces=24 vertices=16"});
+    const RunResult keys = run("--builtin tetra",
+                               "answer damaged.3ds\nkey N\nanswer damaged.3ds\nkey M\n"
+                               "print stats\nbutton \"cur object\"\nprint stats\n");
+    EXPECT_EQ(keys.status, 0) << keys.err;
+    EXPECT_EQ(withPrefix(keys, "message: "), std::vector<std::string>(3, damaged));
+    // N and M give the sound part twice; "cur object" from tetra to "file" reads it once.
+    EXPECT_EQ(stats(keys), (std::vector<std::string>{"stats edges=72 faces=48 vertices=32",
+                                                     "stats edges=36 faces=24 vertices=16"}));
 }
 
 TEST_F(FileFlows, MergeAndReplaceKeepTheObjectOnFailure) {
