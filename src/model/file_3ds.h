@@ -67,8 +67,9 @@ std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
                                              const FitPoints& fit, Feedback& feedback);
 
 // The bytes of "object.3ds" for the object as shown: the screenPositions of the last frame and
-// the faces. A mesh with more than 65535 vertices or faces becomes several object blocks (see
-// file_3ds_write.cpp). Empty when the file would pass 4 GiB or memory is short.
+// the faces (a vertex without a finite position at the screen point of the object's centre,
+// as in "object.asc"). A mesh with more than 65535 vertices or faces becomes several object blocks
+// (see file_3ds_write.cpp). Empty when the file would pass 4 GiB or memory is short.
 Buffer<std::uint8_t> build3ds(const Mesh& mesh);
 
 // Writes build3ds into `path` (the shell passes "object.3ds"). False on failure.

@@ -32,7 +32,9 @@ std::optional<MeshCounts> readAsc(ByteView image, Vector3* vertices, std::size_t
                                   Face* faces, std::size_t faceRoom);
 
 // The text of "object.asc" for the object as shown (screenPositions of the last frame), with
-// CRLF line ends.
+// CRLF line ends. A vertex without a finite position is written where the frame put it, at
+// the screen point of the object's centre (render/transform.h): the file holds only numbers
+// that every reader takes, and the faces keep their corners.
 std::string buildAsc(const Mesh& mesh);
 
 // Writes buildAsc into `path` (the shell passes "object.asc"). False on failure.

@@ -22,14 +22,16 @@ FloatDepthTarget floatDepthTarget(const FrameContext& c) {
             c.frame.h};
 }
 
-// Calls draw(face index, face) for every face that culling lets through.
+// Calls draw(face index, face) for every face that culling lets through and that has no
+// hidden corner.
 template <typename Draw>
 void forEachVisibleFace(const FrameContext& c, Draw draw) {
     const bool cull = c.buttons.isOn(ButtonId::Culling);
     const Face* faces = c.mesh.faces.data();
     const Vector3* normals = c.mesh.viewFaceNormals.data();
+    const ScreenPoint* p = c.values.points.data();
     for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
-        if (passesCulling(cull, normals[f])) draw(f, faces[f]);
+        if (passesCulling(cull, normals[f]) && !hasHiddenCorner(p, faces[f])) draw(f, faces[f]);
     }
 }
 
@@ -188,7 +190,8 @@ void drawEnvMappedLines(const FrameContext& c, const RenderBand&) {
     };
     for (std::uint32_t e = 0; e < c.mesh.edgeCount; ++e) {
         const Edge& edge = c.mesh.edges[e];
-        drawTexturedLine(end(edge.a), end(edge.b), c.maps.env.data(), target);
+        if (!hasHiddenEnd(p, edge))
+            drawTexturedLine(end(edge.a), end(edge.b), c.maps.env.data(), target);
     }
 }
 
@@ -199,7 +202,8 @@ void drawTexturedLines(const FrameContext& c, const RenderBand&) {
     auto end = [&](std::uint32_t v) { return texturedLineEnd(p[v], tex[v].u, tex[v].v); };
     for (std::uint32_t e = 0; e < c.mesh.edgeCount; ++e) {
         const Edge& edge = c.mesh.edges[e];
-        drawTexturedLine(end(edge.a), end(edge.b), c.maps.texture.data(), target);
+        if (!hasHiddenEnd(p, edge))
+            drawTexturedLine(end(edge.a), end(edge.b), c.maps.texture.data(), target);
     }
 }
 

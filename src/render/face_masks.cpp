@@ -48,7 +48,7 @@ void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
     const Face* face = mesh.faces.data();
     const Vector3* normals = mesh.viewFaceNormals.data();
     for (std::uint32_t f = faces.first; f < faces.end; ++f) {
-        if (!passesCulling(cull, normals[f])) {
+        if (!passesCulling(cull, normals[f]) || hasHiddenCorner(points, face[f])) {
             masks[f] = 0;
             continue;
         }

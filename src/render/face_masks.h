@@ -51,14 +51,22 @@ inline bool passesCulling(bool cull, const Vector3& viewFaceNormal) {
     return !cull || std::signbit(viewFaceNormal.z);
 }
 
+// A face or an edge with a hidden corner (a vertex without a finite position) is not drawn.
+inline bool hasHiddenCorner(const ScreenPoint* p, const Face& face) {
+    return (p[face.v[0]].hidden | p[face.v[1]].hidden | p[face.v[2]].hidden) != 0;
+}
+inline bool hasHiddenEnd(const ScreenPoint* p, const Edge& edge) {
+    return (p[edge.a].hidden | p[edge.b].hidden) != 0;
+}
+
 // Mask bytes for faceCount faces, padded with zero bytes to whole 8-byte words. False when the
 // memory is not there (the workers then test every face themselves).
 bool reserveFaceMasks(Buffer<std::uint8_t>& masks, std::uint32_t faceCount);
 
 // Share `share` (0 .. kValueShares - 1) of the faces: the mask of each face for the bandCount
 // (at most 4) bands, by the band test (rowsTouchBand) or, for quadrant layouts, the quadrant
-// test (touchesQuadrant), the four bands tested together. The last share also clears the
-// padding after the last face.
+// test (touchesQuadrant), the four bands tested together; 0 for a face that culling drops or
+// that has a hidden corner. The last share also clears the padding after the last face.
 void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
                       const RenderBand* bands, int bandCount, bool quadrants,
                       std::uint8_t* masks, int share);

@@ -16,7 +16,8 @@ void runTransformPair(const FrameContext& c) {
     c.workers.run(2, [&](int k) {
         const ScopedProcessorBinding binding(k);
         if (k == 0) {
-            transformVertices(c.mesh, c.matrices, c.zoomScale, c.placement);
+            c.values.nonFiniteVertices =
+                transformVertices(c.mesh, c.matrices, c.zoomScale, c.placement);
         } else {
             rotateNormals(c.mesh, c.matrices.rotation);
         }

@@ -2,6 +2,7 @@
 // and "cur object" on "file".
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
 #include "e2e/script_fixture.h"
 #include "meshops/prepare_object.h"
@@ -51,6 +52,15 @@ protected:
             tds::tdsFile(tds::join({tds::meshObject("A", tds::boxVertices(), tds::boxFaces()),
                                     tds::objectBlock("X", tds::chunk(0x4100, zeroLength)),
                                     tds::meshObject("B", tds::boxVertices(3), tds::boxFaces())})));
+        // The box with a first vertex that is not a number, named by one face more.
+        std::vector<quorlane::Vector3> withNaN = tds::boxVertices();
+        withNaN.insert(withNaN.begin(), {std::numeric_limits<float>::quiet_NaN(), 0, 0});
+        std::vector<quorlane::Face> faces = tds::boxFaces();
+        for (quorlane::Face& f : faces) {
+            for (std::uint32_t& corner : f.v) ++corner;
+        }
+        faces.push_back({{0, 1, 2}});
+        write("nan.3ds", tds::tdsFile(tds::meshObject("Box", withNaN, faces)));
         std::ofstream(dir_ / "junk.3ds") << "this is no object";
         std::ofstream(dir_ / "short.raw") << std::string(786431, 'x');
     }
@@ -134,6 +144,28 @@ TEST_F(FileFlows, SaveWritesBothFilesThatReadBack) {
     EXPECT_EQ(withPrefix(cycled, "setting "),
               std::vector<std::string>{"setting \"cur object\" = 0 \"file\""});
     EXPECT_EQ(stats(cycled), stats(saved));
+}
+
+// A first vertex that is not a number: the box is fitted and shown as it is without it, and
+// a save writes that vertex where the box's centre is shown.
+TEST_F(FileFlows, ANonFiniteFirstVertexLeavesTheBoxAsItIsShownWithoutIt) {
+    const std::string script =
+        "key SPACE\nkey SPACE\nkey SPACE\nkey SPACE\nkey SPACE\nkey SPACE\nprint mode\n"
+        "snapshot view shown.png\nbutton \"save obj.\"\nprint stats\n";
+    const RunResult plain = run("box.3ds", script);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(withPrefix(plain, "mode "), std::vector<std::string>{"mode 2 \"Gouraud Shading\""});
+    const std::string plainView = readFile(dir_ / "shown.png");
+    const RunResult nan = run("nan.3ds", script);
+    ASSERT_EQ(nan.status, 0) << nan.err;
+    EXPECT_EQ(readFile(dir_ / "shown.png"), plainView);
+    const std::string asc = readFile(dir_ / "object.asc");
+    EXPECT_NE(asc.find("Vertex  0:  X:  760.0 Y:  490.0 Z:  0.0\r\n"), std::string::npos);
+    EXPECT_EQ(asc.find("nan"), std::string::npos);
+    // Both files read back with every vertex and face.
+    ASSERT_EQ(stats(nan), std::vector<std::string>{"stats edges=20 faces=13 vertices=9"});
+    for (const char* name : {"object.asc", "object.3ds"})
+        EXPECT_EQ(stats(run(name, "print stats\n")), stats(nan)) << name;
 }
 
 TEST_F(FileFlows, ABadTextureShowsItsMessage) {
