@@ -1,5 +1,8 @@
 #include "shell/shell.h"
 
+#include <new>
+#include <system_error>
+
 #include "model/builtin_objects.h"
 #include "model/file_3ds.h"
 #include "model/lights.h"
@@ -69,17 +72,27 @@ struct Shell::Services {
         : feedback(platform, bench), ctx{bench, platform, dialog, feedback} {}
 };
 
-Shell::Shell(Platform& platform, OpenFileDialog& dialog, ScreenSize screen, StartupObject start)
-    : platform_(platform),
-      dialog_(dialog),
-      screen_(screen),
-      start_(std::move(start)),
-      bench_(std::make_unique<Workbench>()),
-      services_(std::make_unique<Services>(platform, dialog, *bench_)) {}
+Shell::Shell(Platform& platform, OpenFileDialog& dialog, ScreenSize screen, StartupObject start,
+             const ThreadStarter& startThread)
+    : platform_(platform), dialog_(dialog), screen_(screen), start_(std::move(start)) {
+    // A failure here is reported by startup(), which finds no workbench.
+    try {
+        bench_ = std::make_unique<Workbench>(startThread);
+        services_ = std::make_unique<Services>(platform, dialog, *bench_);
+    } catch (const std::system_error&) {
+        bench_.reset();
+    } catch (const std::bad_alloc&) {
+        bench_.reset();
+    }
+}
 
 Shell::~Shell() = default;
 
 std::optional<int> Shell::startup() {
+    if (!services_) {
+        platform_.messageBox(kStartupFailed);
+        return 1;
+    }
     Workbench& b = *bench_;
     ShellContext& ctx = services_->ctx;
     b.view = computeViewGeometry(screen_);
@@ -153,6 +166,8 @@ bool Shell::runPass() {
     return true;
 }
 
-void Shell::shutdown() { freeMesh(bench_->mesh, false); }
+void Shell::shutdown() {
+    if (bench_) freeMesh(bench_->mesh, false);
+}
 
 }  // namespace quorlane

@@ -62,6 +62,12 @@ struct TriangulationArea {
 };
 
 struct Workbench {
+    static constexpr int kWorkerThreads = 4;
+
+    // The worker threads come from `startThread`; std::system_error when one cannot be made.
+    explicit Workbench(const ThreadStarter& startThread = startSystemThread)
+        : workers(kWorkerThreads, startThread) {}
+
     ViewGeometry view;
     FrameBuffers frame;
     WindowImages images;
@@ -78,7 +84,7 @@ struct Workbench {
     TeasetData teaset;          // the Bezier data sets, patch numbers 0-based after start-up
     Lights lights;              // light table, PixelLights and the shadow light
     RandomGenerator random;     // the one pseudo-random generator, seed 0 at start
-    WorkerPool workers{4};      // the run's worker threads (normals, frame workers)
+    WorkerPool workers;         // the run's worker threads (normals, frame workers)
     MergePlacement placement;   // where the merged part is drawn (the placement handles)
     ViewMatrices viewMatrices;  // R and S of the last frame (S for the editors)
     FrameValues frameValues;    // the renderer's per-frame vertex and face values

@@ -261,6 +261,25 @@ TEST(ShellStartup, AFailedAllocationShowsStartupFailed) {
     EXPECT_EQ(platform.messages[0], "Startup failed.");
 }
 
+// The system refuses the third worker thread: start-up ends with "Startup failed." and
+// status 1 instead of the program being aborted.
+TEST(ShellStartup, AWorkerThreadThatCannotStartShowsStartupFailed) {
+    FakePlatform platform;
+    FakeDialog dialog;
+    int started = 0;
+    const ThreadStarter refuseThird = [&started](std::function<void()> body) {
+        if (++started == 3)
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+    };
+    Shell shell(platform, dialog, {800, 600}, {std::nullopt, kObjectHeart}, refuseThird);
+    EXPECT_EQ(shell.startup(), 1);
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Startup failed."});
+    EXPECT_TRUE(platform.title.empty());  // no window was opened
+    shell.shutdown();
+}
+
 TEST(ShellStartup, ACancelledFirstDialogEndsTheProgramSilently) {
     FakePlatform platform;
     FakeDialog dialog;
