@@ -69,7 +69,8 @@ std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
 // The bytes of "object.3ds" for the object as shown: the screenPositions of the last frame and
 // the faces (a vertex without a finite position at the screen point of the object's centre,
 // as in "object.asc"). A mesh with more than 65535 vertices or faces becomes several object blocks
-// (see file_3ds_write.cpp). Empty when the file would pass 4 GiB or memory is short.
+// (see file_3ds_write.cpp). Empty when the file would pass 4 GiB or memory is short (for the
+// file or for the plan of its blocks).
 Buffer<std::uint8_t> build3ds(const Mesh& mesh);
 
 // Writes build3ds into `path` (the shell passes "object.3ds"). False on failure.

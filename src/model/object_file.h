@@ -57,8 +57,10 @@ std::optional<Buffer<std::uint8_t>> readFilePrefix(const std::string& path, std:
 // readWholeFile, with the kind told by the first two bytes.
 std::optional<ObjectFileImage> readObjectFile(const std::string& path);
 
-// Creates (or replaces) the file and writes the bytes in one piece. False on any failure;
-// the callers do not report it.
+// Creates (or replaces) the file with the bytes. They are written to `path` + kPartSuffix in
+// the same folder, which is then renamed to `path`; on any failure that file is removed and
+// `path` is left as it was, and false is returned.
+inline constexpr const char* kPartSuffix = ".part";
 bool writeWholeFile(const std::string& path, const void* bytes, std::size_t size);
 
 }  // namespace quorlane

@@ -27,6 +27,21 @@ BumpsOption bumps(const Workbench& b) {
     return static_cast<BumpsOption>(b.buttons.current(ButtonId::Bumps));
 }
 
+// "save obj.": "object.asc", then "object.3ds". A file that cannot be written (memory short
+// included) is named in a message, for a save that fails in silence loses the user's work;
+// the other file is still written.
+void saveObject(ShellContext& ctx) {
+    struct Writer {
+        const char* name;
+        bool (*write)(const Mesh&, const std::string&);
+    };
+    for (const Writer& w : {Writer{"object.asc", writeAsc}, Writer{"object.3ds", write3ds}}) {
+        if (!w.write(ctx.bench.mesh, w.name)) {
+            ctx.platform.messageBox(("Could not write " + std::string(w.name) + ".").c_str());
+        }
+    }
+}
+
 }  // namespace
 
 void loadCurrentObject(ShellContext& ctx) {
@@ -112,8 +127,7 @@ void dispatchAction(ShellContext& ctx) {
                            bumps(b), b.random);
             break;
         case ButtonId::SaveObj:
-            writeAsc(b.mesh, "object.asc");
-            write3ds(b.mesh, "object.3ds");
+            saveObject(ctx);
             break;
         case ButtonId::RandShd:
             newRandomShadowLight(b.lights, b.random,

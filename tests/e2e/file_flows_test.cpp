@@ -146,6 +146,20 @@ TEST_F(FileFlows, SaveWritesBothFilesThatReadBack) {
     EXPECT_EQ(stats(cycled), stats(saved));
 }
 
+// A file that cannot be written is named in a message, the other one is still written and
+// the program goes on.
+TEST_F(FileFlows, ASaveThatCannotWriteAFileSaysSoAndGoesOn) {
+    fs::create_directories(dir_ / "object.asc");  // a folder takes the file's name
+    const RunResult r = run("box.3ds", "button \"save obj.\"\nprint stats\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(withPrefix(r, "message: "),
+              std::vector<std::string>{"message: Could not write object.asc."});
+    EXPECT_EQ(stats(r), std::vector<std::string>{"stats edges=18 faces=12 vertices=8"});
+    EXPECT_TRUE(fs::is_directory(dir_ / "object.asc"));
+    EXPECT_EQ(stats(run("object.3ds", "print stats\n")), stats(r));
+    EXPECT_FALSE(fs::exists(dir_ / "object.asc.part"));
+}
+
 // A first vertex that is not a number: the box is fitted and shown as it is without it, and
 // a save writes that vertex where the box's centre is shown.
 TEST_F(FileFlows, ANonFiniteFirstVertexLeavesTheBoxAsItIsShownWithoutIt) {
