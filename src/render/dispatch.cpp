@@ -343,8 +343,7 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
     const int count = bandCount(row.layout);
     std::array<RenderBand, 4> bands{};
     for (int k = 0; k < count; ++k) bands[k] = frameBand(c, row, k);
-    const bool havePoints = (row.values & kScreenPoints) != 0;
-    if (havePoints && reserveFaceMasks(c.values.faceMasks, c.mesh.faceCount)) {
+    if (walksFaceMasks(row) && reserveFaceMasks(c.values.faceMasks, c.mesh.faceCount)) {
         const bool cull = c.buttons.isOn(ButtonId::Culling);
         const bool quadrants = row.layout == WorkerLayout::Quadrants;
         c.workers.run(kValueShares, [&](int share) {

@@ -18,6 +18,7 @@
 #include "model/mesh.h"
 #include "raster/raster.h"
 #include "render/frame_values.h"
+#include "render/shading_modes.h"
 
 namespace quorlane {
 
@@ -57,6 +58,18 @@ inline bool hasHiddenCorner(const ScreenPoint* p, const Face& face) {
 }
 inline bool hasHiddenEnd(const ScreenPoint* p, const Edge& edge) {
     return (p[edge.a].hidden | p[edge.b].hidden) != 0;
+}
+
+// Whether the band tasks of a row walk face masks: the worker layouts of the modes whose
+// values hold the screen points the masks are made from.
+inline bool walksFaceMasks(const ShadingModeRow& row) {
+    return (row.layout == WorkerLayout::Halves || row.layout == WorkerLayout::Quadrants) &&
+           (row.values & kScreenPoints) != 0;
+}
+
+// The mask bytes of faceCount faces: padded to whole 8-byte words.
+constexpr std::size_t faceMaskBytes(std::uint32_t faceCount) {
+    return (static_cast<std::size_t>(faceCount) + 7) & ~std::size_t{7};
 }
 
 // Mask bytes for faceCount faces, padded with zero bytes to whole 8-byte words. False when the

@@ -5,14 +5,15 @@
 #include <algorithm>
 
 #include "core/share_range.h"
+#include "render/face_masks.h"
 
 namespace quorlane {
 
 namespace {
 
 template <typename T>
-bool growTo(Buffer<T>& buffer, std::size_t count) {
-    return buffer.size() >= count || buffer.allocate(count);
+bool growTo(Buffer<T>& buffer, std::size_t count, std::size_t byteLimit) {
+    return buffer.size() >= count || (count <= byteLimit / sizeof(T) && buffer.allocate(count));
 }
 
 // Whether the first three lanes are finite: v - v is 0 for them and NaN for NaN and infinity.
@@ -66,13 +67,15 @@ void gatherTexEnvVertices(const ScreenPoint* p, const TexCoord* tex, const Vecto
 
 }  // namespace
 
-bool FrameValues::reserve(const Mesh& mesh, std::uint8_t set) {
+bool FrameValues::reserve(const Mesh& mesh, std::uint8_t set, bool withFaceMasks) {
+    const std::size_t v = mesh.vertexCount, f = mesh.faceCount, limit = byteLimit;
     bool ok = true;
-    if (set & kScreenPoints) ok = ok && growTo(points, mesh.vertexCount);
-    if (set & kVertexLight) ok = ok && growTo(vertexLight, mesh.vertexCount);
-    if (set & kFaceLight) ok = ok && growTo(faceLight, mesh.faceCount);
-    if (set & kGouraudVertices) ok = ok && growTo(gouraudVertices, mesh.vertexCount);
-    if (set & kTexEnvVertices) ok = ok && growTo(texEnvVertices, mesh.vertexCount);
+    if (set & kScreenPoints) ok = ok && growTo(points, v, limit);
+    if (set & kVertexLight) ok = ok && growTo(vertexLight, v, limit);
+    if (set & kFaceLight) ok = ok && growTo(faceLight, f, limit);
+    if (set & kGouraudVertices) ok = ok && growTo(gouraudVertices, v, limit);
+    if (set & kTexEnvVertices) ok = ok && growTo(texEnvVertices, v, limit);
+    if (withFaceMasks) ok = ok && growTo(faceMasks, faceMaskBytes(mesh.faceCount), limit);
     return ok;
 }
 

@@ -67,9 +67,14 @@ struct FrameValues {
     // there are some are the positions read to tell which points are hidden.
     std::uint32_t nonFiniteVertices = 0;
 
-    // Makes room for the set for the mesh's counts; the arrays only ever grow. False when the
-    // memory is not there (the frame then draws no object).
-    bool reserve(const Mesh& mesh, std::uint8_t set);
+    // The most bytes one of the arrays may take; a mesh that needs more is short of memory as
+    // if the system had refused.
+    std::size_t byteLimit = Buffer<std::uint8_t>::kMaxBytes;
+
+    // Makes room for the set (and, with faceMasks, for the face masks) for the mesh's counts;
+    // the arrays only ever grow. False when the memory is not there (the frame then draws no
+    // object).
+    bool reserve(const Mesh& mesh, std::uint8_t set, bool faceMasks = false);
 };
 
 // Nearest integer, ties to even, the way the processor converts; a value that is not finite

@@ -145,7 +145,11 @@ std::optional<int> Shell::loadFirstObject() {
 bool Shell::runPass() {
     Workbench& b = *bench_;
     ShellContext& ctx = services_->ctx;
-    renderFrame(frameContext(b));
+    // A frame that cannot grow its per-frame arrays draws no object; the user is told once,
+    // when the shortage begins, not at every frame.
+    const bool drawn = renderFrame(frameContext(b));
+    if (!drawn && !b.frameMemoryShort) services_->feedback.showMessage(kMemoryFail);
+    b.frameMemoryShort = !drawn;
     drawStatistics(ctx);
     advanceSpin(b);
     presentView(ctx);

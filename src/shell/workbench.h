@@ -88,6 +88,7 @@ struct Workbench {
     MergePlacement placement;   // where the merged part is drawn (the placement handles)
     ViewMatrices viewMatrices;  // R and S of the last frame (S for the editors)
     FrameValues frameValues;    // the renderer's per-frame vertex and face values
+    bool frameMemoryShort = false;  // the last frame could not grow them ("Memory fail." shown)
 
     int shadingMode() const { return buttons.current(ButtonId::DrModel); }
 };

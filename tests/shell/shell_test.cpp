@@ -224,6 +224,26 @@ TEST_F(ShellTest, MergeOrReplaceThatFailsStillPreparesTheObject) {
     std::remove(junk.c_str());
 }
 
+// When the per-frame arrays cannot grow for the object, "Memory fail." is shown once, however
+// many frames follow, and no object is drawn until the room is there.
+TEST_F(ShellTest, PerFrameArraysThatCannotGrowShowMemoryFailOnce) {
+    b().buttons.button(ButtonId::DrModel).current = 2;
+    b().frameValues.byteLimit = 0;
+    for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(shell.runPass());
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Memory fail."});
+    auto viewShowsObject = [&] {
+        for (int y = 30; y < platform.height; ++y)
+            for (int x = 0; x < b().view.w; ++x)
+                if (platform.pixel(x, y) != 0) return true;
+        return false;
+    };
+    EXPECT_FALSE(viewShowsObject());
+    b().frameValues.byteLimit = Buffer<std::uint8_t>::kMaxBytes;
+    ASSERT_TRUE(shell.runPass());
+    EXPECT_TRUE(viewShowsObject());
+    EXPECT_EQ(platform.messages.size(), 1u);
+}
+
 TEST_F(ShellTest, RightDragScrollsTheTexture) {
     std::vector<std::uint32_t> before(b().maps.texture.begin(), b().maps.texture.end());
     ASSERT_TRUE(send({at(EventType::RightDown, 300, 300), at(EventType::MouseMove, 290, 300),
