@@ -1,16 +1,32 @@
 #include "core/worker_pool.h"
 
+#include <utility>
+
 #include "platform/system.h"
 
 namespace quorlane {
 
-WorkerPool::WorkerPool(int threads) {
+std::thread startSystemThread(std::function<void()> body) {
+    return std::thread(std::move(body));
+}
+
+WorkerPool::WorkerPool(int threads, const ThreadStarter& start) {
     if (threads < 1) threads = 1;
     threads_.reserve(static_cast<std::size_t>(threads));
-    for (int w = 0; w < threads; ++w) threads_.emplace_back([this, w] { workerLoop(w); });
+    try {
+        for (int w = 0; w < threads; ++w) threads_.push_back(start([this, w] { workerLoop(w); }));
+    } catch (...) {
+        // A joinable thread must not be destroyed: end the started ones before passing on.
+        stopWorkers();
+        throw;
+    }
 }
 
 WorkerPool::~WorkerPool() {
+    stopWorkers();
+}
+
+void WorkerPool::stopWorkers() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;

@@ -3,7 +3,8 @@
 // i mod threadCount(), so a task index can be tied to a processor by binding its worker.
 //
 // The workers ask for a raised scheduling priority when they start, and bindWorker() asks for
-// a processor binding; where the system refuses either, it is silently done without.
+// a processor binding; where the system refuses either, it is silently done without. A worker
+// that cannot be started at all makes the construction fail (below).
 #pragma once
 
 #include <condition_variable>
@@ -15,9 +16,19 @@
 
 namespace quorlane {
 
+// Starts a thread that runs `body`, or throws std::system_error when the system cannot make
+// one, as std::thread does. The pool takes its threads from one of these, so that a test can
+// make the system refuse.
+using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+
+// The system's own: a std::thread.
+std::thread startSystemThread(std::function<void()> body);
+
 class WorkerPool {
   public:
-    explicit WorkerPool(int threads);
+    // Starts the workers. When one cannot be started, the ones already running are ended and
+    // joined, and the std::system_error is passed on to the caller (which reports it).
+    explicit WorkerPool(int threads, const ThreadStarter& start = startSystemThread);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -33,6 +44,7 @@ class WorkerPool {
 
   private:
     void workerLoop(int worker);
+    void stopWorkers();
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;

@@ -47,8 +47,11 @@ void computeFaceNormals(Mesh& mesh, int share, Feedback& feedback) {
         const Vector3& a = p[face.v[0]];
         const Vector3& b = p[face.v[1]];
         const Vector3& c = p[face.v[2]];
-        Vector3 n = crossVector3(subtractVector3(b, a), subtractVector3(c, b));
-        normaliseVector3FastOrZero(n);
+        Vector3 n;
+        if (isFiniteVector3(a) && isFiniteVector3(b) && isFiniteVector3(c)) {
+            n = crossVector3(subtractVector3(b, a), subtractVector3(c, b));
+            normaliseVector3FastOrZero(n);
+        }
         mesh.faceNormals[f] = n;
     }
     feedback.clearStatusStrip();

@@ -3,8 +3,9 @@
 // Reads positions and faces; writes faceNormals (face pass) and vertexNormals (vertex pass).
 // A face normal is (B - A) x (C - B), fast-normalised. A vertex normal is the sum of the
 // normals of every corner that names the vertex, in storage order, times the reciprocal
-// estimate of that count, fast-normalised. A degenerate face (zero cross product) and a
-// vertex that no face uses get the zero normal, so no non-finite value reaches the arrays.
+// estimate of that count, fast-normalised. A degenerate face (zero cross product), a face with
+// a corner whose position is not finite and a vertex that no face uses get the zero normal,
+// so no non-finite value reaches the arrays.
 //
 // Work is divided in the shares of core/share_range.h. Every pass shows
 // "Calculating normals .." when it starts and clears the status strip when its share is done.

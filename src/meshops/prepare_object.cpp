@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "core/kernels.h"
@@ -50,13 +51,18 @@ TexCoord texCoordOf(const Vector3& p, TexMappOption texMapping) {
 }  // namespace
 
 void fitToUnitBox(Vector3* points, std::size_t n) {
-    if (n < 2) return;
-    Vector3 lo = points[0], hi = points[0];
-    for (std::size_t i = 1; i < n; ++i) {
+    // The box of the finite points only, wherever the others stand.
+    constexpr float kHuge = std::numeric_limits<float>::infinity();
+    Vector3 lo{kHuge, kHuge, kHuge}, hi{-kHuge, -kHuge, -kHuge};
+    std::size_t finite = 0;
+    for (std::size_t i = 0; i < n; ++i) {
         const Vector3& p = points[i];
+        if (!isFiniteVector3(p)) continue;
+        ++finite;
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
+    if (finite < 2) return;
     const Vector3 e{(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2};
     const Vector3 centre{hi.x - e.x, hi.y - e.y, hi.z - e.z};
     const float s = std::max({e.x, e.y, e.z});
@@ -70,7 +76,8 @@ void fitToUnitBox(Vector3* points, std::size_t n) {
 
 void computeTexCoords(Mesh& mesh, TexMappOption texMapping) {
     for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) {
-        mesh.texCoords[v] = texCoordOf(mesh.positions[v], texMapping);
+        const Vector3& p = mesh.positions[v];
+        mesh.texCoords[v] = texCoordOf(isFiniteVector3(p) ? p : kNonFiniteStandIn, texMapping);
     }
 }
 

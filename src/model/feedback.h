@@ -4,6 +4,9 @@
 
 namespace quorlane {
 
+// The error box of a failed allocation.
+inline constexpr const char* kMemoryFail = "Memory fail.";
+
 class Feedback {
 public:
     virtual ~Feedback() = default;

@@ -31,17 +31,19 @@ struct Chunk {
 };
 
 // Steps over the chunks of one level, [pos, end). A header that does not fit, or a length
-// below the header or past the end of the level, ends the level.
+// below the header or past the end of the level, ends the level and marks the file damaged:
+// the rest of the level is lost.
 class ChunkCursor {
   public:
-    ChunkCursor(ByteView bytes, std::size_t pos, std::size_t end)
-        : bytes_(bytes), pos_(pos), end_(end) {}
+    ChunkCursor(ByteView bytes, std::size_t pos, std::size_t end, bool& damaged)
+        : bytes_(bytes), pos_(pos), end_(end), damaged_(&damaged) {}
 
     std::optional<Chunk> next() {
-        if (pos_ > end_ || end_ - pos_ < kHeader) return std::nullopt;
-        const std::uint32_t length = read32(bytes_, pos_ + 2);
+        if (pos_ >= end_) return std::nullopt;
+        const std::uint32_t length = end_ - pos_ < kHeader ? 0 : read32(bytes_, pos_ + 2);
         if (length < kHeader || length > end_ - pos_) {
             pos_ = end_;
+            *damaged_ = true;
             return std::nullopt;
         }
         const Chunk chunk{read16(bytes_, pos_), pos_, pos_ + length};
@@ -58,6 +60,7 @@ class ChunkCursor {
   private:
     ByteView bytes_;
     std::size_t pos_, end_;
+    bool* damaged_;
 };
 
 // Where read3ds puts what it finds; with no destination (count3ds) only the counts are kept.
@@ -68,20 +71,26 @@ struct MeshSink {
     std::size_t faceRoom = 0;
     std::uint64_t vertexCount = 0;
     std::uint64_t faceCount = 0;
-    bool fits = true;  // false once a destination was too small
+    bool fits = true;      // false once a destination was too small
+    bool damaged = false;  // a chunk or list was unsound and what it held was skipped
 };
 
-// The count of a list chunk when `count` records of `recordSize` bytes fit behind it.
-std::optional<std::uint16_t> listCount(ByteView bytes, const Chunk& chunk, std::size_t recordSize) {
-    if (chunk.end - chunk.contents() < 2) return std::nullopt;
-    const std::uint16_t count = read16(bytes, chunk.contents());
-    if (std::size_t{count} * recordSize > chunk.end - chunk.contents() - 2) return std::nullopt;
-    return count;
+// The count of a list chunk when `count` records of `recordSize` bytes fit behind it;
+// otherwise the list is damaged.
+std::optional<std::uint16_t> listCount(ByteView bytes, const Chunk& chunk, std::size_t recordSize,
+                                       MeshSink& sink) {
+    if (chunk.end - chunk.contents() < 2 ||
+        std::size_t{read16(bytes, chunk.contents())} * recordSize >
+            chunk.end - chunk.contents() - 2) {
+        sink.damaged = true;
+        return std::nullopt;
+    }
+    return read16(bytes, chunk.contents());
 }
 
 // A vertex list: its count, its vertices copied unchanged behind the earlier objects' ones.
 std::optional<std::uint16_t> readVertexList(ByteView bytes, const Chunk& chunk, MeshSink& sink) {
-    const std::optional<std::uint16_t> count = listCount(bytes, chunk, 12);
+    const std::optional<std::uint16_t> count = listCount(bytes, chunk, 12, sink);
     if (!count) return std::nullopt;
     if (sink.vertices != nullptr) {
         if (sink.vertexCount + *count > sink.vertexRoom) {
@@ -99,7 +108,7 @@ std::optional<std::uint16_t> readVertexList(ByteView bytes, const Chunk& chunk, 
 // offset by `base`, the vertices before the object. False when a corner names no vertex.
 bool readFaceList(ByteView bytes, const Chunk& chunk, std::uint64_t base,
                   std::uint32_t objectVertices, MeshSink& sink) {
-    const std::optional<std::uint16_t> count = listCount(bytes, chunk, 8);
+    const std::optional<std::uint16_t> count = listCount(bytes, chunk, 8, sink);
     if (!count) return true;  // an unsound list ends the mesh: no faces
     const bool store = sink.faces != nullptr && sink.faceCount + *count <= sink.faceRoom;
     if (sink.faces != nullptr && !store) sink.fits = false;
@@ -120,14 +129,14 @@ bool readFaceList(ByteView bytes, const Chunk& chunk, std::uint64_t base,
 // A triangle mesh: the first vertex list, then the first face list after it.
 bool readTriangleMesh(ByteView bytes, const Chunk& mesh, MeshSink& sink) {
     const std::uint64_t base = sink.vertexCount;
-    ChunkCursor cursor(bytes, mesh.contents(), mesh.end);
+    ChunkCursor cursor(bytes, mesh.contents(), mesh.end, sink.damaged);
     std::uint32_t objectVertices = 0;
     if (std::optional<Chunk> list = cursor.find(kVertexList)) {
         const std::optional<std::uint16_t> count = readVertexList(bytes, *list, sink);
         if (!count) return true;  // an unsound list ends the mesh here
         objectVertices = *count;
     } else {
-        cursor = ChunkCursor(bytes, mesh.contents(), mesh.end);
+        cursor = ChunkCursor(bytes, mesh.contents(), mesh.end, sink.damaged);
     }
     if (std::optional<Chunk> list = cursor.find(kFaceList)) {
         return readFaceList(bytes, *list, base, objectVertices, sink);
@@ -136,13 +145,17 @@ bool readTriangleMesh(ByteView bytes, const Chunk& mesh, MeshSink& sink) {
 }
 
 // An object block: a zero-terminated name, then the first triangle mesh among its chunks.
-// Blocks without a mesh (cameras, lights) and blocks whose name does not end are skipped.
+// Blocks without a mesh (cameras, lights) are skipped, and so are blocks whose name does not
+// end (they are damaged).
 bool readObjectBlock(ByteView bytes, const Chunk& block, MeshSink& sink) {
     const std::uint8_t* name = bytes.data() + block.contents();
     const void* zero = std::memchr(name, 0, block.end - block.contents());
-    if (zero == nullptr) return true;
+    if (zero == nullptr) {
+        sink.damaged = true;
+        return true;
+    }
     const std::size_t after = static_cast<const std::uint8_t*>(zero) - bytes.data() + 1;
-    ChunkCursor cursor(bytes, after, block.end);
+    ChunkCursor cursor(bytes, after, block.end, sink.damaged);
     if (std::optional<Chunk> mesh = cursor.find(kTriangleMesh)) {
         return readTriangleMesh(bytes, *mesh, sink);
     }
@@ -155,10 +168,10 @@ bool walk3ds(ByteView bytes, MeshSink& sink) {
         read32(bytes, 2) != bytes.size()) {
         return false;
     }
-    ChunkCursor main(bytes, kHeader, bytes.size());
+    ChunkCursor main(bytes, kHeader, bytes.size(), sink.damaged);
     const std::optional<Chunk> editor = main.find(kEditorChunk);
     if (!editor) return true;
-    ChunkCursor cursor(bytes, editor->contents(), editor->end);
+    ChunkCursor cursor(bytes, editor->contents(), editor->end, sink.damaged);
     while (std::optional<Chunk> block = cursor.find(kObjectBlock)) {
         if (!readObjectBlock(bytes, *block, sink)) return false;
     }
@@ -168,7 +181,7 @@ bool walk3ds(ByteView bytes, MeshSink& sink) {
 // Totals never exceed 32 bits: every vertex and face takes bytes of an image below 4 GiB.
 MeshCounts countsOf(const MeshSink& sink) {
     return {static_cast<std::uint32_t>(sink.vertexCount),
-            static_cast<std::uint32_t>(sink.faceCount)};
+            static_cast<std::uint32_t>(sink.faceCount), sink.damaged};
 }
 
 }  // namespace

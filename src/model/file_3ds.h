@@ -10,8 +10,10 @@
 // Bad input: every length and count is checked against the bytes of its enclosing chunk. A
 // chunk whose header does not fit, whose length is below 6 or runs past its enclosing chunk
 // ends the walk at that level (what was read before it stays); a list whose count does not fit
-// its chunk ends the mesh of its object there. A face corner that names no vertex of its own
-// object makes the whole image unreadable.
+// its chunk ends the mesh of its object there; an object name without its zero skips the
+// object. Each of these damages marks the counts partial, so that the user learns that a part
+// of the file is missing. A face corner that names no vertex of its own object makes the
+// whole image unreadable.
 #pragma once
 
 #include <cstddef>
@@ -41,8 +43,9 @@ enum class LoadResult { Loaded, Unreadable, NoMemory };
 
 // Replaces the object by the one in the image (.3ds or .asc by its kind): count, allocateMesh,
 // read. An image without a vertex or without a face is unreadable. On anything but Loaded the
-// mesh is as it was ("Memory fail." has been shown for NoMemory). mergedVertexCount is left
-// to the caller.
+// mesh is as it was ("Memory fail." has been shown for NoMemory). An image read only in part
+// is Loaded, and kObjectDamaged is shown once the object is in place. mergedVertexCount is
+// left to the caller.
 LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedback& feedback);
 
 // The start-up load of a file: the whole-file read, then loadObjectFromImage; when the object
@@ -56,15 +59,18 @@ using FitPoints = std::function<void(Vector3* points, std::size_t count)>;
 // The M (replace false) and N (replace true) loads of a freshly read image: the old object
 // (none with replace) and the object of the image are each fitted into the unit box on their
 // own and joined, old part first. On success the image becomes `kept` and the vertex count of
-// the new part is returned; when the image is not a readable .3ds file with vertices and
-// faces, or memory is short, the mesh and `kept` stay as they were.
+// the new part is returned (with kObjectDamaged shown when the image was read only in part);
+// when the image is not a readable .3ds file with vertices and faces, or memory is short, the
+// mesh and `kept` stay as they were.
 std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
                                              ObjectFileImage image, bool replace,
                                              const FitPoints& fit, Feedback& feedback);
 
 // The bytes of "object.3ds" for the object as shown: the screenPositions of the last frame and
-// the faces. A mesh with more than 65535 vertices or faces becomes several object blocks (see
-// file_3ds_write.cpp). Empty when the file would pass 4 GiB or memory is short.
+// the faces (a vertex without a finite position at the screen point of the object's centre,
+// as in "object.asc"). A mesh with more than 65535 vertices or faces becomes several object blocks
+// (see file_3ds_write.cpp). Empty when the file would pass 4 GiB or memory is short (for the
+// file or for the plan of its blocks).
 Buffer<std::uint8_t> build3ds(const Mesh& mesh);
 
 // Writes build3ds into `path` (the shell passes "object.3ds"). False on failure.

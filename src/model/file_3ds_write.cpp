@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
+#include "model/checked_allocator.h"
 #include "model/file_3ds.h"
 #include "model/tds_chunk_ids.h"
 
@@ -21,11 +23,15 @@ namespace {
 
 constexpr std::uint32_t kMaxList = 65535;
 
+// The plans grow with the object; their memory throws std::bad_alloc, caught by build3ds.
+template <typename T>
+using CheckedVector = std::vector<T, CheckedAllocator<T>>;
+
 // One object block: the global indices of its vertices in order, and its faces with local
 // corners.
 struct Block {
-    std::vector<std::uint32_t> vertices;
-    std::vector<Face> faces;
+    CheckedVector<std::uint32_t> vertices;
+    CheckedVector<Face> faces;
 };
 
 std::uint32_t lowestCorner(const Face& f) {
@@ -37,10 +43,10 @@ std::uint32_t highestCorner(const Face& f) {
 
 // Cuts at vertex indices that no face spans. Nothing when no such plan keeps every block
 // within the limits.
-std::optional<std::vector<Block>> planByVertexRanges(const Mesh& mesh) {
+std::optional<CheckedVector<Block>> planByVertexRanges(const Mesh& mesh) {
     const std::uint32_t v = mesh.vertexCount;
-    std::vector<std::int64_t> spans(std::size_t{v} + 2, 0);       // faces spanning the cut before i
-    std::vector<std::uint32_t> facesFrom(std::size_t{v} + 1, 0);  // faces whose lowest is i
+    CheckedVector<std::int64_t> spans(std::size_t{v} + 2, 0);  // faces spanning the cut before i
+    CheckedVector<std::uint32_t> facesFrom(std::size_t{v} + 1, 0);  // faces whose lowest is i
     for (std::uint32_t i = 0; i < mesh.faceCount; ++i) {
         const Face& f = mesh.faces[i];
         ++spans[lowestCorner(f) + 1];
@@ -48,8 +54,8 @@ std::optional<std::vector<Block>> planByVertexRanges(const Mesh& mesh) {
         ++facesFrom[lowestCorner(f)];
     }
     for (std::size_t i = 1; i < spans.size(); ++i) spans[i] += spans[i - 1];
-    std::vector<Block> blocks;
-    std::vector<std::uint32_t> blockOf(v, 0);
+    CheckedVector<Block> blocks;
+    CheckedVector<std::uint32_t> blockOf(v, 0);
     std::uint32_t start = 0;
     while (start < v) {
         std::uint32_t cut = 0, faces = 0;
@@ -79,11 +85,11 @@ std::optional<std::vector<Block>> planByVertexRanges(const Mesh& mesh) {
 
 // Blocks in face order, each with copies of the vertices its faces use; vertices no face uses
 // follow in blocks of their own.
-std::vector<Block> planByFaces(const Mesh& mesh) {
-    std::vector<Block> blocks(1);
-    std::vector<std::uint32_t> local(mesh.vertexCount, 0);
-    std::vector<std::uint32_t> stamp(mesh.vertexCount, 0);  // 1 + block that holds a copy
-    std::vector<bool> used(mesh.vertexCount, false);
+CheckedVector<Block> planByFaces(const Mesh& mesh) {
+    CheckedVector<Block> blocks(1);
+    CheckedVector<std::uint32_t> local(mesh.vertexCount, 0);
+    CheckedVector<std::uint32_t> stamp(mesh.vertexCount, 0);  // 1 + block that holds a copy
+    CheckedVector<bool> used(mesh.vertexCount, false);
     for (std::uint32_t i = 0; i < mesh.faceCount; ++i) {
         const Face& f = mesh.faces[i];
         if (blocks.back().faces.size() == kMaxList || blocks.back().vertices.size() + 3 > kMaxList)
@@ -111,7 +117,7 @@ std::vector<Block> planByFaces(const Mesh& mesh) {
     return blocks;
 }
 
-std::vector<Block> planBlocks(const Mesh& mesh) {
+CheckedVector<Block> planBlocks(const Mesh& mesh) {
     if (mesh.vertexCount <= kMaxList && mesh.faceCount <= kMaxList) {
         Block block;
         block.vertices.resize(mesh.vertexCount);
@@ -119,7 +125,7 @@ std::vector<Block> planBlocks(const Mesh& mesh) {
         block.faces.assign(mesh.faces.data(), mesh.faces.data() + mesh.faceCount);
         return {std::move(block)};
     }
-    if (std::optional<std::vector<Block>> blocks = planByVertexRanges(mesh)) return *blocks;
+    if (std::optional<CheckedVector<Block>> blocks = planByVertexRanges(mesh)) return *blocks;
     return planByFaces(mesh);
 }
 
@@ -173,8 +179,8 @@ void writeBlock(ByteWriter& out, const Block& b, const Vector3* screen) {
 
 }  // namespace
 
-Buffer<std::uint8_t> build3ds(const Mesh& mesh) {
-    const std::vector<Block> blocks = planBlocks(mesh);
+Buffer<std::uint8_t> build3ds(const Mesh& mesh) try {
+    const CheckedVector<Block> blocks = planBlocks(mesh);
     std::uint64_t total = 12;
     for (const Block& b : blocks) total += blockBytes(b);
     Buffer<std::uint8_t> bytes;
@@ -184,6 +190,8 @@ Buffer<std::uint8_t> build3ds(const Mesh& mesh) {
     out.chunk(tds::kEditorChunk, total - 6);
     for (const Block& b : blocks) writeBlock(out, b, mesh.screenPositions.data());
     return bytes;
+} catch (const std::bad_alloc&) {
+    return {};
 }
 
 bool write3ds(const Mesh& mesh, const std::string& path) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "core/vector.h"
+#include "model/checked_allocator.h"
 #include "model/mesh.h"
 #include "model/object_file.h"
 
@@ -32,10 +33,15 @@ std::optional<MeshCounts> readAsc(ByteView image, Vector3* vertices, std::size_t
                                   Face* faces, std::size_t faceRoom);
 
 // The text of "object.asc" for the object as shown (screenPositions of the last frame), with
-// CRLF line ends.
-std::string buildAsc(const Mesh& mesh);
+// CRLF line ends. A vertex without a finite position is written where the frame put it, at
+// the screen point of the object's centre (render/transform.h): the file holds only numbers
+// that every reader takes, and the faces keep their corners. Throws std::bad_alloc when the
+// memory for the text is not there.
+using AscText = std::basic_string<char, std::char_traits<char>, CheckedAllocator<char>>;
+AscText buildAsc(const Mesh& mesh);
 
-// Writes buildAsc into `path` (the shell passes "object.asc"). False on failure.
+// Writes buildAsc into `path` (the shell passes "object.asc"). False on failure, memory short
+// included; an existing file is then left as it was.
 bool writeAsc(const Mesh& mesh, const std::string& path);
 
 }  // namespace quorlane

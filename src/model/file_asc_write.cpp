@@ -1,5 +1,6 @@
 // "object.asc": the object as shown, in the text layout the scanner reads back.
 #include <cstring>
+#include <new>
 
 #include "model/file_asc.h"
 #include "model/number_format.h"
@@ -11,7 +12,7 @@ namespace {
 // Builds one line in a small buffer: texts, numbers, then CRLF.
 class LineWriter {
   public:
-    explicit LineWriter(std::string& out) : out_(out) {}
+    explicit LineWriter(AscText& out) : out_(out) {}
 
     LineWriter& text(const char* s) {
         const std::size_t n = std::strlen(s);
@@ -35,15 +36,15 @@ class LineWriter {
     }
 
   private:
-    std::string& out_;
+    AscText& out_;
     char line_[512];  // the longest line, of three float texts, is far shorter
     char* end_ = line_;
 };
 
 }  // namespace
 
-std::string buildAsc(const Mesh& mesh) {
-    std::string out;
+AscText buildAsc(const Mesh& mesh) {
+    AscText out;
     out.reserve(200 + std::size_t{mesh.vertexCount} * 80 + std::size_t{mesh.faceCount} * 90);
     LineWriter line(out);
     line.text("Ambient light color: Red=0.3 Green=0.3 Blue=0.3").endLine();
@@ -67,8 +68,12 @@ std::string buildAsc(const Mesh& mesh) {
 }
 
 bool writeAsc(const Mesh& mesh, const std::string& path) {
-    const std::string text = buildAsc(mesh);
-    return writeWholeFile(path, text.data(), text.size());
+    try {
+        const AscText text = buildAsc(mesh);
+        return writeWholeFile(path, text.data(), text.size());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 }  // namespace quorlane

@@ -68,10 +68,17 @@ std::optional<ObjectFileImage> readObjectFile(const std::string& path) {
 }
 
 bool writeWholeFile(const std::string& path, const void* bytes, std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // The bytes go to a file of their own beside the target first, which then takes the
+    // target's name in one step: a write that fails half-way never replaces a good file.
+    const std::string part = path + kPartSuffix;
+    std::FILE* file = std::fopen(part.c_str(), "wb");
     if (file == nullptr) return false;
     const bool written = std::fwrite(bytes, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
+    if (std::fclose(file) == 0 && written && std::rename(part.c_str(), path.c_str()) == 0) {
+        return true;
+    }
+    std::remove(part.c_str());
+    return false;
 }
 
 }  // namespace quorlane

@@ -32,10 +32,18 @@ struct ObjectFileImage {
     ByteView view() const { return {bytes.data(), bytes.size()}; }
 };
 
+// The message of an object file that was read only in part: some of its chunks were damaged
+// and what they held is missing from the object.
+inline constexpr const char* kObjectDamaged =
+    "The object file is damaged: only part of it was read.";
+
 // Vertex and face counts of an object as a reader finds them.
 struct MeshCounts {
     std::uint32_t vertices = 0;
     std::uint32_t faces = 0;
+    // Some of the file could not be read (a damaged chunk was skipped); the counts are those of
+    // the sound part.
+    bool partial = false;
     bool operator==(const MeshCounts&) const = default;
 };
 
@@ -49,8 +57,10 @@ std::optional<Buffer<std::uint8_t>> readFilePrefix(const std::string& path, std:
 // readWholeFile, with the kind told by the first two bytes.
 std::optional<ObjectFileImage> readObjectFile(const std::string& path);
 
-// Creates (or replaces) the file and writes the bytes in one piece. False on any failure;
-// the callers do not report it.
+// Creates (or replaces) the file with the bytes. They are written to `path` + kPartSuffix in
+// the same folder, which is then renamed to `path`; on any failure that file is removed and
+// `path` is left as it was, and false is returned.
+inline constexpr const char* kPartSuffix = ".part";
 bool writeWholeFile(const std::string& path, const void* bytes, std::size_t size);
 
 }  // namespace quorlane

@@ -24,6 +24,12 @@ bool hasGeometry(const std::optional<MeshCounts>& counts) {
     return counts && counts->vertices > 0 && counts->faces > 0;
 }
 
+// A part of the user's file went missing: they must know, even for M and N, which otherwise
+// load without a message.
+void reportDamage(const MeshCounts& counts, Feedback& feedback) {
+    if (counts.partial) feedback.showMessage(kObjectDamaged);
+}
+
 }  // namespace
 
 LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedback& feedback) {
@@ -37,6 +43,7 @@ LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedbac
     if (readImage(image, loaded) != counts) return LoadResult::Unreadable;
     loaded.mergedVertexCount = mesh.mergedVertexCount;
     mesh = std::move(loaded);
+    reportDamage(*counts, feedback);
     return LoadResult::Loaded;
 }
 
@@ -88,6 +95,7 @@ std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
         return std::nullopt;
     }
     kept = std::move(image);
+    reportDamage(*added, feedback);
     return added->vertices;
 }
 

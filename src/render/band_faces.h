@@ -29,15 +29,18 @@ inline FloatDepthTarget floatDepthTarget(const FrameContext& c) {
             c.frame.h};
 }
 
-// Calls draw(face index, face) for every face that culling lets through and that passes
-// test(face), in storage order.
+// Calls draw(face index, face) for every face that culling lets through, that has no hidden
+// corner and that passes test(face), in storage order.
 template <typename Test, typename Draw>
 void forEachVisibleFaceThat(const FrameContext& c, Test test, Draw draw) {
     const bool cull = c.buttons.isOn(ButtonId::Culling);
     const Face* faces = c.mesh.faces.data();
     const Vector3* normals = c.mesh.viewFaceNormals.data();
+    const ScreenPoint* p = c.values.points.data();
     for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
-        if (passesCulling(cull, normals[f]) && test(faces[f])) draw(f, faces[f]);
+        if (passesCulling(cull, normals[f]) && !hasHiddenCorner(p, faces[f]) && test(faces[f])) {
+            draw(f, faces[f]);
+        }
     }
 }
 
@@ -82,11 +85,15 @@ inline bool insideView(const ScreenPoint& p, const FrameBuffers& frame) {
     return p.x >= 0 && p.x < frame.w && p.y >= 0 && p.y < frame.h;
 }
 
-// Calls draw(a, b) with the vertex indices of the ends of every edge, in storage order.
+// Calls draw(a, b) with the vertex indices of the ends of every edge without a hidden end, in
+// storage order.
 template <typename Draw>
 void forEachEdge(const FrameContext& c, Draw draw) {
     const Edge* edges = c.mesh.edges.data();
-    for (std::uint32_t e = 0; e < c.mesh.edgeCount; ++e) draw(edges[e].a, edges[e].b);
+    const ScreenPoint* p = c.values.points.data();
+    for (std::uint32_t e = 0; e < c.mesh.edgeCount; ++e) {
+        if (!hasHiddenEnd(p, edges[e])) draw(edges[e].a, edges[e].b);
+    }
 }
 
 }  // namespace quorlane

@@ -28,7 +28,7 @@ FrameTasks frameTasks(const FrameContext& c, const ShadingModeRow& row) {
 // Marks on the workers which faces each task draws and gives each task its bit. Without
 // screen points or without the memory for the masks the tasks test every face themselves.
 void markTaskFaces(const FrameContext& c, const ShadingModeRow& row, FrameTasks& tasks) {
-    if ((row.values & kScreenPoints) == 0) return;
+    if (!walksFaceMasks(row)) return;
     if (!reserveFaceMasks(c.values.faceMasks, c.mesh.faceCount)) return;
     std::array<RenderBand, 4> bands{};
     for (int k = 0; k < tasks.count; ++k) bands[k] = tasks.task[k].band;

@@ -6,16 +6,8 @@
 
 namespace quorlane {
 
-namespace {
-
-constexpr std::size_t paddedCount(std::uint32_t faceCount) {
-    return (static_cast<std::size_t>(faceCount) + 7) & ~std::size_t{7};
-}
-
-}  // namespace
-
 bool reserveFaceMasks(Buffer<std::uint8_t>& masks, std::uint32_t faceCount) {
-    const std::size_t needed = paddedCount(faceCount);
+    const std::size_t needed = faceMaskBytes(faceCount);
     return masks.size() >= needed || masks.allocate(needed);
 }
 
@@ -48,7 +40,7 @@ void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
     const Face* face = mesh.faces.data();
     const Vector3* normals = mesh.viewFaceNormals.data();
     for (std::uint32_t f = faces.first; f < faces.end; ++f) {
-        if (!passesCulling(cull, normals[f])) {
+        if (!passesCulling(cull, normals[f]) || hasHiddenCorner(points, face[f])) {
             masks[f] = 0;
             continue;
         }
@@ -78,7 +70,7 @@ void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
         masks[f] = static_cast<std::uint8_t>(_mm_movemask_ps(_mm_castsi128_ps(touches)));
     }
     if (share == kValueShares - 1) {
-        for (std::size_t f = mesh.faceCount; f < paddedCount(mesh.faceCount); ++f) masks[f] = 0;
+        for (std::size_t f = mesh.faceCount; f < faceMaskBytes(mesh.faceCount); ++f) masks[f] = 0;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "raster/raster.h"
 #include "render/band_task.h"
 #include "render/frame_values.h"
+#include "render/shading_modes.h"
 
 namespace quorlane {
 
@@ -55,14 +56,35 @@ inline bool passesCulling(bool cull, const Vector3& viewFaceNormal) {
     return !cull || std::signbit(viewFaceNormal.z);
 }
 
+// A face or an edge with a hidden corner (a vertex without a finite position) is not drawn.
+inline bool hasHiddenCorner(const ScreenPoint* p, const Face& face) {
+    return (p[face.v[0]].hidden | p[face.v[1]].hidden | p[face.v[2]].hidden) != 0;
+}
+inline bool hasHiddenEnd(const ScreenPoint* p, const Edge& edge) {
+    return (p[edge.a].hidden | p[edge.b].hidden) != 0;
+}
+
+// Whether the band tasks of a row walk face masks: the worker layouts of the modes whose
+// values hold the screen points the masks are made from.
+inline bool walksFaceMasks(const ShadingModeRow& row) {
+    return (row.layout == WorkerLayout::Halves || row.layout == WorkerLayout::Quadrants) &&
+           (row.values & kScreenPoints) != 0;
+}
+
+// The mask bytes of faceCount faces: padded to whole 8-byte words.
+constexpr std::size_t faceMaskBytes(std::uint32_t faceCount) {
+    return (static_cast<std::size_t>(faceCount) + 7) & ~std::size_t{7};
+}
+
 // Mask bytes for faceCount faces, padded with zero bytes to whole 8-byte words. False when the
 // memory is not there (the workers then test every face themselves).
 bool reserveFaceMasks(Buffer<std::uint8_t>& masks, std::uint32_t faceCount);
 
 // Share `share` (0 .. kValueShares - 1) of the faces: the mask of each face for the bandCount
 // (at most 4) bands, by the test of their layout (rowsTouchBand for BandTest::Rows,
-// touchesQuadrant for BandTest::Quadrant), the four bands tested together. The last share also
-// clears the padding after the last face.
+// touchesQuadrant for BandTest::Quadrant), the four bands tested together; 0 for a face that
+// culling drops or that has a hidden corner. The last share also clears the padding after the
+// last face.
 void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
                       const RenderBand* bands, int bandCount, BandTest test, std::uint8_t* masks,
                       int share);

@@ -4,6 +4,7 @@
 #include "raster/raster.h"
 #include "render/area_overlay.h"
 #include "render/dispatch.h"
+#include "render/face_masks.h"
 #include "render/motion_blur.h"
 #include "render/normal_overlay.h"
 
@@ -16,17 +17,19 @@ void runTransformPair(const FrameContext& c) {
     c.workers.run(2, [&](int k) {
         const ScopedProcessorBinding binding(k);
         if (k == 0) {
-            transformVertices(c.mesh, c.matrices, c.zoomScale, c.placement);
+            c.values.nonFiniteVertices =
+                transformVertices(c.mesh, c.matrices, c.zoomScale, c.placement);
         } else {
             rotateNormals(c.mesh, c.matrices.rotation);
         }
     });
 }
 
-// Step 8. False when the values cannot be had; the frame then draws no object.
+// Step 8, with the room of the face masks the bands walk. False when the arrays cannot grow
+// for a mesh that got larger; the frame then draws no object.
 bool computeValues(const FrameContext& c, const ShadingModeRow& row) {
     if (row.values == kNoValues) return true;
-    if (!c.values.reserve(c.mesh, row.values)) return false;
+    if (!c.values.reserve(c.mesh, row.values, walksFaceMasks(row))) return false;
     c.workers.run(kValueShares, [&](int share) {
         computeFrameValues(c.mesh, c.maps.light.data(), row.values, c.values, share);
     });
@@ -78,7 +81,7 @@ void clearFrame(const FrameContext& c, const ShadingModeRow& row) {
     });
 }
 
-void renderFrame(const FrameContext& c) {
+bool renderFrame(const FrameContext& c) {
     const ShadingModeRow& row = shadingModeRow(c.mode());
     clearFrame(c, row);
     c.matrices.rotation = buildViewRotation(c.angles);
@@ -86,10 +89,12 @@ void renderFrame(const FrameContext& c) {
     if (row.beforeAdjust != nullptr) row.beforeAdjust(c);
     adjustScreenPositions(c.mesh, c.centreX, c.centreY, c.placement);
     if (row.setUp != nullptr) row.setUp(c);
-    if (computeValues(c, row)) dispatchBands(c, row);
+    const bool haveValues = computeValues(c, row);
+    if (haveValues) dispatchBands(c, row);
     drawNormalOverlay(c);
     // The Bezier control-point overlay follows here once the Bezier surface objects exist.
     if (c.buttons.isOn(ButtonId::SetTArea)) drawTriangulationAreaOverlay(c.frame, c.area);
+    return haveValues;
 }
 
 }  // namespace quorlane

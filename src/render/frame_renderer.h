@@ -23,7 +23,9 @@
 
 namespace quorlane {
 
-void renderFrame(const FrameContext& context);
+// False when the per-frame values or face masks could not grow for a mesh that got larger:
+// the frame then holds no object (the caller tells the user).
+bool renderFrame(const FrameContext& context);
 
 // Steps 1 and 2 alone.
 void clearFrame(const FrameContext& context, const ShadingModeRow& row);

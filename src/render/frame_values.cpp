@@ -5,24 +5,37 @@
 #include <algorithm>
 
 #include "core/share_range.h"
+#include "render/face_masks.h"
 
 namespace quorlane {
 
 namespace {
 
 template <typename T>
-bool growTo(Buffer<T>& buffer, std::size_t count) {
-    return buffer.size() >= count || buffer.allocate(count);
+bool growTo(Buffer<T>& buffer, std::size_t count, std::size_t byteLimit) {
+    return buffer.size() >= count || (count <= byteLimit / sizeof(T) && buffer.allocate(count));
+}
+
+// Whether the first three lanes are finite: v - v is 0 for them and NaN for NaN and infinity.
+bool firstThreeFinite(__m128 v) {
+    const __m128 difference = _mm_sub_ps(v, v);
+    return (_mm_movemask_ps(_mm_cmpord_ps(difference, difference)) & 7) == 7;
 }
 
 // Rounds x, y, z together and saturates them to 16 bits: the fourth float read is the next
-// element's x (the screen positions carry slack after their last element) and is dropped.
-void roundScreenPoints(const Vector3* p, ScreenPoint* out, std::uint32_t first, std::uint32_t end) {
+// element's x (the screen positions and the positions carry slack after their last element)
+// and is dropped. With positions, a vertex whose position is not finite gets the hidden point.
+void roundScreenPoints(const Vector3* p, const Vector3* positions, ScreenPoint* out,
+                       std::uint32_t first, std::uint32_t end) {
     for (std::uint32_t i = first; i < end; ++i) {
+        if (positions != nullptr && !firstThreeFinite(_mm_loadu_ps(&positions[i].x))) {
+            out[i] = kHiddenPoint;
+            continue;
+        }
         const __m128i whole = _mm_cvtps_epi32(_mm_loadu_ps(&p[i].x));
         const __m128i packed = _mm_packs_epi32(whole, whole);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[i]), packed);
-        out[i].unused = 0;
+        out[i].hidden = 0;
     }
 }
 
@@ -54,13 +67,15 @@ void gatherTexEnvVertices(const ScreenPoint* p, const TexCoord* tex, const Vecto
 
 }  // namespace
 
-bool FrameValues::reserve(const Mesh& mesh, std::uint8_t set) {
+bool FrameValues::reserve(const Mesh& mesh, std::uint8_t set, bool withFaceMasks) {
+    const std::size_t v = mesh.vertexCount, f = mesh.faceCount, limit = byteLimit;
     bool ok = true;
-    if (set & kScreenPoints) ok = ok && growTo(points, mesh.vertexCount);
-    if (set & kVertexLight) ok = ok && growTo(vertexLight, mesh.vertexCount);
-    if (set & kFaceLight) ok = ok && growTo(faceLight, mesh.faceCount);
-    if (set & kGouraudVertices) ok = ok && growTo(gouraudVertices, mesh.vertexCount);
-    if (set & kTexEnvVertices) ok = ok && growTo(texEnvVertices, mesh.vertexCount);
+    if (set & kScreenPoints) ok = ok && growTo(points, v, limit);
+    if (set & kVertexLight) ok = ok && growTo(vertexLight, v, limit);
+    if (set & kFaceLight) ok = ok && growTo(faceLight, f, limit);
+    if (set & kGouraudVertices) ok = ok && growTo(gouraudVertices, v, limit);
+    if (set & kTexEnvVertices) ok = ok && growTo(texEnvVertices, v, limit);
+    if (withFaceMasks) ok = ok && growTo(faceMasks, faceMaskBytes(mesh.faceCount), limit);
     return ok;
 }
 
@@ -90,8 +105,9 @@ void computeFrameValues(const Mesh& mesh, const std::uint32_t* lightMap, std::ui
                         FrameValues& values, int share) {
     const ShareRange vertices = shareRange(mesh.vertexCount, share);
     if (set & kScreenPoints) {
-        roundScreenPoints(mesh.screenPositions.data(), values.points.data(), vertices.first,
-                          vertices.end);
+        const Vector3* positions = values.nonFiniteVertices > 0 ? mesh.positions.data() : nullptr;
+        roundScreenPoints(mesh.screenPositions.data(), positions, values.points.data(),
+                          vertices.first, vertices.end);
     }
     if (set & kVertexLight) {
         const Vector3* n = mesh.viewVertexNormals.data();

@@ -5,7 +5,11 @@
 //
 // Rules (n a view normal):
 //   screen point   x, y, z rounded to nearest with ties to even, saturated to signed 16 bits
-//                  (a position beyond the 16-bit range stays beyond the view);
+//                  (a position beyond the 16-bit range stays beyond the view); when the
+//                  transform found vertices without a finite position, each vertex whose
+//                  object position is not finite is hidden instead: its point is marked and
+//                  put at (-32768, -32768, 32767), beyond every view, and no face or edge
+//                  with a hidden corner is drawn (render/face_masks.h);
 //   map coordinate round(255 n + 255), 0..510 for unit normals, clamped into 0..511 so that a
 //                  normal that is not finite or not unit still names a texel of the map;
 //   vertex light   the LightMap entry in row coordinate(n.y), column coordinate(n.x);
@@ -27,8 +31,10 @@ namespace quorlane {
 
 struct ScreenPoint {
     std::int16_t x = 0, y = 0, z = 0;
-    std::int16_t unused = 0;
+    std::int16_t hidden = 0;  // 1: the vertex has no finite position
 };
+
+inline constexpr ScreenPoint kHiddenPoint{-32768, -32768, 32767, 1};
 static_assert(sizeof(ScreenPoint) == 8);
 
 // Which values a mode needs.
@@ -57,10 +63,18 @@ struct FrameValues {
     // Per half of the view: the row where its two workers' rows meet, kept from the last frame
     // (render/half_split.h); 0 until a frame has drawn.
     std::array<int, 2> halfSplitRows{};
+    // The vertices this frame's transform found without a finite screen position. Only when
+    // there are some are the positions read to tell which points are hidden.
+    std::uint32_t nonFiniteVertices = 0;
 
-    // Makes room for the set for the mesh's counts; the arrays only ever grow. False when the
-    // memory is not there (the frame then draws no object).
-    bool reserve(const Mesh& mesh, std::uint8_t set);
+    // The most bytes one of the arrays may take; a mesh that needs more is short of memory as
+    // if the system had refused.
+    std::size_t byteLimit = Buffer<std::uint8_t>::kMaxBytes;
+
+    // Makes room for the set (and, with faceMasks, for the face masks) for the mesh's counts;
+    // the arrays only ever grow. False when the memory is not there (the frame then draws no
+    // object).
+    bool reserve(const Mesh& mesh, std::uint8_t set, bool faceMasks = false);
 };
 
 // Nearest integer, ties to even, the way the processor converts; a value that is not finite

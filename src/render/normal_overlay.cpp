@@ -22,12 +22,21 @@ void drawNormalLine(const Vector3& c, const Vector3& n, FrameBuffers& frame) {
     }
 }
 
+// The faces and vertices that are not drawn (a corner without a finite position) get no line.
+bool hasFinitePosition(const Mesh& mesh, std::uint32_t v) {
+    return isFiniteVector3(mesh.positions[v]);
+}
+
 }  // namespace
 
 void drawFaceNormals(const Mesh& mesh, FrameBuffers& frame) {
     const Vector3* s = mesh.screenPositions.data();
     for (std::uint32_t f = 0; f < mesh.faceCount; ++f) {
         const Face& face = mesh.faces[f];
+        if (!hasFinitePosition(mesh, face.v[0]) || !hasFinitePosition(mesh, face.v[1]) ||
+            !hasFinitePosition(mesh, face.v[2])) {
+            continue;
+        }
         const Vector3 &a = s[face.v[0]], &b = s[face.v[1]], &c = s[face.v[2]];
         const Vector3 centre{(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f,
                              (a.z + b.z + c.z) / 3.0f};
@@ -36,8 +45,10 @@ void drawFaceNormals(const Mesh& mesh, FrameBuffers& frame) {
 }
 
 void drawVertexNormals(const Mesh& mesh, FrameBuffers& frame) {
-    for (std::uint32_t v = 0; v < mesh.vertexCount; ++v)
-        drawNormalLine(mesh.screenPositions[v], mesh.viewVertexNormals[v], frame);
+    for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) {
+        if (hasFinitePosition(mesh, v))
+            drawNormalLine(mesh.screenPositions[v], mesh.viewVertexNormals[v], frame);
+    }
 }
 
 }  // namespace quorlane

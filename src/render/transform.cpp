@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/kernels.h"
+#include "meshops/prepare_object.h"
 
 namespace quorlane {
 
@@ -38,22 +39,59 @@ std::uint32_t mainVertexCount(const Mesh& mesh) {
 
 constexpr int kNeutralPlacement = 200;
 
+// True when a coordinate of the run is NaN or infinite (all its exponent bits are set).
+bool anyNotFinite(const Vector3* v, std::uint32_t count) {
+    constexpr std::uint32_t kExponent = 0x7F800000;
+    auto notFinite = [](float f) {
+        return (std::bit_cast<std::uint32_t>(f) & kExponent) == kExponent;
+    };
+    bool any = false;
+    for (std::uint32_t i = 0; i < count; ++i)
+        any |= notFinite(v[i].x) | notFinite(v[i].y) | notFinite(v[i].z);
+    return any;
+}
+
+// dst = src * m for n vertices. A result that is not finite (the vertex has no finite
+// position) becomes the screen point of the object's centre, kNonFiniteStandIn * m, so that no
+// NaN reaches the screen positions; its faces are kept from the routines by the frame values.
+// The runs are short enough to be checked while they are still in the cache. Returns the
+// number of results replaced.
+std::uint32_t transformToScreen(const Mat3& m, const Vector3* src, Vector3* dst, std::uint32_t n) {
+    std::uint32_t replaced = 0;
+    constexpr std::uint32_t kRun = 2048;
+    static_assert(kNonFiniteStandIn.x == 0 && kNonFiniteStandIn.y == 0 && kNonFiniteStandIn.z == 0,
+                  "the stand-in is the origin, which every matrix keeps in place");
+    for (std::uint32_t first = 0; first < n; first += kRun) {
+        const std::uint32_t count = std::min(kRun, n - first);
+        transformVector3Array(m, src + first, dst + first, count);
+        if (!anyNotFinite(dst + first, count)) continue;
+        for (std::uint32_t i = first; i < first + count; ++i) {
+            if (isFiniteVector3(dst[i])) continue;
+            dst[i] = kNonFiniteStandIn;
+            ++replaced;
+        }
+    }
+    return replaced;
+}
+
 }  // namespace
 
-void transformVertices(Mesh& mesh, ViewMatrices& matrices, float zoomScale,
-                       const MergePlacement& placement) {
+std::uint32_t transformVertices(Mesh& mesh, ViewMatrices& matrices, float zoomScale,
+                                const MergePlacement& placement) {
     matrices.scaled = matrices.rotation;
     scaleMatrix3(matrices.scaled, zoomScale);
     // The Bezier surface object's control points are carried to the screen here once that
     // object exists.
     const std::uint32_t n = mainVertexCount(mesh);
-    transformVector3Array(matrices.scaled, mesh.positions.data(), mesh.screenPositions.data(), n);
+    std::uint32_t replaced =
+        transformToScreen(matrices.scaled, mesh.positions.data(), mesh.screenPositions.data(), n);
     if (n < mesh.vertexCount) {
         Mat3 merged = matrices.scaled;
         scaleMatrix3(merged, static_cast<float>(placement.scale) / 200.0f);
-        transformVector3Array(merged, mesh.positions.data() + n, mesh.screenPositions.data() + n,
-                              mesh.vertexCount - n);
+        replaced += transformToScreen(merged, mesh.positions.data() + n,
+                                      mesh.screenPositions.data() + n, mesh.vertexCount - n);
     }
+    return replaced;
 }
 
 void rotateNormals(Mesh& mesh, const Mat3& rotation) {

@@ -42,8 +42,12 @@ Mat3 buildViewRotation(SpinAngles angles);
 // S = R x zoom scale, then screenPositions[i] = positions[i] * S for the main object; the
 // last mergedVertexCount vertices use a copy of S scaled by the placement's scale / 200 (S
 // itself stays R x zoom). The transform-pair worker that owns S and the screen positions.
-void transformVertices(Mesh& mesh, ViewMatrices& matrices, float zoomScale,
-                       const MergePlacement& placement);
+// The screen positions are always finite: a vertex whose position is not finite is put where
+// the object's centre is shown (meshops/prepare_object.h's stand-in), which is also where a
+// save writes it; its faces are not drawn (render/frame_values.h). Returns the number of
+// vertices so placed.
+std::uint32_t transformVertices(Mesh& mesh, ViewMatrices& matrices, float zoomScale,
+                                const MergePlacement& placement);
 
 // viewVertexNormals = vertexNormals * R and viewFaceNormals = faceNormals * R, not normalised
 // again. The transform-pair worker that owns the two view-normal arrays.

@@ -27,6 +27,21 @@ BumpsOption bumps(const Workbench& b) {
     return static_cast<BumpsOption>(b.buttons.current(ButtonId::Bumps));
 }
 
+// "save obj.": "object.asc", then "object.3ds". A file that cannot be written (memory short
+// included) is named in a message, for a save that fails in silence loses the user's work;
+// the other file is still written.
+void saveObject(ShellContext& ctx) {
+    struct Writer {
+        const char* name;
+        bool (*write)(const Mesh&, const std::string&);
+    };
+    for (const Writer& w : {Writer{"object.asc", writeAsc}, Writer{"object.3ds", write3ds}}) {
+        if (!w.write(ctx.bench.mesh, w.name)) {
+            ctx.platform.messageBox(("Could not write " + std::string(w.name) + ".").c_str());
+        }
+    }
+}
+
 }  // namespace
 
 void loadCurrentObject(ShellContext& ctx) {
@@ -46,16 +61,29 @@ void loadCurrentObject(ShellContext& ctx) {
     if (loaded) prepareCurrentObject(ctx, true);
 }
 
-void openObjectIntoCurrent(ShellContext& ctx, bool replace) {
+namespace {
+
+// The merge or replace itself; false when the dialog was cancelled or anything failed, with
+// the object and the kept image as they were.
+bool mergeChosenFile(ShellContext& ctx, bool replace) {
     Workbench& b = ctx.bench;
     const std::optional<std::string> path = ctx.dialog.open(objectFileFilters());
-    if (!path) return;
+    if (!path) return false;
     std::optional<ObjectFileImage> image = readObjectFile(*path);
-    if (!image) return;
+    if (!image) return false;
     const std::optional<std::uint32_t> added = mergeObjectFile(
         b.mesh, b.objectFile, std::move(*image), replace, fitToUnitBox, ctx.feedback);
-    if (!added) return;
+    if (!added) return false;
     b.mesh.mergedVertexCount = replace ? 0 : *added;
+    return true;
+}
+
+}  // namespace
+
+void openObjectIntoCurrent(ShellContext& ctx, bool replace) {
+    // The preparation runs whatever became of the load: on the new object, or on the
+    // unchanged one after a cancel or a failure.
+    mergeChosenFile(ctx, replace);
     prepareCurrentObject(ctx, true);
 }
 
@@ -99,8 +127,7 @@ void dispatchAction(ShellContext& ctx) {
                            bumps(b), b.random);
             break;
         case ButtonId::SaveObj:
-            writeAsc(b.mesh, "object.asc");
-            write3ds(b.mesh, "object.3ds");
+            saveObject(ctx);
             break;
         case ButtonId::RandShd:
             newRandomShadowLight(b.lights, b.random,

@@ -12,8 +12,9 @@ void dispatchAction(ShellContext& ctx);
 void loadCurrentObject(ShellContext& ctx);
 
 // Keys M (merge) and N (replace): asks for an object file and adds it to, or puts it in place
-// of, the current object. A cancel or any failure leaves the object and the kept file image as
-// they were, with no message.
+// of, the current object, then prepares the object. A cancel or any failure leaves the object
+// and the kept file image as they were, with no message; the preparation then runs on the
+// unchanged object. A file read only in part is loaded with the message of a damaged file.
 void openObjectIntoCurrent(ShellContext& ctx, bool replace);
 
 // Key X: asks for a raw 512 x 512 texture and loads it into the TextureMap.

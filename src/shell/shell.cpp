@@ -1,5 +1,8 @@
 #include "shell/shell.h"
 
+#include <new>
+#include <system_error>
+
 #include "model/builtin_objects.h"
 #include "model/file_3ds.h"
 #include "model/lights.h"
@@ -71,17 +74,27 @@ struct Shell::Services {
         : feedback(platform, bench), ctx{bench, platform, dialog, feedback} {}
 };
 
-Shell::Shell(Platform& platform, OpenFileDialog& dialog, ScreenSize screen, StartupObject start)
-    : platform_(platform),
-      dialog_(dialog),
-      screen_(screen),
-      start_(std::move(start)),
-      bench_(std::make_unique<Workbench>()),
-      services_(std::make_unique<Services>(platform, dialog, *bench_)) {}
+Shell::Shell(Platform& platform, OpenFileDialog& dialog, ScreenSize screen, StartupObject start,
+             const ThreadStarter& startThread)
+    : platform_(platform), dialog_(dialog), screen_(screen), start_(std::move(start)) {
+    // A failure here is reported by startup(), which finds no workbench.
+    try {
+        bench_ = std::make_unique<Workbench>(startThread);
+        services_ = std::make_unique<Services>(platform, dialog, *bench_);
+    } catch (const std::system_error&) {
+        bench_.reset();
+    } catch (const std::bad_alloc&) {
+        bench_.reset();
+    }
+}
 
 Shell::~Shell() = default;
 
 std::optional<int> Shell::startup() {
+    if (!services_) {
+        platform_.messageBox(kStartupFailed);
+        return 1;
+    }
     Workbench& b = *bench_;
     ShellContext& ctx = services_->ctx;
     b.view = computeViewGeometry(screen_);
@@ -133,7 +146,11 @@ std::optional<int> Shell::loadFirstObject() {
 bool Shell::runPass() {
     Workbench& b = *bench_;
     ShellContext& ctx = services_->ctx;
-    renderFrame(frameContext(b));
+    // A frame that cannot grow its per-frame arrays draws no object; the user is told once,
+    // when the shortage begins, not at every frame.
+    const bool drawn = renderFrame(frameContext(b));
+    if (!drawn && !b.frameMemoryShort) services_->feedback.showMessage(kMemoryFail);
+    b.frameMemoryShort = !drawn;
     drawStatistics(ctx);
     advanceSpin(b);
     presentView(ctx);
@@ -155,7 +172,7 @@ bool Shell::runPass() {
 }
 
 void Shell::shutdown() {
-    freeMesh(bench_->mesh, false);
+    if (bench_) freeMesh(bench_->mesh, false);
 }
 
 }  // namespace quorlane

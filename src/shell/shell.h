@@ -21,20 +21,25 @@ struct StartupObject {
 
 class Shell {
 public:
-    Shell(Platform& platform, OpenFileDialog& dialog, ScreenSize screen, StartupObject start);
-    ~Shell();
+  // The workbench and its worker threads (from `startThread`) are made here; when a thread or
+  // the memory cannot be had, startup() reports it.
+  Shell(Platform& platform, OpenFileDialog& dialog, ScreenSize screen, StartupObject start,
+        const ThreadStarter& startThread = startSystemThread);
+  ~Shell();
 
-    // Runs the start-up steps. Returns nothing when the frame loop may begin, or the exit status
-    // the program ends with (1 for a cancelled or failed first load or a failed allocation).
-    std::optional<int> startup();
-    // One pass of the frame loop. False once the quit message has been taken; exitCode() then
-    // holds its code.
-    bool runPass();
-    int exitCode() const { return exitCode_; }
-    // Releases the object at the end of the run.
-    void shutdown();
+  // Runs the start-up steps. Returns nothing when the frame loop may begin, or the exit status
+  // the program ends with (1 for a cancelled or failed first load, or "Startup failed." for a
+  // failed allocation or a worker thread that could not be started).
+  std::optional<int> startup();
+  // One pass of the frame loop. False once the quit message has been taken; exitCode() then
+  // holds its code.
+  bool runPass();
+  int exitCode() const { return exitCode_; }
+  // Releases the object at the end of the run.
+  void shutdown();
 
-    Workbench& workbench() { return *bench_; }
+  // After a successful startup().
+  Workbench& workbench() { return *bench_; }
 
 private:
     struct Services;  // the feedback and context the passes work with

@@ -40,6 +40,12 @@ struct WindowImages {
 };
 
 struct Workbench {
+    static constexpr int kWorkerThreads = 4;
+
+    // The worker threads come from `startThread`; std::system_error when one cannot be made.
+    explicit Workbench(const ThreadStarter& startThread = startSystemThread)
+        : workers(kWorkerThreads, startThread) {}
+
     ViewGeometry view;
     FrameBuffers frame;
     WindowImages images;
@@ -56,10 +62,11 @@ struct Workbench {
     TeasetData teaset;          // the Bezier data sets, patch numbers 0-based after start-up
     Lights lights;              // light table, PixelLights and the shadow light
     RandomGenerator random;     // the one pseudo-random generator, seed 0 at start
-    WorkerPool workers{4};      // the run's worker threads (normals, frame workers)
+    WorkerPool workers;         // the run's worker threads (normals, frame workers)
     MergePlacement placement;   // where the merged part is drawn (the placement handles)
     ViewMatrices viewMatrices;  // R and S of the last frame (S for the editors)
     FrameValues frameValues;    // the renderer's per-frame vertex and face values
+    bool frameMemoryShort = false;  // the last frame could not grow them ("Memory fail." shown)
 
     int shadingMode() const { return buttons.current(ButtonId::DrModel); }
 };

@@ -3,11 +3,50 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace quorlane {
 namespace {
+
+// A starter that makes `allowed` threads and then refuses, as the system does when it has no
+// room for another thread; it counts the threads that have ended.
+struct RefusingStarter {
+    int allowed;
+    std::atomic<int>& started;
+    std::atomic<int>& ended;
+    std::thread operator()(std::function<void()> body) const {
+        if (started.load() == allowed)
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        ++started;
+        return std::thread([body = std::move(body), &ended = ended] {
+            body();
+            ++ended;
+        });
+    }
+};
+
+// A worker that cannot be started fails the construction with the system's error, after the
+// workers already running have ended and been joined (no thread is left behind).
+TEST(WorkerPool, AWorkerThatCannotStartFailsTheConstructionAndEndsTheOthers) {
+    for (int allowed : {0, 1, 3}) {
+        std::atomic<int> started = 0, ended = 0;
+        EXPECT_THROW(WorkerPool(4, RefusingStarter{allowed, started, ended}), std::system_error);
+        EXPECT_EQ(started.load(), allowed);
+        EXPECT_EQ(ended.load(), allowed);
+    }
+    std::atomic<int> started = 0, ended = 0;
+    {
+        WorkerPool pool(4, RefusingStarter{4, started, ended});
+        std::atomic<int> runs = 0;
+        pool.run(8, [&](int) { ++runs; });
+        EXPECT_EQ(runs.load(), 8);
+    }
+    EXPECT_EQ(ended.load(), 4);
+}
 
 TEST(WorkerPool, RunsEveryTaskOnceAndWaitsForAll) {
     WorkerPool pool(4);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/estimates.h"
@@ -142,6 +143,40 @@ TEST(Normals, DegenerateFacesAndUnusedVerticesGetZeroNormals) {
     ASSERT_TRUE(computeNormals(mesh, 200, pool, feedback));
     for (std::uint32_t f = 0; f < 2; ++f) EXPECT_TRUE(sameBits(mesh.faceNormals[f], Vector3{}));
     for (std::uint32_t v = 0; v < 5; ++v) EXPECT_TRUE(sameBits(mesh.vertexNormals[v], Vector3{}));
+}
+
+// A face with a corner that has no finite position gets the zero normal, so that nothing not
+// finite reaches the vertex normals: those of its finite corners come from their other faces.
+TEST(Normals, AFaceWithANonFiniteCornerGetsTheZeroNormal) {
+    WorkerPool pool(2);
+    RecordingFeedback feedback;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Vector3 second, bad;
+    };
+    // Face 0 is sound; faces 1 and 2 share its corners and name vertex 3. With the second
+    // vertex at (1, 1, 1) and vertex 3 at (inf, 0, 0), face 1's cross product is
+    // (0, inf, -inf): infinite, with no NaN in it.
+    const Case cases[] = {{{1, 0, 0}, {nan, 0, 0}},
+                          {{1, 0, 0}, {0, inf, 0}},
+                          {{1, 0, 0}, {0, 0, -inf}},
+                          {{1, 1, 1}, {inf, 0, 0}}};
+    for (const Case& c : cases) {
+        Mesh mesh = makeMesh({{0, 0, 0}, c.second, {0, 1, 0}, c.bad},
+                             {{{0, 1, 2}}, {{0, 1, 3}}, {{3, 2, 0}}});
+        ASSERT_TRUE(computeNormals(mesh, 200, pool, feedback));
+        EXPECT_TRUE(sameBits(mesh.faceNormals[1], Vector3{}));
+        EXPECT_TRUE(sameBits(mesh.faceNormals[2], Vector3{}));
+        EXPECT_TRUE(sameBits(mesh.vertexNormals[3], Vector3{}));
+        const std::vector<Vector3> expected = directVertexNormals(mesh);
+        for (std::uint32_t v = 0; v < 3; ++v) {
+            EXPECT_TRUE(isFiniteVector3(mesh.vertexNormals[v])) << v;
+            EXPECT_TRUE(sameBits(mesh.vertexNormals[v], expected[v])) << v;
+            EXPECT_NEAR(mesh.vertexNormals[v].x, mesh.faceNormals[0].x, 1e-3f) << v;
+            EXPECT_NEAR(mesh.vertexNormals[v].z, mesh.faceNormals[0].z, 1e-3f) << v;
+        }
+    }
 }
 
 TEST(Normals, EachShareShowsAndClearsTheProgressMessage) {

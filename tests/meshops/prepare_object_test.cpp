@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/estimates.h"
@@ -46,6 +48,51 @@ TEST(FitToUnitBox, NoPointOnePointOrAZeroSizeBoxStayAsTheyAre) {
         EXPECT_EQ(p.x, 1.0f);
         EXPECT_EQ(p.y, 2.0f);
         EXPECT_EQ(p.z, 3.0f);
+    }
+}
+
+// A point with a NaN or infinite coordinate is left out of the box wherever it stands: the
+// finite points are fitted exactly as they are without it, and it stays not finite.
+TEST(FitToUnitBox, FitsOnTheFinitePointsWhereverANonFinitePointStands) {
+    const std::vector<Vector3> finite = {{0, 0, 2}, {10, 4, 3}, {5, 1, 2.5f}, {2, 3, 2}};
+    std::vector<Vector3> expected = finite;
+    fitToUnitBox(expected.data(), expected.size());
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vector3 bad[] = {{nan, 0, 0}, {0, inf, 0}, {0, 0, -inf}, {nan, nan, nan}};
+    for (const Vector3& b : bad) {
+        for (std::size_t at = 0; at <= finite.size(); ++at) {
+            SCOPED_TRACE("non-finite point at " + std::to_string(at));
+            std::vector<Vector3> points = finite;
+            points.insert(points.begin() + static_cast<std::ptrdiff_t>(at), b);
+            fitToUnitBox(points.data(), points.size());
+            EXPECT_FALSE(isFiniteVector3(points[at]));
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(at));
+            for (std::size_t i = 0; i < finite.size(); ++i) {
+                EXPECT_EQ(points[i].x, expected[i].x) << i;
+                EXPECT_EQ(points[i].y, expected[i].y) << i;
+                EXPECT_EQ(points[i].z, expected[i].z) << i;
+            }
+        }
+    }
+    // One finite point is no box: nothing moves.
+    std::vector<Vector3> lonely = {{nan, 0, 0}, {3, 4, 5}, {0, inf, 0}};
+    fitToUnitBox(lonely.data(), lonely.size());
+    EXPECT_EQ(lonely[1].x, 3.0f);
+    EXPECT_EQ(lonely[1].z, 5.0f);
+}
+
+// A vertex without a finite position takes the texture coordinates of the object's centre.
+TEST(TexCoords, ANonFiniteVertexGetsThoseOfTheCentre) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Mesh mesh = makeMesh({{nan, 0.5f, 0.5f}, {0.5f, -inf, 0.5f}, {0.5f, 0.5f, inf}}, {{{0, 1, 2}}});
+    for (TexMappOption option : {kMapXY, kMapXZ, kMapYZ, kMapSpherical}) {
+        computeTexCoords(mesh, option);
+        for (std::uint32_t v = 0; v < 3; ++v) {
+            EXPECT_EQ(mesh.texCoords[v].u, 256) << option << " " << v;
+            EXPECT_EQ(mesh.texCoords[v].v, 256) << option << " " << v;
+        }
     }
 }
 

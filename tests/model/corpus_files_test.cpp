@@ -114,7 +114,7 @@ TEST_F(CorpusFiles, WrittenObjectsReadBackWithTheSameCounts) {
         std::copy_n(mesh.positions.data(), mesh.vertexCount, mesh.screenPositions.data());
         const Buffer<std::uint8_t> tds = build3ds(mesh);
         EXPECT_EQ(count3ds({tds.data(), tds.size()}), row.counts) << row.file;
-        const std::string asc = buildAsc(mesh);
+        const AscText asc = buildAsc(mesh);
         EXPECT_EQ(countAsc({reinterpret_cast<const std::uint8_t*>(asc.data()), asc.size()}),
                   row.counts)
             << row.file;

@@ -140,13 +140,19 @@ TEST(Read3ds, ReadsAsFarAsTheChunksAreSound) {
          join({testing::objectBlock("T", chunk(0x4100, testing::vertexList(boxVertices()), 50)),
                good}),
          {8, 12}},
+        {"bytes too few for a header", join({good, Bytes{1, 2, 3}}), {8, 12}},
     };
     for (const Unsound& c : cases) {
-        const std::optional<ReadMesh> mesh = readAll(tdsFile(c.objects));
+        const Bytes file = tdsFile(c.objects);
+        const std::optional<ReadMesh> mesh = readAll(file);
         ASSERT_TRUE(mesh) << c.what;
         EXPECT_EQ(mesh->vertices.size(), c.counts.vertices) << c.what;
         EXPECT_EQ(mesh->faces.size(), c.counts.faces) << c.what;
+        // What went missing is told: the counts are marked partial.
+        EXPECT_TRUE(count3ds(view(file))->partial) << c.what;
     }
+    // The sound file the cases are made of is read whole.
+    EXPECT_FALSE(count3ds(view(tdsFile(join({good, testing::cameraObject(), good}))))->partial);
 }
 
 TEST(Read3ds, EveryCutOfAFileIsRefusedAndEveryCorruptedByteIsHarmless) {

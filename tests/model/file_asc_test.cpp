@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/test_support.h"
@@ -193,7 +194,7 @@ TEST(WriteAsc, WritesTheExactTextWithTheMinusInPlaceOfTheLastSpace) {
         "Face list: \r\n"
         "Face 0:    A: 0  B:  1 C: 1  AB:1 BC:1 CA:1  \r\n"
         "Material:\"r0g0b255a255\"\r\n";
-    EXPECT_EQ(buildAsc(mesh), expected);
+    EXPECT_EQ(std::string_view(buildAsc(mesh)), expected);
 }
 
 TEST(WriteAsc, ReadsBackItsOwnFile) {

@@ -127,6 +127,32 @@ TEST_F(ObjectLoad, MAfterNJoinsTheTwoPartsEachFittedOnItsOwn) {
     EXPECT_FALSE(mesh_.faceNormals.empty());
 }
 
+// A file with a damaged chunk between two sound objects: both objects are read, and the user
+// is told that the file was read only in part, by the load and by M and N alike.
+TEST_F(ObjectLoad, APartlyReadFileLoadsItsSoundPartAndSaysSo) {
+    const Bytes good = meshObject("A", boxVertices(), boxFaces());
+    Bytes zeroLength = testing::chunk(0x4000, Bytes{'Z', 0});
+    zeroLength[2] = 0;  // length 0
+    Bytes damaged = tdsFile(testing::join({good, zeroLength, good}));
+    Bytes tooLong = tdsFile(testing::join({good, testing::chunk(0x4000, Bytes(4, 0), 100)}));
+    for (const Bytes* file : {&damaged, &tooLong}) {
+        feedback_.messages.clear();
+        ASSERT_EQ(loadObjectFromImage(imageOf(*file), mesh_, feedback_), LoadResult::Loaded);
+        EXPECT_EQ(feedback_.messages, std::vector<std::string>{kObjectDamaged});
+        for (bool replace : {true, false}) {
+            feedback_.messages.clear();
+            EXPECT_TRUE(merge(*file, replace));
+            EXPECT_EQ(feedback_.messages, std::vector<std::string>{kObjectDamaged});
+        }
+    }
+    EXPECT_EQ(mesh_.vertexCount, 8u + 8u);  // N, then M, of the second file
+    // A sound file loads without a message.
+    feedback_.messages.clear();
+    ASSERT_EQ(loadObjectFromImage(imageOf(boxFile()), mesh_, feedback_), LoadResult::Loaded);
+    EXPECT_TRUE(merge(boxFile(), false));
+    EXPECT_TRUE(feedback_.messages.empty());
+}
+
 TEST_F(ObjectLoad, AFailedMergeLeavesTheObjectAndTheKeptImage) {
     ASSERT_EQ(merge(boxFile(), true), 8u);
     const Vector3* positions = mesh_.positions.data();

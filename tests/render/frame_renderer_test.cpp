@@ -257,6 +257,44 @@ class TetrahedronFrame : public ::testing::Test {
     }
 };
 
+// A mesh that outgrows what the per-frame arrays may take draws no object in any mode (and
+// renderFrame says so); once the room is there again, it is drawn.
+TEST_F(TetrahedronFrame, AMeshThatOutgrowsThePerFrameArraysDrawsNoObject) {
+    auto objectShown = [&] {
+        return std::any_of(rig.frame.view.begin(), rig.frame.view.end(),
+                           [&](std::uint32_t p) { return p != rig.frame.view[0]; });
+    };
+    // Maps of no black texel, so that a drawn face shows; a bump map for modes 4 and 8.
+    for (std::uint32_t& texel : rig.maps.light) texel |= 0x00808080u;
+    std::copy(rig.maps.light.begin(), rig.maps.light.end(), rig.maps.env.begin());
+    std::copy(rig.maps.light.begin(), rig.maps.light.end(), rig.maps.texture.begin());
+    ASSERT_TRUE(rig.maps.bump.allocate(kMapTexels));
+    for (int mode = 0; mode < kShadingModeCount; ++mode) {
+        const ShadingModeRow& row = shadingModeRow(mode);
+        if (row.drawBand == nullptr || mode == 15 || mode == 16) continue;  // 15, 16: no lights
+        SCOPED_TRACE(mode);
+        rig.setMode(mode);
+        rig.values = FrameValues{};
+        rig.values.byteLimit = 0;
+        EXPECT_FALSE(rig.render());
+        EXPECT_FALSE(objectShown());
+        rig.values.byteLimit = Buffer<std::uint8_t>::kMaxBytes;
+        EXPECT_TRUE(rig.render());
+        EXPECT_TRUE(objectShown());
+    }
+    // The face masks alone: four vertices, but 1000 faces whose masks do not fit.
+    std::vector<Face> faces;
+    for (int i = 0; i < 250; ++i)
+        faces.insert(faces.end(), {{{0, 1, 2}}, {{0, 3, 1}}, {{0, 2, 3}}, {{1, 3, 2}}});
+    rig.setMesh(testing::makeMesh({{1, 1, 1}, {-1, -1, 1}, {-1, 1, -1}, {1, -1, -1}}, faces));
+    rig.setMode(2);
+    rig.values = FrameValues{};
+    rig.values.byteLimit = 500;
+    EXPECT_FALSE(rig.render());
+    EXPECT_FALSE(objectShown());
+    EXPECT_TRUE(rig.values.gouraudVertices.size() >= 4);  // the vertex values did fit
+}
+
 TEST_F(TetrahedronFrame, FlatShadingTakesTheSwappedEntryOfEachFacesMeanNormal) {
     rig.setMode(1);
     rig.render();

@@ -55,7 +55,7 @@ struct RenderRig {
         buttons.button(ButtonId::DrModel).current = static_cast<std::uint8_t>(mode);
     }
     void set(ButtonId id, std::uint8_t option) { buttons.button(id).current = option; }
-    void render() { renderFrame(context()); }
+    bool render() { return renderFrame(context()); }
     // Clears and draws the mode from the screen positions and view normals as they stand,
     // without the transform: what the frame renderer does after its screen adjustments.
     void drawAsTransformed(int mode) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <span>
 
 #include "support/test_support.h"
@@ -188,6 +191,56 @@ TEST_F(ShellTest, StartUpPreparesTheObjectAndBuildsTheMaps) {
     EXPECT_GE(b().maps.env[0], 0xFF000000u);
 }
 
+// After M or N the object is prepared again, also when the dialog was cancelled or the file
+// could not be used: an object left unfitted and without edges comes back fitted with edges.
+TEST_F(ShellTest, MergeOrReplaceThatFailsStillPreparesTheObject) {
+    const std::string junk = testing::uniqueTempPath("junk_object.3ds");
+    std::ofstream(junk) << "this is no object";
+    struct Case {
+        char key;
+        std::optional<std::string> answer;  // nothing: cancel
+    };
+    for (const Case& c :
+         {Case{'M', std::nullopt}, Case{'N', std::nullopt}, Case{'M', junk}, Case{'N', junk}}) {
+        SCOPED_TRACE(std::string(1, c.key) + (c.answer ? " junk" : " cancel"));
+        Mesh& mesh = b().mesh;
+        for (Vector3& p : std::span(mesh.positions.data(), mesh.vertexCount)) {
+            p = {p.x * 10 + 3, p.y * 10, p.z * 10};
+        }
+        mesh.edgeCount = 0;
+        if (c.answer) dialog.answers.push_back(*c.answer);
+        ASSERT_TRUE(send({key(vk::letter(c.key))}));
+        EXPECT_EQ(mesh.faceCount, 112u);
+        EXPECT_GT(mesh.edgeCount, 0u);
+        float extent = 0;
+        for (const Vector3& p : std::span(mesh.positions.data(), mesh.vertexCount)) {
+            extent = std::max({extent, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+        }
+        EXPECT_NEAR(extent, 1.0f, 1e-3f);
+    }
+    std::remove(junk.c_str());
+}
+
+// When the per-frame arrays cannot grow for the object, "Memory fail." is shown once, however
+// many frames follow, and no object is drawn until the room is there.
+TEST_F(ShellTest, PerFrameArraysThatCannotGrowShowMemoryFailOnce) {
+    b().buttons.button(ButtonId::DrModel).current = 2;
+    b().frameValues.byteLimit = 0;
+    for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(shell.runPass());
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Memory fail."});
+    auto viewShowsObject = [&] {
+        for (int y = 30; y < platform.height; ++y)
+            for (int x = 0; x < b().view.w; ++x)
+                if (platform.pixel(x, y) != 0) return true;
+        return false;
+    };
+    EXPECT_FALSE(viewShowsObject());
+    b().frameValues.byteLimit = Buffer<std::uint8_t>::kMaxBytes;
+    ASSERT_TRUE(shell.runPass());
+    EXPECT_TRUE(viewShowsObject());
+    EXPECT_EQ(platform.messages.size(), 1u);
+}
+
 TEST_F(ShellTest, RightDragScrollsTheTexture) {
     std::vector<std::uint32_t> before(b().maps.texture.begin(), b().maps.texture.end());
     ASSERT_TRUE(send({at(EventType::RightDown, 300, 300), at(EventType::MouseMove, 290, 300),
@@ -223,6 +276,25 @@ TEST(ShellStartup, AFailedAllocationShowsStartupFailed) {
     EXPECT_EQ(shell.startup(), 1);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0], "Startup failed.");
+}
+
+// The system refuses the third worker thread: start-up ends with "Startup failed." and
+// status 1 instead of the program being aborted.
+TEST(ShellStartup, AWorkerThreadThatCannotStartShowsStartupFailed) {
+    FakePlatform platform;
+    FakeDialog dialog;
+    int started = 0;
+    const ThreadStarter refuseThird = [&started](std::function<void()> body) {
+        if (++started == 3)
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+    };
+    Shell shell(platform, dialog, {800, 600}, {std::nullopt, kObjectHeart}, refuseThird);
+    EXPECT_EQ(shell.startup(), 1);
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Startup failed."});
+    EXPECT_TRUE(platform.title.empty());  // no window was opened
+    shell.shutdown();
 }
 
 TEST(ShellStartup, ACancelledFirstDialogEndsTheProgramSilently) {
