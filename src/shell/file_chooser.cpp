@@ -16,7 +16,6 @@ constexpr std::uint32_t kDirectoryInk = 0x0080E0FF;
 constexpr std::uint32_t kFieldInk = 0x00FFFF80;
 constexpr std::uint32_t kMessageInk = 0x00FF6060;
 constexpr std::uint32_t kSelectionBar = 0x00305890;
-constexpr int kGlyphW = 8, kGlyphH = 16;
 constexpr const char* kTitle =
     "Open file   Up/Down: select   Return: open   Tab: filter   Esc: cancel";
 

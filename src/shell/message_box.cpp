@@ -15,7 +15,6 @@ constexpr std::uint32_t kOkPressedFace = 0x00202838;
 constexpr std::uint32_t kErrorAccent = 0x00D03030;
 constexpr std::uint32_t kInformationAccent = 0x003070D0;
 constexpr int kFrame = 2;
-constexpr int kGlyphW = 8, kGlyphH = 16;
 
 std::uint32_t accentOf(MessageKind kind) {
     return kind == MessageKind::Error ? kErrorAccent : kInformationAccent;

@@ -4,12 +4,12 @@
 #include <sstream>
 
 #include "model/settings.h"
+#include "shell/text.h"
 
 namespace quorlane {
 
 namespace {
 
-constexpr int kGlyphW = 8;
 constexpr int kRegionMargin = 8;  // kept free between the box and the edge of its region
 
 // The rows the box needs beside its lines: padding above the text, and the OK row below.

@@ -5,8 +5,6 @@ namespace quorlane {
 
 namespace {
 
-constexpr int kGlyphW = 8, kGlyphH = 16;
-
 // The font byte of row r of glyph c.
 std::uint8_t glyphRow(unsigned char c, int r) {
     return kFontTable[(c / 16) * 256 + r * 16 + (15 - c % 16)];

@@ -6,6 +6,9 @@
 
 namespace quorlane {
 
+// The size of one glyph of the font, in pixels.
+inline constexpr int kGlyphW = 8, kGlyphH = 16;
+
 // Draws `text` (ended by a zero byte) with its top-left corner at (x, y): ink pixels become
 // `colour`, background pixels are left as they are. No clipping: callers keep text inside.
 void drawText(std::uint32_t* image, int width, int x, int y, const char* text,

@@ -20,6 +20,7 @@
 #include "shell/gesture_state.h"
 #include "shell/panel.h"
 #include "shell/status.h"
+#include "shell/text.h"
 #include "shell/view_geometry.h"
 
 namespace quorlane {
@@ -27,7 +28,7 @@ namespace quorlane {
 // The images of the window other than the view (0x00RRGGBB, row 0 at the top).
 struct WindowImages {
     static constexpr int kSideW = 400, kSideH = 430, kSideShownH = 400;
-    static constexpr int kModeNameW = 36 * 8, kModeNameH = 16;
+    static constexpr int kModeNameW = 36 * kGlyphW, kModeNameH = kGlyphH;
 
     Buffer<std::uint32_t> panel, statistics, status, sideArea;
     Buffer<std::uint32_t> modeName;  // the 36-character mode name as the window shows it
@@ -59,13 +60,13 @@ struct Workbench {
     SpinAngles angles;
     GestureState gestures;
     TriangulationArea area;
-    TeasetData teaset;          // the Bezier data sets, patch numbers 0-based after start-up
-    Lights lights;              // light table, PixelLights and the shadow light
-    RandomGenerator random;     // the one pseudo-random generator, seed 0 at start
-    WorkerPool workers;         // the run's worker threads (normals, frame workers)
-    MergePlacement placement;   // where the merged part is drawn (the placement handles)
-    ViewMatrices viewMatrices;  // R and S of the last frame (S for the editors)
-    FrameValues frameValues;    // the renderer's per-frame vertex and face values
+    TeasetData teaset;              // the Bezier data sets, patch numbers 0-based after start-up
+    Lights lights;                  // light table, PixelLights and the shadow light
+    RandomGenerator random;         // the one pseudo-random generator, seed 0 at start
+    WorkerPool workers;             // the run's worker threads (normals, frame workers)
+    MergePlacement placement;       // where the merged part is drawn (the placement handles)
+    ViewMatrices viewMatrices;      // R and S of the last frame (S for the editors)
+    FrameValues frameValues;        // the renderer's per-frame vertex and face values
     bool frameMemoryShort = false;  // the last frame could not grow them ("Memory fail." shown)
 
     int shadingMode() const { return buttons.current(ButtonId::DrModel); }
