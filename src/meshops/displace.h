@@ -15,6 +15,7 @@
 
 #include "model/feedback.h"
 #include "model/mesh.h"
+#include "model/settings.h"
 
 namespace quorlane {
 
