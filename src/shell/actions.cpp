@@ -1,6 +1,8 @@
 #include "shell/actions.h"
 
+#include "meshops/mesh_backup.h"
 #include "meshops/prepare_object.h"
+#include "meshops/vertex_cleanup.h"
 #include "model/builtin_objects.h"
 #include "model/file_3ds.h"
 #include "model/file_asc.h"
@@ -25,6 +27,26 @@ TexMappOption texMapping(const Workbench& b) {
 }
 BumpsOption bumps(const Workbench& b) {
     return static_cast<BumpsOption>(b.buttons.current(ButtonId::Bumps));
+}
+
+// The tolerance of "Rm red ver" for each option of "set ap tol".
+float approximationTolerance(const Workbench& b) {
+    constexpr float kTolerances[] = {0.00009f, 0.0009f, 0.009f, 0.02f, 0.03f, 0.04f, 0.1f};
+    return kTolerances[b.buttons.current(ButtonId::SetApTol) % std::size(kTolerances)];
+}
+bool normalCare(const Workbench& b) {
+    return b.buttons.current(ButtonId::NormCare) == kCareOn;
+}
+
+void removeUnusedAction(ShellContext& ctx) {
+    runMeshAction(ctx, true, [&](Feedback& f) { return removeUnusedVertices(ctx.bench.mesh, f); });
+}
+
+void removeRedundantAction(ShellContext& ctx) {
+    Workbench& b = ctx.bench;
+    runMeshAction(ctx, true, [&](Feedback& f) {
+        return removeRedundantVertices(b.mesh, approximationTolerance(b), normalCare(b), f);
+    });
 }
 
 }  // namespace
@@ -71,6 +93,15 @@ void prepareCurrentObject(ShellContext& ctx, bool withEdges) {
     prepareObject(b.mesh, texMapping(b), withEdges, b.workers, ctx.feedback);
 }
 
+void runMeshAction(ShellContext& ctx, bool withEdges, const std::function<bool(Feedback&)>& tools) {
+    Workbench& b = ctx.bench;
+    runAllOrNothing(b.mesh, ctx.feedback, [&](Feedback& feedback) {
+        if (!tools(feedback)) return false;
+        prepareObject(b.mesh, texMapping(b), withEdges, b.workers, feedback);
+        return true;
+    });
+}
+
 void dispatchAction(ShellContext& ctx) {
     Workbench& b = ctx.bench;
     const ButtonId id = b.pressedButtonId;
@@ -109,6 +140,12 @@ void dispatchAction(ShellContext& ctx) {
         case ButtonId::CurObject:
             b.mesh.mergedVertexCount = 0;
             loadCurrentObject(ctx);
+            break;
+        case ButtonId::RmUnuVer:
+            removeUnusedAction(ctx);
+            break;
+        case ButtonId::RmRedVer:
+            removeRedundantAction(ctx);
             break;
         default:
             break;  // the other buttons only change their option
