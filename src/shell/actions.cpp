@@ -10,6 +10,7 @@
 #include "model/raw_texture.h"
 #include "model/textures.h"
 #include "platform/system.h"
+#include "shell/surface_actions.h"
 
 namespace quorlane {
 
@@ -140,6 +141,18 @@ void dispatchAction(ShellContext& ctx) {
         case ButtonId::CurObject:
             b.mesh.mergedVertexCount = 0;
             loadCurrentObject(ctx);
+            break;
+        case ButtonId::DoDispl:
+            displaceAction(ctx);
+            break;
+        case ButtonId::DoTriang:
+            triangulateAction(ctx);
+            break;
+        case ButtonId::SetTCol:
+            setDisplacementColourAction(b);
+            break;
+        case ButtonId::DspFactor:
+            setDisplacementFactorAction(b);
             break;
         case ButtonId::RmUnuVer:
             removeUnusedAction(ctx);
