@@ -61,23 +61,27 @@ void copyMesh(const Mesh& from, Mesh& to) {
     copy.restore(to);
 }
 
-void counters(benchmark::State& state, const Mesh& before, const Mesh& after) {
-    state.counters["faces"] = before.faceCount;
-    state.counters["faces_after"] = after.faceCount;
+// Times tool(mesh) on a fresh copy of `original` per iteration (the copying not timed).
+template <typename Tool>
+void timeOnCopies(benchmark::State& state, const Mesh& original, Tool tool) {
+    Mesh mesh;
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyMesh(original, mesh);
+        state.ResumeTiming();
+        tool(mesh);
+    }
+    state.counters["faces"] = original.faceCount;
+    state.counters["faces_after"] = mesh.faceCount;
 }
 
 void BM_Triangulate(benchmark::State& state) {
     WorkerPool pool(4);
     SilentFeedback feedback;
-    Mesh original, mesh;
+    Mesh original;
     preparedTorus(original, state.range(0), pool);
-    for (auto _ : state) {
-        state.PauseTiming();
-        copyMesh(original, mesh);
-        state.ResumeTiming();
-        triangulate(mesh, viewOf(false), pool, feedback);
-    }
-    counters(state, original, mesh);
+    timeOnCopies(state, original,
+                 [&](Mesh& mesh) { triangulate(mesh, viewOf(false), pool, feedback); });
 }
 BENCHMARK(BM_Triangulate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -92,15 +96,9 @@ BENCHMARK(BM_TriangulateLiteral)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_RemoveCracks(benchmark::State& state) {
     WorkerPool pool(4);
     SilentFeedback feedback;
-    Mesh original, mesh;
+    Mesh original;
     crackedTorus(original, state.range(0), pool);
-    for (auto _ : state) {
-        state.PauseTiming();
-        copyMesh(original, mesh);
-        state.ResumeTiming();
-        removeCracks(mesh, pool, feedback);
-    }
-    counters(state, original, mesh);
+    timeOnCopies(state, original, [&](Mesh& mesh) { removeCracks(mesh, pool, feedback); });
 }
 BENCHMARK(BM_RemoveCracks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -116,19 +114,15 @@ BENCHMARK(BM_RemoveCracksLiteral)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_DoTriangWhole(benchmark::State& state) {
     WorkerPool pool(4);
     SilentFeedback feedback;
-    Mesh original, mesh;
+    Mesh original;
     preparedTorus(original, state.range(0), pool);
-    for (auto _ : state) {
-        state.PauseTiming();
-        copyMesh(original, mesh);
-        state.ResumeTiming();
+    timeOnCopies(state, original, [&](Mesh& mesh) {
         runAllOrNothing(mesh, feedback, [&](Feedback& f) {
             if (!triangulationChain(mesh, viewOf(false), kMapXY, pool, f)) return false;
             prepareObject(mesh, kMapXY, true, pool, f);
             return true;
         });
-    }
-    counters(state, original, mesh);
+    });
 }
 BENCHMARK(BM_DoTriangWhole)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
