@@ -15,8 +15,8 @@ bool frontOnly(const Workbench& b) {
 // What the split test reads of the last frame: S, the view centre, the area and "posi".
 TriangulationView triangulationView(const Workbench& b) {
     return {b.viewMatrices.scaled,
-            b.view.w / 2,
-            b.view.h / 2,
+            b.view.centreX,
+            b.view.centreY,
             b.area.x1,
             b.area.y1,
             b.area.x2,

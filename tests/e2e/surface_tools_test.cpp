@@ -171,4 +171,26 @@ TEST_F(SurfaceTools, DisplacementMovesOnlyPositionsByTheTextureKeyAndFactor) {
               std::vector<std::string>{"stats edges=185 faces=112 vertices=76"});
 }
 
+// On the tetrahedron and a corpus file too, "do displ." moves vertices and keeps the counts,
+// the faces and the edge list.
+TEST_F(SurfaceTools, DisplacementKeepsTheTopologyOfTheTetrahedronAndACorpusFile) {
+    const std::string corpus = quorlane::testing::corpusDir();
+    std::vector<std::string> objects = {"--builtin tetra"};
+    if (!corpus.empty()) objects.push_back("'" + corpus + "/3ds/cart_wheel.3ds'");
+    for (const std::string& object : objects) {
+        const RunResult r = run(object,
+                                "frames 1\nprint stats\ndump mesh before.txt\n"
+                                "button \"do displ.\"\nprint stats\ndump mesh after.txt\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Dump before = dump("before.txt"), after = dump("after.txt");
+        const std::vector<std::string> stats = withPrefix(r, "stats ");
+        ASSERT_EQ(stats.size(), 2u) << object;
+        EXPECT_EQ(stats[0], stats[1]) << object;
+        EXPECT_EQ(after.f, before.f) << object;
+        EXPECT_EQ(after.e, before.e) << object;
+        EXPECT_GT(largestMove(before, after), 0.001f) << object;
+        EXPECT_TRUE(withPrefix(r, "message: ").empty()) << object;
+    }
+}
+
 }  // namespace
