@@ -10,7 +10,9 @@ namespace quorlane {
 constexpr int kIdImageSize = 1000;
 
 // The rotation of view v (0 .. 124): angles a = v / 25, b = v / 5 mod 5, c = v mod 5 quarter
-// turns of 64 steps, with az = a, ay = b, ax = c.
+// turns of 64 steps of pi / 128, with az = a, ay = b, ax = c. Sines and cosines are computed
+// in extended precision and rounded to float, so a quarter turn has a cosine of about 1e-20,
+// not exactly 0.
 Mat3 insideFaceViewRotation(int view);
 
 // The identification-image corner of a rotated position: row round(490 x + 500) and column

@@ -1,10 +1,27 @@
 #include "render/transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 #include "core/kernels.h"
 
 namespace quorlane {
+
+static_assert(std::bit_cast<std::uint32_t>(kAngleStep) == kAngleStepBits);
+
+namespace {
+
+struct SinCos {
+    float s, c;
+};
+
+SinCos sinCosOfSteps(std::uint8_t steps) {
+    const long double angle = static_cast<long double>(steps) * kAngleStep;
+    return {static_cast<float>(std::sin(angle)), static_cast<float>(std::cos(angle))};
+}
+
+}  // namespace
 
 Mat3 buildViewRotation(ViewAngles angles) {
     const SinCos ax = sinCosOfSteps(angles.x), ay = sinCosOfSteps(angles.y),

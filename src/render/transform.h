@@ -7,11 +7,14 @@
 
 #include <cstdint>
 
-#include "core/angle_step.h"
 #include "core/vector.h"
 #include "model/mesh.h"
 
 namespace quorlane {
+
+// One spin step: 2 pi / 256 rounded down to float (bits 0x3CC90FDA).
+inline constexpr std::uint32_t kAngleStepBits = 0x3CC90FDA;
+inline constexpr float kAngleStep = 0.0245436914f;
 
 // The three spin angles, bytes of 256 steps per turn, named after the "rotary" options.
 struct ViewAngles {

@@ -37,6 +37,7 @@ TEST(InsideFaceViews, CornersRoundTiesToEvenAndSaturate) {
         {{-0.5f / 490, 0.49f / 490, 0}, 500, 500},
         {{1, -1, 0}, 990, 10},
         {{100, -100, 0}, 32767, -32768},
+        {{1e12f, -1e12f, 0}, 32767, -32768},  // beyond 32 bits as well
         {{nan, 0, 0}, -32768, 500},
     };
     for (const CornerCase& c : cases) {
@@ -133,27 +134,37 @@ TEST(RemoveInsideFaces, KeepsTheFacesSeenFromOutside) {
     }
 }
 
-// Random triangles; with `onTies`, coordinates that put rows and columns exactly half-way
-// between cells (and on 0), where the views of 0 and 256 steps can part by one cell.
-Mesh randomTriangles(std::mt19937& generator, std::uint32_t faces, bool onTies) {
-    std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+enum class Spread { Box, Ties, FarDepths };
+
+// Random small triangles, so that many overlap and many are hidden: spread over the unit box;
+// on coordinates that put rows and columns half-way between cells (and on 0); or near the axis
+// on row ties at depths of about 1e12, where the tiny entries of a full turn's matrix move a
+// corner by a cell, so views of the same quarter-turn rotation draw different images.
+Mesh randomTriangles(std::mt19937& generator, std::uint32_t faces, Spread spread) {
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_int_distribution<int> cell(-480, 480);
-    std::vector<Vector3> positions;
-    std::vector<Face> list;
-    auto value = [&] {
-        if (!onTies) return coordinate(generator);
+    auto tie = [&] {
         const int k = cell(generator);
         return k % 7 == 0 ? 0.0f : (static_cast<float>(k) + 0.5f) / 490.0f;
     };
+    std::vector<Vector3> positions;
+    std::vector<Face> list;
     for (std::uint32_t f = 0; f < faces; ++f) {
         const std::uint32_t o = static_cast<std::uint32_t>(positions.size());
-        // Small triangles, so that many overlap and many are hidden.
-        const Vector3 centre{value(), value(), value()};
+        const Vector3 centre =
+            spread == Spread::FarDepths
+                ? Vector3{0.01f * unit(generator), 0.01f * unit(generator), 1e12f * unit(generator)}
+                : Vector3{unit(generator), unit(generator), unit(generator)};
+        const float reach = spread == Spread::FarDepths ? 0.005f : 0.1f;
+        const float depthReach = spread == Spread::FarDepths ? 1e11f : 0.1f;
         for (int k = 0; k < 3; ++k) {
-            positions.push_back({centre.x + 0.1f * coordinate(generator),
-                                 centre.y + 0.1f * coordinate(generator),
-                                 centre.z + 0.1f * coordinate(generator)});
-            if (onTies) positions.back() = {value(), centre.y, value()};
+            positions.push_back({centre.x + reach * unit(generator),
+                                 centre.y + reach * unit(generator),
+                                 centre.z + depthReach * unit(generator)});
+            if (spread == Spread::Ties) positions.back() = {tie(), centre.y, tie()};
+            // Rows on ties near the middle, where a shift of 1e-7 decides the rounding.
+            if (spread == Spread::FarDepths)
+                positions.back().x = (static_cast<float>(cell(generator) % 6) + 0.5f) / 490.0f;
         }
         list.push_back({{o, o + 1, o + 2}});
     }
@@ -162,11 +173,11 @@ Mesh randomTriangles(std::mt19937& generator, std::uint32_t faces, bool onTies) 
 
 TEST(RemoveInsideFaces, EqualsTheViewByViewRuleOnRandomMeshes) {
     WorkerPool pool(4);
+    const Spread spreads[] = {Spread::Box, Spread::Ties, Spread::FarDepths};
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 generator(seed);
-        const bool onTies = seed % 2 == 0;
-        Mesh fast = randomTriangles(generator, 40 + seed * 60, onTies);
+        Mesh fast = randomTriangles(generator, 40 + seed * 60, spreads[seed % 3]);
         Mesh literal = makeMesh({fast.positions.begin(), fast.positions.begin() + fast.vertexCount},
                                 {fast.faces.begin(), fast.faces.begin() + fast.faceCount});
         RecordingFeedback feedback;

@@ -6,9 +6,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
-#include "core/angle_step.h"
 #include "core/kernels.h"
 #include "model/mesh.h"
 #include "raster/float_depth.h"
@@ -35,8 +35,16 @@ inline void literalRemoveInsideFaces(Mesh& mesh) {
     for (int a : turns) {
         for (int b : turns) {
             for (int c : turns) {
-                const SinCos x = sinCosOfSteps(c), y = sinCosOfSteps(b), z = sinCosOfSteps(a);
-                const Mat3 r = rotationFromAngles(x.s, x.c, y.s, y.c, z.s, z.c);
+                auto sine = [](int steps) {
+                    return static_cast<float>(
+                        std::sin(steps * (std::numbers::pi_v<long double> / 128)));
+                };
+                auto cosine = [](int steps) {
+                    return static_cast<float>(
+                        std::cos(steps * (std::numbers::pi_v<long double> / 128)));
+                };
+                const Mat3 r =
+                    rotationFromAngles(sine(c), cosine(c), sine(b), cosine(b), sine(a), cosine(a));
                 transformVector3Array(r, mesh.positions.data(), rotated.data(), mesh.vertexCount);
                 std::fill(ids.begin(), ids.end(), 0xFFFFFFFFu);
                 std::fill(depths.begin(), depths.end(), 6000.1f);
