@@ -1,4 +1,5 @@
-// The meshes and the silent feedback the benchmarks share: closed tori of a given face count.
+// What the mesh benchmarks share: a feedback that shows nothing and the generated closed tori
+// of a given face count.
 #pragma once
 
 #include <cmath>
@@ -7,7 +8,7 @@
 #include "model/feedback.h"
 #include "model/mesh.h"
 
-namespace quorlane::bench {
+namespace quorlane {
 
 class SilentFeedback : public Feedback {
   public:
@@ -37,10 +38,10 @@ inline void makeTorus(Mesh& mesh, std::uint32_t rings, std::uint32_t segments) {
     }
 }
 
-// The rings and segments of a torus with about `faces` faces.
+// Rings and segments of a torus with about `faces` faces.
 inline void torusSize(std::int64_t faces, std::uint32_t& rings, std::uint32_t& segments) {
     segments = faces >= 1000000 ? 500 : faces >= 100000 ? 200 : 50;
     rings = static_cast<std::uint32_t>(faces / (2 * segments));
 }
 
-}  // namespace quorlane::bench
+}  // namespace quorlane

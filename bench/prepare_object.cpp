@@ -15,10 +15,6 @@
 namespace quorlane {
 namespace {
 
-using bench::makeTorus;
-using bench::SilentFeedback;
-using bench::torusSize;
-
 void BM_PrepareObject(benchmark::State& state) {
     std::uint32_t rings, segments;
     torusSize(state.range(0), rings, segments);

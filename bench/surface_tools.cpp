@@ -23,8 +23,6 @@
 namespace quorlane {
 namespace {
 
-using bench::SilentFeedback;
-
 // A tilted view of the unit box in an 800 x 600 view: the whole area covers the object, the
 // half area cuts it in two.
 TriangulationView viewOf(bool half) {
@@ -37,8 +35,8 @@ TriangulationView viewOf(bool half) {
 // A torus of about `faces` faces, prepared as after loading.
 void preparedTorus(Mesh& mesh, std::int64_t faces, WorkerPool& pool) {
     std::uint32_t rings, segments;
-    bench::torusSize(faces, rings, segments);
-    bench::makeTorus(mesh, rings, segments);
+    torusSize(faces, rings, segments);
+    makeTorus(mesh, rings, segments);
     SilentFeedback feedback;
     prepareObject(mesh, kMapXY, true, pool, feedback);
 }

@@ -1,5 +1,6 @@
 #include "shell/actions.h"
 
+#include "meshops/inside_faces.h"
 #include "meshops/mesh_backup.h"
 #include "meshops/prepare_object.h"
 #include "meshops/vertex_cleanup.h"
@@ -47,6 +48,18 @@ void removeRedundantAction(ShellContext& ctx) {
     Workbench& b = ctx.bench;
     runMeshAction(ctx, true, [&](Feedback& f) {
         return removeRedundantVertices(b.mesh, approximationTolerance(b), normalCare(b), f);
+    });
+}
+
+// The tolerance of the vertex clean-up after inside-face removal, whatever "set ap tol" says.
+constexpr float kInsideFaceTolerance = 0.009f;
+
+void removeInsideFacesAction(ShellContext& ctx) {
+    Workbench& b = ctx.bench;
+    runMeshAction(ctx, true, [&](Feedback& f) {
+        return removeInsideFaces(b.mesh, b.workers, f) &&
+               removeRedundantVertices(b.mesh, kInsideFaceTolerance, normalCare(b), f) &&
+               removeUnusedVertices(b.mesh, f);
     });
 }
 
@@ -159,6 +172,9 @@ void dispatchAction(ShellContext& ctx) {
             break;
         case ButtonId::RmRedVer:
             removeRedundantAction(ctx);
+            break;
+        case ButtonId::RmInsFac:
+            removeInsideFacesAction(ctx);
             break;
         default:
             break;  // the other buttons only change their option
