@@ -7,6 +7,7 @@
 #include "core/share_range.h"
 #include "meshops/normals.h"
 #include "meshops/point_grid.h"
+#include "meshops/progress_status.h"
 
 namespace quorlane {
 
@@ -36,13 +37,13 @@ std::uint32_t firstVertexAt(const PointGrid& grid, const Vector3* positions, con
     return first;
 }
 
-// For each edge, the vertex at its midpoint or kNone; the edges are split in four shares.
-void findMidpointVertices(const Mesh& mesh, const PointGrid& grid, std::uint32_t* hits,
-                          WorkerPool& pool) {
+// The midpoint vertices of edges first .. first + count - 1, on the workers.
+void searchEdges(const Mesh& mesh, const PointGrid& grid, std::uint32_t first, std::uint32_t count,
+                 std::uint32_t* hits, WorkerPool& pool) {
     pool.run(kShareCount, [&](int share) {
-        const ShareRange range = shareRange(mesh.edgeCount, share);
+        const ShareRange range = shareRange(count, share);
         const Vector3* p = mesh.positions.data();
-        for (std::uint32_t e = range.first; e < range.end; ++e) {
+        for (std::uint32_t e = first + range.first; e < first + range.end; ++e) {
             const Edge& edge = mesh.edges[e];
             if (edge.a >= mesh.vertexCount || edge.b >= mesh.vertexCount) {
                 hits[e] = kNone;  // an edge of no valid face has no midpoint
@@ -51,6 +52,22 @@ void findMidpointVertices(const Mesh& mesh, const PointGrid& grid, std::uint32_t
             hits[e] = firstVertexAt(grid, p, midpointOf(p[edge.a], p[edge.b]));
         }
     });
+}
+
+// Edges searched per group of the workers, and edges split between two looks at the clock: on
+// a big mesh the progress then moves a few times a second.
+constexpr std::uint32_t kSearchGroup = 1u << 20;
+constexpr std::uint32_t kSplitStride = 1u << 16;
+
+// For each edge, the vertex at its midpoint or kNone: the edges in groups, each group split
+// in four shares, the progress shown after each group.
+void findMidpointVertices(const Mesh& mesh, const PointGrid& grid, std::uint32_t* hits,
+                          WorkerPool& pool, ProgressStatus& progress) {
+    for (std::uint32_t first = 0; first < mesh.edgeCount; first += kSearchGroup) {
+        const std::uint32_t count = std::min(kSearchGroup, mesh.edgeCount - first);
+        searchEdges(mesh, grid, first, count, hits, pool);
+        progress.update(first + count);
+    }
 }
 
 bool hasTwoCornersOn(const Face& face, std::uint32_t a, std::uint32_t b) {
@@ -151,7 +168,8 @@ void splitFace(Face* faces, std::uint32_t f, std::uint32_t a, std::uint32_t b, s
 }  // namespace
 
 bool removeCracks(Mesh& mesh, WorkerPool& pool, Feedback& feedback) {
-    feedback.showStatus("Remove cracks ..");
+    // The edges are gone through twice: searched for midpoint vertices, then split.
+    ProgressStatus progress(feedback, "Remove cracks ..", 2 * std::uint64_t{mesh.edgeCount});
     const auto fail = [&] {
         feedback.showMessage("Memory fail.");
         feedback.clearStatusStrip();
@@ -163,7 +181,7 @@ bool removeCracks(Mesh& mesh, WorkerPool& pool, Feedback& feedback) {
         !hits.allocate(mesh.edgeCount)) {
         return fail();
     }
-    findMidpointVertices(mesh, grid, hits.data(), pool);
+    findMidpointVertices(mesh, grid, hits.data(), pool, progress);
     const auto found = static_cast<std::uint32_t>(
         std::count_if(hits.begin(), hits.end(), [](std::uint32_t c) { return c != kNone; }));
     if (found == 0) {
@@ -185,6 +203,7 @@ bool removeCracks(Mesh& mesh, WorkerPool& pool, Feedback& feedback) {
     std::copy(mesh.faces.begin(), mesh.faces.begin() + oldCount, faces.begin());
     std::uint32_t added = 0;
     for (std::uint32_t e = 0; e < mesh.edgeCount; ++e) {
+        if (e % kSplitStride == 0) progress.update(std::uint64_t{mesh.edgeCount} + e);
         const std::uint32_t c = hits[e];
         if (c == kNone) continue;
         const std::uint32_t a = mesh.edges[e].a, b = mesh.edges[e].b;

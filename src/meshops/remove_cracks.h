@@ -12,7 +12,8 @@
 // the edge list, the normals and the positions are not updated during the run, so a face split
 // twice uses its stored normal both times, and faces made during the run are never split.
 // Rewrites faces and faceCount; when no crack is found, faces is left as it was (the same
-// array). Shows "Remove cracks .." while it runs.
+// array). Shows "Remove cracks .." while it runs, and on a big mesh how far it has got after
+// that text ("Remove cracks .. done/total", the edges counted twice: searched, then split).
 //
 // The result is the one of the plain scans (each vertex in turn for the midpoint, each face in
 // turn for the split), found faster: the midpoint candidates come from a grid over the
