@@ -24,12 +24,17 @@ std::vector<unsigned char> bytesOf(const Buffer<T>& b) {
     return bytes;
 }
 
-inline MeshImage imageOf(const Mesh& m) {
+// withFrameArrays false leaves out the arrays every frame rewrites (viewFaceNormals,
+// viewVertexNormals, screenPositions), for comparisons across rendered frames.
+inline MeshImage imageOf(const Mesh& m, bool withFrameArrays = true) {
     MeshImage image;
-    image.arrays = {
-        bytesOf(m.positions),         bytesOf(m.faces),           bytesOf(m.edges),
-        bytesOf(m.faceNormals),       bytesOf(m.viewFaceNormals), bytesOf(m.vertexNormals),
-        bytesOf(m.viewVertexNormals), bytesOf(m.screenPositions), bytesOf(m.texCoords)};
+    image.arrays = {bytesOf(m.positions),   bytesOf(m.faces),         bytesOf(m.edges),
+                    bytesOf(m.faceNormals), bytesOf(m.vertexNormals), bytesOf(m.texCoords)};
+    if (withFrameArrays) {
+        image.arrays.push_back(bytesOf(m.viewFaceNormals));
+        image.arrays.push_back(bytesOf(m.viewVertexNormals));
+        image.arrays.push_back(bytesOf(m.screenPositions));
+    }
     image.vertexCount = m.vertexCount;
     image.faceCount = m.faceCount;
     image.edgeCount = m.edgeCount;
