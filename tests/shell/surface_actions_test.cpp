@@ -3,12 +3,18 @@
 #include "shell/surface_actions.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <vector>
 
+#include "meshops/prepare_object.h"
 #include "shell/shell.h"
+#include "support/mesh_fixtures.h"
+#include "support/mesh_image.h"
 #include "support/test_support.h"
 
 namespace quorlane {
@@ -134,6 +140,72 @@ TEST_F(SurfaceActions, AKeyedTextureLeavesTheObjectAsItWas) {
     EXPECT_GT(moved, 0.01f);
     EXPECT_EQ(corners(), faces);
 }
+
+// Exit codes of one run of "do triang." in a limited address space.
+constexpr int kKeptWithOneBox = 0, kDone = 1, kBroken = 2;
+
+// Starts a shell with a 19200-face torus, then fires "do triang." (whole area) with the address
+// space limited to what is in use plus `margin` bytes: the backup, the triangulation, the
+// clean-up, the new arrays, the preparations or the crack removal run out of memory, or none.
+int triangulateWithin(std::size_t margin) {
+    FakePlatform platform;
+    FakeDialog dialog;
+    Shell shell{platform, dialog, ScreenSize{800, 600}, StartupObject{std::nullopt, kObjectHeart}};
+    if (shell.startup().has_value()) return kBroken;
+    Workbench& b = shell.workbench();
+    b.mesh = testing::torusMesh(120, 80);
+    testing::RecordingFeedback feedback;
+    prepareObject(b.mesh, kMapXY, true, b.workers, feedback);
+    b.zoomScale = 100.0f;  // the start area covers the whole torus
+    shell.runPass();
+    const testing::MeshImage before = testing::imageOf(b.mesh, false);
+    platform.messages.reserve(16);
+    platform.statuses.reserve(256);
+    const PanelButton& button = b.buttons.button(ButtonId::DoTriang);
+    const int x = b.view.panelX() + (button.x1 + button.x2) / 2, y = (button.y1 + button.y2) / 2;
+    platform.push(Event::mouse(EventType::LeftDown, x, y));
+    platform.push(Event::mouse(EventType::LeftUp, x, y));
+    shell.runPass();  // the press
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    const rlimit saved = limit;
+    limit.rlim_cur = static_cast<rlim_t>(pages) * 4096 + margin;
+    setrlimit(RLIMIT_AS, &limit);
+    shell.runPass();  // the release: the action
+    setrlimit(RLIMIT_AS, &saved);
+    const bool kept = testing::imageOf(b.mesh, false) == before;
+    if (kept && platform.messages == std::vector<std::string>{"Memory fail."}) {
+        return kKeptWithOneBox;
+    }
+    if (!kept && platform.messages.empty() && b.mesh.faceCount == 4 * 19200) return kDone;
+    return kBroken;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(SurfaceActionMemory, DISABLED_AFailedAllocationAnywhereInTheChainLeavesTheObject) {}
+#else
+TEST(SurfaceActionMemory, AFailedAllocationAnywhereInTheChainLeavesTheObject) {
+    // Margins in half megabytes: on this torus the backup, the triangulation, the removal of
+    // unused vertices and the crack removal run out in turn, and 64 MB is enough for all.
+    std::vector<int> outcomes;
+    for (std::size_t halves : {0, 3, 8, 18, 21, 128}) {
+        int code = -1;
+        EXPECT_EXIT(
+            std::exit(triangulateWithin(halves << 19)),
+            [&](int status) {
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return code == kKeptWithOneBox || code == kDone;
+            },
+            "")
+            << halves << " half megabytes";
+        outcomes.push_back(code);
+    }
+    EXPECT_EQ(outcomes.front(), kKeptWithOneBox);
+    EXPECT_EQ(outcomes.back(), kDone);
+}
+#endif
 
 }  // namespace
 }  // namespace quorlane
