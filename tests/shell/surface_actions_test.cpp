@@ -141,13 +141,14 @@ TEST_F(SurfaceActions, AKeyedTextureLeavesTheObjectAsItWas) {
     EXPECT_EQ(corners(), faces);
 }
 
-// Exit codes of one run of "do triang." in a limited address space.
+// Exit codes of one run of an action in a limited address space.
 constexpr int kKeptWithOneBox = 0, kDone = 1, kBroken = 2;
 
-// Starts a shell with a 19200-face torus, then fires "do triang." (whole area) with the address
-// space limited to what is in use plus `margin` bytes: the backup, the triangulation, the
-// clean-up, the new arrays, the preparations or the crack removal run out of memory, or none.
-int triangulateWithin(std::size_t margin) {
+// Starts a shell with a 19200-face torus, then fires the button ("do triang." with the whole
+// area, or "do displ.") with the address space limited to what is in use plus `margin` bytes,
+// so that some step of its chain runs out of memory, or none. Done means the action's result:
+// four times the faces, or the faces kept and the positions moved.
+int actionWithin(ButtonId id, std::size_t margin) {
     FakePlatform platform;
     FakeDialog dialog;
     Shell shell{platform, dialog, ScreenSize{800, 600}, StartupObject{std::nullopt, kObjectHeart}};
@@ -161,7 +162,7 @@ int triangulateWithin(std::size_t margin) {
     const testing::MeshImage before = testing::imageOf(b.mesh, false);
     platform.messages.reserve(16);
     platform.statuses.reserve(256);
-    const PanelButton& button = b.buttons.button(ButtonId::DoTriang);
+    const PanelButton& button = b.buttons.button(id);
     const int x = b.view.panelX() + (button.x1 + button.x2) / 2, y = (button.y1 + button.y2) / 2;
     platform.push(Event::mouse(EventType::LeftDown, x, y));
     platform.push(Event::mouse(EventType::LeftUp, x, y));
@@ -179,7 +180,8 @@ int triangulateWithin(std::size_t margin) {
     if (kept && platform.messages == std::vector<std::string>{"Memory fail."}) {
         return kKeptWithOneBox;
     }
-    if (!kept && platform.messages.empty() && b.mesh.faceCount == 4 * 19200) return kDone;
+    const std::uint32_t faces = id == ButtonId::DoTriang ? 4 * 19200 : 19200;
+    if (!kept && platform.messages.empty() && b.mesh.faceCount == faces) return kDone;
     return kBroken;
 }
 
@@ -187,23 +189,30 @@ int triangulateWithin(std::size_t margin) {
 TEST(SurfaceActionMemory, DISABLED_AFailedAllocationAnywhereInTheChainLeavesTheObject) {}
 #else
 TEST(SurfaceActionMemory, AFailedAllocationAnywhereInTheChainLeavesTheObject) {
-    // Margins in half megabytes: on this torus the backup, the triangulation, the removal of
-    // unused vertices and the crack removal run out in turn, and 64 MB is enough for all.
-    std::vector<int> outcomes;
-    for (std::size_t halves : {0, 3, 8, 18, 21, 128}) {
-        int code = -1;
-        EXPECT_EXIT(
-            std::exit(triangulateWithin(halves << 19)),
-            [&](int status) {
-                code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                return code == kKeptWithOneBox || code == kDone;
-            },
-            "")
-            << halves << " half megabytes";
-        outcomes.push_back(code);
+    // Margins in half megabytes. On this torus "do triang." runs out in the backup, the
+    // triangulation, the removal of unused vertices and the crack removal in turn; "do displ."
+    // needs far less. 64 MB is enough for either.
+    const struct {
+        ButtonId id;
+        std::vector<std::size_t> halves;
+    } actions[] = {{ButtonId::DoTriang, {0, 3, 8, 18, 21, 128}}, {ButtonId::DoDispl, {0, 1, 128}}};
+    for (const auto& action : actions) {
+        std::vector<int> outcomes;
+        for (std::size_t halves : action.halves) {
+            int code = -1;
+            EXPECT_EXIT(
+                std::exit(actionWithin(action.id, halves << 19)),
+                [&](int status) {
+                    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                    return code == kKeptWithOneBox || code == kDone;
+                },
+                "")
+                << halves << " half megabytes";
+            outcomes.push_back(code);
+        }
+        EXPECT_EQ(outcomes.front(), kKeptWithOneBox);
+        EXPECT_EQ(outcomes.back(), kDone);
     }
-    EXPECT_EQ(outcomes.front(), kKeptWithOneBox);
-    EXPECT_EQ(outcomes.back(), kDone);
 }
 #endif
 
