@@ -141,6 +141,10 @@ TEST_F(SurfaceActions, AKeyedTextureLeavesTheObjectAsItWas) {
     EXPECT_EQ(corners(), faces);
 }
 
+// The address-space limit does not mix with AddressSanitizer's shadow memory.
+#if defined(__SANITIZE_ADDRESS__)
+TEST(SurfaceActionMemory, DISABLED_AFailedAllocationAnywhereInTheChainLeavesTheObject) {}
+#else
 // Exit codes of one run of an action in a limited address space.
 constexpr int kKeptWithOneBox = 0, kDone = 1, kBroken = 2;
 
@@ -185,9 +189,6 @@ int actionWithin(ButtonId id, std::size_t margin) {
     return kBroken;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-TEST(SurfaceActionMemory, DISABLED_AFailedAllocationAnywhereInTheChainLeavesTheObject) {}
-#else
 TEST(SurfaceActionMemory, AFailedAllocationAnywhereInTheChainLeavesTheObject) {
     // Margins in half megabytes. On this torus "do triang." runs out in the backup, the
     // triangulation, the removal of unused vertices and the crack removal in turn; "do displ."
