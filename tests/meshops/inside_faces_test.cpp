@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "meshops/inside_face_views.h"
+#include "meshops/prepare_object.h"
+#include "model/builtin_objects.h"
 #include "support/literal_inside_faces.h"
 #include "support/mesh_fixtures.h"
 
@@ -186,6 +188,20 @@ TEST(RemoveInsideFaces, EqualsTheViewByViewRuleOnRandomMeshes) {
         EXPECT_EQ(facesOf(fast), facesOf(literal));
         EXPECT_GT(fast.faceCount, 0u);
     }
+}
+
+TEST(RemoveInsideFaces, EqualsTheViewByViewRuleOnThePreparedHeart) {
+    WorkerPool pool(4);
+    RecordingFeedback feedback;
+    Mesh fast, literal;
+    for (Mesh* m : {&fast, &literal}) {
+        ASSERT_TRUE(loadHeart(*m, feedback));
+        prepareObject(*m, kMapXY, true, pool, feedback);
+    }
+    ASSERT_TRUE(removeInsideFaces(fast, pool, feedback));
+    testing::literalRemoveInsideFaces(literal);
+    EXPECT_EQ(facesOf(fast), facesOf(literal));
+    EXPECT_EQ(fast.faceCount, 104u);  // as the whole-program run shows it
 }
 
 TEST(RemoveInsideFaces, EqualsTheViewByViewRuleOnAClosedTorus) {
