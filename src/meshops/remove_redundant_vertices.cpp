@@ -367,10 +367,7 @@ bool removeRedundantVertices(Mesh& mesh, float tolerance, bool normalCare, Feedb
     const std::uint32_t kept =
         numberSurvivors(target.data(), newIndex.data(), sources.data(), vertices);
     mesh.faceCount = renumberAndCompactFaces(mesh, newIndex.data());
-    for (std::uint32_t k = 0; k < kept; ++k) mesh.positions[k] = mesh.positions[sources[k]];
-    mesh.mergedVertexCount =
-        mergedVertexCountAfterRenumbering(sources.data(), kept, vertices, mesh.mergedVertexCount);
-    mesh.vertexCount = kept;
+    keepRenumberedVertices(mesh, sources.data(), kept);
     feedback.clearStatusStrip();
     return true;
 }
