@@ -19,4 +19,12 @@ std::uint32_t mergedVertexCountAfterRenumbering(const std::uint32_t* sources,
     return tail;
 }
 
+void keepRenumberedVertices(Mesh& mesh, const std::uint32_t* sources, std::uint32_t kept) {
+    // sources[k] >= k, so the move to the front never overwrites a position still to be read.
+    for (std::uint32_t k = 0; k < kept; ++k) mesh.positions[k] = mesh.positions[sources[k]];
+    mesh.mergedVertexCount =
+        mergedVertexCountAfterRenumbering(sources, kept, mesh.vertexCount, mesh.mergedVertexCount);
+    mesh.vertexCount = kept;
+}
+
 }  // namespace quorlane

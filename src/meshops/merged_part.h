@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "model/mesh.h"
+
 namespace quorlane {
 
 // sources[k] is the old index of the vertex that new vertex k continues (its position). The
@@ -13,5 +15,10 @@ std::uint32_t mergedVertexCountAfterRenumbering(const std::uint32_t* sources,
                                                 std::uint32_t newCount,
                                                 std::uint32_t oldVertexCount,
                                                 std::uint32_t oldMergedCount);
+
+// Ends a renumbering that kept the vertices sources[0 .. kept - 1] (old indices, rising) in
+// that order: moves their positions to the front, counts the merged part as above and stores
+// the new vertexCount. Faces are the caller's.
+void keepRenumberedVertices(Mesh& mesh, const std::uint32_t* sources, std::uint32_t kept);
 
 }  // namespace quorlane

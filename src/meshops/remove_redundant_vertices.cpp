@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "meshops/merged_part.h"
+#include "meshops/progress_status.h"
 #include "meshops/vertex_cleanup.h"
 
 namespace quorlane {
@@ -262,7 +263,11 @@ void compareWithAll(const MergeRule& rule, std::uint32_t s, std::uint32_t vertic
     }
 }
 
-bool findTargetsByPosition(const MergeRule& rule, std::uint32_t vertices, std::uint32_t* target) {
+// Vertices searched between two looks at the clock of the progress message.
+constexpr std::uint32_t kProgressStride = 1 << 16;
+
+bool findTargetsByPosition(const MergeRule& rule, std::uint32_t vertices, std::uint32_t* target,
+                           ProgressStatus& progress) {
     if (!(rule.tolerance > 0.0f)) return true;  // P - t < Q <= P + t cannot hold
     Buffer<std::uint32_t> members;
     if (!members.allocate(vertices)) return false;
@@ -276,6 +281,7 @@ bool findTargetsByPosition(const MergeRule& rule, std::uint32_t vertices, std::u
         for (std::uint32_t k = 0; k < count; ++k) {
             const std::uint32_t j = members[k];
             target[j] = firstTargetInGrid(grid, rule, rule.positions[j], j);
+            if (k % kProgressStride == 0) progress.update(k);
         }
     }
     for (std::uint32_t v = 0; v < vertices; ++v) {
@@ -339,8 +345,8 @@ std::uint32_t renumberAndCompactFaces(Mesh& mesh, const std::uint32_t* newIndex)
 }  // namespace
 
 bool removeRedundantVertices(Mesh& mesh, float tolerance, bool normalCare, Feedback& feedback) {
-    feedback.showStatus("Remove redundant vertices ..");
     const std::uint32_t vertices = mesh.vertexCount;
+    ProgressStatus progress(feedback, "Remove redundant vertices ..", vertices);
     Buffer<std::uint32_t> target, newIndex, sources;
     bool ok =
         target.allocate(vertices) && newIndex.allocate(vertices) && sources.allocate(vertices);
@@ -351,7 +357,7 @@ bool removeRedundantVertices(Mesh& mesh, float tolerance, bool normalCare, Feedb
         if (normalCare)
             findTargetsAlongEdges(mesh, rule, target.data());
         else
-            ok = findTargetsByPosition(rule, vertices, target.data());
+            ok = findTargetsByPosition(rule, vertices, target.data(), progress);
     }
     if (!ok) {
         feedback.showMessage("Memory fail.");
@@ -361,10 +367,7 @@ bool removeRedundantVertices(Mesh& mesh, float tolerance, bool normalCare, Feedb
     const std::uint32_t kept =
         numberSurvivors(target.data(), newIndex.data(), sources.data(), vertices);
     mesh.faceCount = renumberAndCompactFaces(mesh, newIndex.data());
-    for (std::uint32_t k = 0; k < kept; ++k) mesh.positions[k] = mesh.positions[sources[k]];
-    mesh.mergedVertexCount =
-        mergedVertexCountAfterRenumbering(sources.data(), kept, vertices, mesh.mergedVertexCount);
-    mesh.vertexCount = kept;
+    keepRenumberedVertices(mesh, sources.data(), kept);
     feedback.clearStatusStrip();
     return true;
 }

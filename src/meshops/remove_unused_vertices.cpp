@@ -32,11 +32,7 @@ bool removeUnusedVertices(Mesh& mesh, Feedback& feedback) {
             if (v < vertices) v = newIndex[v];
         }
     }
-    // sources[k] >= k, so the move to the front never overwrites a position still to be read.
-    for (std::uint32_t k = 0; k < kept; ++k) mesh.positions[k] = mesh.positions[sources[k]];
-    mesh.mergedVertexCount =
-        mergedVertexCountAfterRenumbering(sources.data(), kept, vertices, mesh.mergedVertexCount);
-    mesh.vertexCount = kept;
+    keepRenumberedVertices(mesh, sources.data(), kept);
     feedback.clearStatusStrip();
     return true;
 }

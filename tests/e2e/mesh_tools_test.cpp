@@ -100,4 +100,61 @@ TEST_F(MeshTools, TheToleranceFollowsSetApTol) {
     EXPECT_EQ(stats(wide), std::vector<std::string>{"stats edges=5 faces=2 vertices=4"});
 }
 
+// A cube of half side 1 with a cube of half side 0.4 inside, as one .asc object.
+std::string cubeInCube() {
+    std::string text = "Named object: \"Cubes\"\nTri-mesh, Vertices: 16 Faces: 24\nVertex list:\n";
+    for (int cube = 0; cube < 2; ++cube) {
+        const char* h = cube == 0 ? "1" : "0.4";
+        const char* m = cube == 0 ? "-1" : "-0.4";
+        for (int i = 0; i < 8; ++i) {
+            text += "Vertex " + std::to_string(8 * cube + i) + ": X: " + (i & 1 ? h : m) +
+                    " Y: " + (i & 2 ? h : m) + " Z: " + (i & 4 ? h : m) + "\n";
+        }
+    }
+    text += "Face list:\n";
+    const int quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    int face = 0;
+    for (int cube = 0; cube < 2; ++cube) {
+        for (const auto& q : quads) {
+            const int triangles[2][3] = {{q[0], q[1], q[2]}, {q[0], q[2], q[3]}};
+            for (const auto& tri : triangles) {
+                text += "Face " + std::to_string(face++) +
+                        ": A:" + std::to_string(8 * cube + tri[0]) +
+                        " B:" + std::to_string(8 * cube + tri[1]) +
+                        " C:" + std::to_string(8 * cube + tri[2]) + "\n";
+            }
+        }
+    }
+    return text;
+}
+
+TEST_F(MeshTools, InsideFacesGoAndTheVerticesAreCleanedAfterThem) {
+    std::ofstream(dir_ / "cubes.asc") << cubeInCube();
+    const RunResult r = run("cubes.asc",
+                            "print stats\ndump mesh before.txt\nbutton \"Rm ins fac\"\n"
+                            "print stats\ndump mesh after.txt\n"
+                            "button \"cur object\"\nbutton \"Rm ins fac\"\nprint stats\n"
+                            "button \"cur object\"\nbutton \"Rm ins fac\"\nprint stats\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The inner cube's 12 faces and 8 vertices go; the heart loses the 8 faces that no view
+    // shows (checked against the view-by-view rule in the tool's tests); the tetrahedron
+    // keeps all.
+    EXPECT_EQ(stats(r),
+              (std::vector<std::string>{
+                  "stats edges=36 faces=24 vertices=16", "stats edges=18 faces=12 vertices=8",
+                  "stats edges=180 faces=104 vertices=76", "stats edges=6 faces=4 vertices=4"}));
+    std::vector<std::string> outer = topology("before.txt");
+    outer.resize(1 + 12);  // header and the outer cube's faces
+    std::vector<std::string> after = topology("after.txt");
+    after.resize(1 + 12);
+    outer[0] = "vertices 8 faces 12 edges 18 merged 0";
+    EXPECT_EQ(after, outer);
+    const std::vector<std::string> steps = withPrefix(r, "status: Remove ");
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps[0].rfind("status: Remove inside faces ..", 0), 0u);
+    EXPECT_EQ(steps[steps.size() - 2], "status: Remove redundant vertices ..");
+    EXPECT_EQ(steps.back(), "status: Remove unused vertices ..");
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "meshops/inside_face_views.h"
+#include "meshops/prepare_object.h"
+#include "model/builtin_objects.h"
 #include "support/literal_inside_faces.h"
 #include "support/mesh_fixtures.h"
 
@@ -171,36 +173,49 @@ Mesh randomTriangles(std::mt19937& generator, std::uint32_t faces, Spread spread
     return makeMesh(positions, list);
 }
 
+// Runs the tool and the view-by-view rule on copies of the mesh, compares the faces they keep
+// and returns how many that is.
+std::uint32_t expectSameAsTheRule(const Mesh& mesh, WorkerPool& pool) {
+    auto copy = [&] {
+        return makeMesh({mesh.positions.begin(), mesh.positions.begin() + mesh.vertexCount},
+                        {mesh.faces.begin(), mesh.faces.begin() + mesh.faceCount});
+    };
+    Mesh fast = copy(), literal = copy();
+    RecordingFeedback feedback;
+    EXPECT_TRUE(removeInsideFaces(fast, pool, feedback));
+    testing::literalRemoveInsideFaces(literal);
+    EXPECT_EQ(facesOf(fast), facesOf(literal));
+    return fast.faceCount;
+}
+
 TEST(RemoveInsideFaces, EqualsTheViewByViewRuleOnRandomMeshes) {
     WorkerPool pool(4);
     const Spread spreads[] = {Spread::Box, Spread::Ties, Spread::FarDepths};
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 generator(seed);
-        Mesh fast = randomTriangles(generator, 40 + seed * 60, spreads[seed % 3]);
-        Mesh literal = makeMesh({fast.positions.begin(), fast.positions.begin() + fast.vertexCount},
-                                {fast.faces.begin(), fast.faces.begin() + fast.faceCount});
-        RecordingFeedback feedback;
-        ASSERT_TRUE(removeInsideFaces(fast, pool, feedback));
-        testing::literalRemoveInsideFaces(literal);
-        EXPECT_EQ(facesOf(fast), facesOf(literal));
-        EXPECT_GT(fast.faceCount, 0u);
+        const Mesh mesh = randomTriangles(generator, 40 + seed * 60, spreads[seed % 3]);
+        EXPECT_GT(expectSameAsTheRule(mesh, pool), 0u);
     }
+}
+
+TEST(RemoveInsideFaces, EqualsTheViewByViewRuleOnThePreparedHeart) {
+    WorkerPool pool(4);
+    RecordingFeedback feedback;
+    Mesh heart;
+    ASSERT_TRUE(loadHeart(heart, feedback));
+    prepareObject(heart, kMapXY, true, pool, feedback);
+    EXPECT_EQ(expectSameAsTheRule(heart, pool), 104u);  // as the whole-program run shows it
 }
 
 TEST(RemoveInsideFaces, EqualsTheViewByViewRuleOnAClosedTorus) {
     WorkerPool pool(3);  // the views need not divide among the workers evenly
-    Mesh fast = testing::torusMesh(30, 14);
-    for (std::uint32_t v = 0; v < fast.vertexCount; ++v) {
-        Vector3& p = fast.positions[v];
+    Mesh torus = testing::torusMesh(30, 14);
+    for (std::uint32_t v = 0; v < torus.vertexCount; ++v) {
+        Vector3& p = torus.positions[v];
         p = {p.x / 2.7f, p.y / 2.7f, p.z / 2.7f};
     }
-    Mesh literal = makeMesh({fast.positions.begin(), fast.positions.begin() + fast.vertexCount},
-                            {fast.faces.begin(), fast.faces.begin() + fast.faceCount});
-    RecordingFeedback feedback;
-    ASSERT_TRUE(removeInsideFaces(fast, pool, feedback));
-    testing::literalRemoveInsideFaces(literal);
-    EXPECT_EQ(facesOf(fast), facesOf(literal));
+    EXPECT_GT(expectSameAsTheRule(torus, pool), 0u);
 }
 
 }  // namespace

@@ -116,10 +116,10 @@ int removeRedundantWithin(std::size_t margin) {
     return kBroken;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-TEST(MeshActions, DISABLED_AFailedAllocationAnywhereLeavesTheObjectAsItWas) {}
-#else
 TEST(MeshActions, AFailedAllocationAnywhereLeavesTheObjectAsItWas) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit a limited address space";
+#endif
     // The soup has 57600 vertices and 19200 faces: its arrays and the backup take a few
     // megabytes, the tool's working arrays about as much.
     std::vector<int> outcomes;
@@ -139,7 +139,6 @@ TEST(MeshActions, AFailedAllocationAnywhereLeavesTheObjectAsItWas) {
     EXPECT_EQ(outcomes.front(), kKeptWithOneBox);
     EXPECT_EQ(outcomes.back(), kDone);
 }
-#endif
 
 }  // namespace
 }  // namespace quorlane
