@@ -141,10 +141,6 @@ TEST_F(SurfaceActions, AKeyedTextureLeavesTheObjectAsItWas) {
     EXPECT_EQ(corners(), faces);
 }
 
-// The address-space limit does not mix with AddressSanitizer's shadow memory.
-#if defined(__SANITIZE_ADDRESS__)
-TEST(SurfaceActionMemory, DISABLED_AFailedAllocationAnywhereInTheChainLeavesTheObject) {}
-#else
 // Exit codes of one run of an action in a limited address space.
 constexpr int kKeptWithOneBox = 0, kDone = 1, kBroken = 2;
 
@@ -190,6 +186,9 @@ int actionWithin(ButtonId id, std::size_t margin) {
 }
 
 TEST(SurfaceActionMemory, AFailedAllocationAnywhereInTheChainLeavesTheObject) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit a limited address space";
+#endif
     // Margins in half megabytes. On this torus "do triang." runs out in the backup, the
     // triangulation, the removal of unused vertices and the crack removal in turn; "do displ."
     // needs far less. 64 MB is enough for either.
@@ -215,7 +214,6 @@ TEST(SurfaceActionMemory, AFailedAllocationAnywhereInTheChainLeavesTheObject) {
         EXPECT_EQ(outcomes.back(), kDone);
     }
 }
-#endif
 
 }  // namespace
 }  // namespace quorlane
