@@ -1,6 +1,9 @@
 #include "shell/actions.h"
 
+#include "meshops/inside_faces.h"
+#include "meshops/mesh_backup.h"
 #include "meshops/prepare_object.h"
+#include "meshops/vertex_cleanup.h"
 #include "model/builtin_objects.h"
 #include "model/file_3ds.h"
 #include "model/file_asc.h"
@@ -8,6 +11,7 @@
 #include "model/raw_texture.h"
 #include "model/textures.h"
 #include "platform/system.h"
+#include "shell/surface_actions.h"
 
 namespace quorlane {
 
@@ -40,6 +44,38 @@ void saveObject(ShellContext& ctx) {
             ctx.platform.messageBox(("Could not write " + std::string(w.name) + ".").c_str());
         }
     }
+}
+
+// The tolerance of "Rm red ver" for each option of "set ap tol".
+float approximationTolerance(const Workbench& b) {
+    constexpr float kTolerances[] = {0.00009f, 0.0009f, 0.009f, 0.02f, 0.03f, 0.04f, 0.1f};
+    return kTolerances[b.buttons.current(ButtonId::SetApTol) % std::size(kTolerances)];
+}
+bool normalCare(const Workbench& b) {
+    return b.buttons.current(ButtonId::NormCare) == kCareOn;
+}
+
+void removeUnusedAction(ShellContext& ctx) {
+    runMeshAction(ctx, true, [&](Feedback& f) { return removeUnusedVertices(ctx.bench.mesh, f); });
+}
+
+void removeRedundantAction(ShellContext& ctx) {
+    Workbench& b = ctx.bench;
+    runMeshAction(ctx, true, [&](Feedback& f) {
+        return removeRedundantVertices(b.mesh, approximationTolerance(b), normalCare(b), f);
+    });
+}
+
+// The tolerance of the vertex clean-up after inside-face removal, whatever "set ap tol" says.
+constexpr float kInsideFaceTolerance = 0.009f;
+
+void removeInsideFacesAction(ShellContext& ctx) {
+    Workbench& b = ctx.bench;
+    runMeshAction(ctx, true, [&](Feedback& f) {
+        return removeInsideFaces(b.mesh, b.workers, f) &&
+               removeRedundantVertices(b.mesh, kInsideFaceTolerance, normalCare(b), f) &&
+               removeUnusedVertices(b.mesh, f);
+    });
 }
 
 }  // namespace
@@ -99,6 +135,15 @@ void prepareCurrentObject(ShellContext& ctx, bool withEdges) {
     prepareObject(b.mesh, texMapping(b), withEdges, b.workers, ctx.feedback);
 }
 
+void runMeshAction(ShellContext& ctx, bool withEdges, const std::function<bool(Feedback&)>& tools) {
+    Workbench& b = ctx.bench;
+    runAllOrNothing(b.mesh, ctx.feedback, [&](Feedback& feedback) {
+        if (!tools(feedback)) return false;
+        prepareObject(b.mesh, texMapping(b), withEdges, b.workers, feedback);
+        return true;
+    });
+}
+
 void dispatchAction(ShellContext& ctx) {
     Workbench& b = ctx.bench;
     const ButtonId id = b.pressedButtonId;
@@ -136,6 +181,27 @@ void dispatchAction(ShellContext& ctx) {
         case ButtonId::CurObject:
             b.mesh.mergedVertexCount = 0;
             loadCurrentObject(ctx);
+            break;
+        case ButtonId::DoDispl:
+            displaceAction(ctx);
+            break;
+        case ButtonId::DoTriang:
+            triangulateAction(ctx);
+            break;
+        case ButtonId::SetTCol:
+            setDisplacementColourAction(b);
+            break;
+        case ButtonId::DspFactor:
+            setDisplacementFactorAction(b);
+            break;
+        case ButtonId::RmUnuVer:
+            removeUnusedAction(ctx);
+            break;
+        case ButtonId::RmRedVer:
+            removeRedundantAction(ctx);
+            break;
+        case ButtonId::RmInsFac:
+            removeInsideFacesAction(ctx);
             break;
         default:
             break;  // the other buttons only change their option

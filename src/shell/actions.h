@@ -1,6 +1,8 @@
 // The action of each button, run after the event that fired it.
 #pragma once
 
+#include <functional>
+
 #include "shell/shell_context.h"
 
 namespace quorlane {
@@ -19,6 +21,12 @@ void openObjectIntoCurrent(ShellContext& ctx, bool replace);
 
 // Key X: asks for a raw 512 x 512 texture and loads it into the TextureMap.
 void openTexture(ShellContext& ctx);
+
+// Runs the tools of a mesh action, then prepares the object (with the edge list when
+// withEdges), all or nothing: when an allocation fails anywhere in the chain, "Memory fail." is
+// shown once and the object stays exactly as it was; a chain that would leave no face leaves
+// it as it was too. `tools` returns false when one of its tools failed.
+void runMeshAction(ShellContext& ctx, bool withEdges, const std::function<bool(Feedback&)>& tools);
 
 // Fits the object into the unit box and rebuilds its normals, texture coordinates and (with
 // withEdges) its edge list.

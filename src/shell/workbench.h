@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/worker_pool.h"
+#include "meshops/displace.h"
 #include "model/buffer.h"
 #include "model/builtin_objects.h"
 #include "model/lights.h"
@@ -60,6 +61,7 @@ struct Workbench {
     SpinAngles angles;
     GestureState gestures;
     TriangulationArea area;
+    DisplacementSettings displacement;  // "set t. col" and "dsp factor", taken when they fire
     TeasetData teaset;              // the Bezier data sets, patch numbers 0-based after start-up
     Lights lights;                  // light table, PixelLights and the shadow light
     RandomGenerator random;         // the one pseudo-random generator, seed 0 at start

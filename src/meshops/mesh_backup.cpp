@@ -1,0 +1,84 @@
+#include "meshops/mesh_backup.h"
+
+#include <cstring>
+
+namespace quorlane {
+
+namespace {
+
+template <typename T>
+bool copyBuffer(const Buffer<T>& from, Buffer<T>& to) {
+    if (from.empty()) {
+        to.release();
+        return true;
+    }
+    if (!to.allocate(from.size())) return false;
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(T));
+    return true;
+}
+
+// Applies f to each pair of corresponding arrays of two meshes.
+template <typename From, typename F>
+bool eachArray(From& from, Mesh& to, F f) {
+    return f(from.positions, to.positions) && f(from.faces, to.faces) && f(from.edges, to.edges) &&
+           f(from.faceNormals, to.faceNormals) && f(from.viewFaceNormals, to.viewFaceNormals) &&
+           f(from.vertexNormals, to.vertexNormals) &&
+           f(from.viewVertexNormals, to.viewVertexNormals) &&
+           f(from.screenPositions, to.screenPositions) && f(from.texCoords, to.texCoords);
+}
+
+void copyCounts(const Mesh& from, Mesh& to) {
+    to.vertexCount = from.vertexCount;
+    to.faceCount = from.faceCount;
+    to.edgeCount = from.edgeCount;
+    to.mergedVertexCount = from.mergedVertexCount;
+}
+
+}  // namespace
+
+bool MeshBackup::take(const Mesh& mesh) {
+    const bool copied =
+        eachArray(mesh, copy_, [](const auto& from, auto& to) { return copyBuffer(from, to); });
+    if (!copied) {
+        freeMesh(copy_, false);
+        return false;
+    }
+    copyCounts(mesh, copy_);
+    return true;
+}
+
+void MeshBackup::restore(Mesh& mesh) {
+    eachArray(copy_, mesh, [](auto& from, auto& to) {
+        to.swap(from);
+        return true;
+    });
+    copyCounts(copy_, mesh);
+    freeMesh(copy_, false);
+}
+
+void ChainFeedback::showMessage(const char* text) {
+    if (!failed_.exchange(true)) outer_.showMessage(text);
+}
+
+ActionResult runAllOrNothing(Mesh& mesh, Feedback& feedback,
+                             const std::function<bool(Feedback&)>& chain) {
+    MeshBackup backup;
+    if (!backup.take(mesh)) {
+        feedback.showMessage("Memory fail.");
+        return ActionResult::Failed;
+    }
+    ChainFeedback chainFeedback(feedback);
+    const bool ran = chain(chainFeedback);
+    if (!ran || chainFeedback.failed()) {
+        if (!chainFeedback.failed()) feedback.showMessage("Memory fail.");
+        backup.restore(mesh);
+        return ActionResult::Failed;
+    }
+    if (mesh.faceCount == 0) {
+        backup.restore(mesh);
+        return ActionResult::NoFaceLeft;
+    }
+    return ActionResult::Done;
+}
+
+}  // namespace quorlane
