@@ -373,10 +373,12 @@ bool removeRedundantVertices(Mesh& mesh, float tolerance, bool normalCare, Feedb
         std::fill(target.begin(), target.end(), kNone);
         const MergeRule rule{mesh.positions.data(),
                              normalCare ? mesh.vertexNormals.data() : nullptr, tolerance};
-        if (normalCare)
-            findTargetsAlongEdges(mesh, rule, target.data());
-        else
+        if (!normalCare)
             ok = findTargetsByPosition(rule, vertices, target.data(), progress);
+        else if (mesh.vertexNormals.size() >= vertices)
+            findTargetsAlongEdges(mesh, rule, target.data());
+        // (With "Norm. care" but without a normal for every vertex, which the mesh store
+        // always has, the normal condition cannot hold and nothing merges.)
     }
     if (!ok) {
         feedback.showMessage("Memory fail.");
