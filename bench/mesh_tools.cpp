@@ -5,7 +5,8 @@
 // - unused vertices: the torus with an unused vertex after every used one;
 // - redundant vertices: the torus as a triangle soup (three vertices of its own per face, as
 //   many object files store them), tolerance 0.0009 (the initial "set ap tol");
-// - inside faces: the closed torus; and the whole "Rm ins fac" chain with its backup.
+// - inside faces: the closed torus; and the whole "Rm ins fac" chain with its backup and its
+//   preparation.
 // Each iteration starts from a fresh copy of the mesh (not timed).
 #include <benchmark/benchmark.h>
 
@@ -104,9 +105,13 @@ void BM_RemoveInsideFaces(benchmark::State& state) {
               [](Mesh& m, WorkerPool& pool, Feedback& f) { removeInsideFaces(m, pool, f); });
 }
 // The whole "Rm ins fac" action below the shell: backup, the three tools, preparation.
+// On the 100k and 1M tori the merge at 0.009 joins each ring of the torus into one vertex, so
+// no face is left and the object is put back: the counter "kept_result" is 1 when the chain's
+// result stands, 0 when it was undone.
 void BM_RemoveInsideFacesChain(benchmark::State& state) {
-    benchTool(state, Kind::Closed, [](Mesh& m, WorkerPool& pool, Feedback& f) {
-        runAllOrNothing(m, f, [&](Feedback& chain) {
+    ActionResult result = ActionResult::Done;
+    benchTool(state, Kind::Closed, [&](Mesh& m, WorkerPool& pool, Feedback& f) {
+        result = runAllOrNothing(m, f, [&](Feedback& chain) {
             const bool ok = removeInsideFaces(m, pool, chain) &&
                             removeRedundantVertices(m, 0.009f, false, chain) &&
                             removeUnusedVertices(m, chain);
@@ -114,6 +119,7 @@ void BM_RemoveInsideFacesChain(benchmark::State& state) {
             return ok;
         });
     });
+    state.counters["kept_result"] = result == ActionResult::Done ? 1 : 0;
 }
 
 void BM_LiteralRemoveUnusedVertices(benchmark::State& state) {

@@ -53,19 +53,12 @@ void takeEarlier(std::uint32_t& target, std::uint32_t candidate) {
 
 // ---- The candidate grid ----------------------------------------------------------------------
 
-// Cells per axis stay below 2^21, so a cell's three coordinates pack into one 63-bit key.
-constexpr int kKeyBits = 21;
+// Cells per axis stay at most 2^20 + 1, so a cell's number (x major, z minor) fits 64 bits.
 constexpr double kMaxCellsPerAxis = 1 << 20;
-constexpr std::uint64_t kEmptyKey = ~std::uint64_t{0};
 
 struct GridEntry {
-    std::uint64_t key;
+    std::uint64_t key;  // the cell's number
     std::uint32_t vertex;
-};
-
-struct CellSlot {
-    std::uint64_t key = kEmptyKey;
-    std::uint32_t cell = 0;
 };
 
 bool isFinite(const Vector3& p) {
@@ -75,10 +68,15 @@ bool hasNaN(const Vector3& p) {
     return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z);
 }
 
-// Cells of size `size` from `origin`; a vertex's cell holds every vertex whose coordinates lie
-// in the same size-wide slots. `reach` bounds, in real arithmetic, how far apart on one axis
-// two vertices that pass the rule can be (the tolerance plus the rounding of P - t and P + t,
-// plus room for the rounding of the cell arithmetic below).
+float coordinate(const Vector3& p, int axis) {
+    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+}
+
+// Cells of size `size` from `origin`, numbered x major and z minor. `reach` bounds, in real
+// arithmetic, how far apart on one axis two vertices that pass the rule can be (the tolerance
+// plus the rounding of P - t and P + t, plus room for the rounding of the cell arithmetic).
+// A cell is at least 2 x reach wide, so a vertex's partners lie in its own cell or in the
+// next one on either side.
 struct GridFrame {
     double origin[3];
     double size;
@@ -94,15 +92,19 @@ struct GridFrame {
     std::int64_t cellOf(int axis, float x) const {
         return clampCell(axis, std::floor((x - origin[axis]) / size), 0);
     }
-    std::uint64_t key(const std::int64_t c[3]) const {
-        return (static_cast<std::uint64_t>(c[0]) << (2 * kKeyBits)) |
-               (static_cast<std::uint64_t>(c[1]) << kKeyBits) | static_cast<std::uint64_t>(c[2]);
+    // The cells on one axis that can hold a partner of a vertex at x.
+    void reachOf(int axis, float x, std::int64_t& lo, std::int64_t& hi) const {
+        const double o = origin[axis];
+        lo = clampCell(axis, std::floor((x - reach - o) / size), 0);
+        hi = clampCell(axis, std::floor((x + reach - o) / size), cells[axis] - 1);
+    }
+    std::uint64_t strideX() const { return static_cast<std::uint64_t>(cells[1] * cells[2]); }
+    std::uint64_t strideY() const { return static_cast<std::uint64_t>(cells[2]); }
+    std::uint64_t key(std::int64_t x, std::int64_t y, std::int64_t z) const {
+        return static_cast<std::uint64_t>(x) * strideX() +
+               static_cast<std::uint64_t>(y) * strideY() + static_cast<std::uint64_t>(z);
     }
 };
-
-float coordinate(const Vector3& p, int axis) {
-    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-}
 
 GridFrame frameFor(const Vector3* p, const std::uint32_t* members, std::uint32_t count,
                    float tolerance) {
@@ -131,27 +133,25 @@ GridFrame frameFor(const Vector3* p, const std::uint32_t* members, std::uint32_t
     return g;
 }
 
-// Least-significant-digit radix sort of the entries by key, 16 bits a pass; stable, so the
-// vertices of one cell stay in index order.
-void sortByKey(GridEntry* entries, GridEntry* scratch, std::uint32_t count,
+// Least-significant-digit radix sort of the entries by key, 16 bits a pass, as many passes as
+// the largest key needs; stable, so the vertices of one cell stay in index order.
+void sortByKey(Buffer<GridEntry>& entries, Buffer<GridEntry>& scratch, std::uint64_t largestKey,
                std::uint32_t* counts /* 65537 */) {
-    for (int shift = 0; shift < 64; shift += 16) {
+    const std::uint32_t count = static_cast<std::uint32_t>(entries.size());
+    for (int shift = 0; shift < 64 && (largestKey >> shift) != 0; shift += 16) {
         std::fill(counts, counts + 65537, 0u);
-        for (std::uint32_t k = 0; k < count; ++k)
-            ++counts[((entries[k].key >> shift) & 0xFFFF) + 1];
+        for (const GridEntry& e : entries) ++counts[((e.key >> shift) & 0xFFFF) + 1];
         for (int d = 0; d < 65536; ++d) counts[d + 1] += counts[d];
         for (std::uint32_t k = 0; k < count; ++k) {
             scratch[counts[(entries[k].key >> shift) & 0xFFFF]++] = entries[k];
         }
-        std::swap(entries, scratch);
+        entries.swap(scratch);
     }
-    // Four passes: the sorted entries are back in the first array.
 }
 
-std::size_t slotOf(std::uint64_t key, std::size_t mask) {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
-}
-
+// The finite vertices sorted by cell. The search sweeps the cells in order; for each of the
+// nine columns of neighbouring cells (x and y one apart) it keeps a cursor into the sorted
+// entries, which only moves forward, so no cell is ever looked up.
 class CandidateGrid {
   public:
     bool build(const Vector3* p, const std::uint32_t* members, std::uint32_t count,
@@ -159,93 +159,119 @@ class CandidateGrid {
         frame_ = frameFor(p, members, count, tolerance);
         Buffer<GridEntry> scratch;
         Buffer<std::uint32_t> counts;
-        if (!entries_.allocate(count) || !scratch.allocate(count) || !counts.allocate(65537)) {
+        if (!entries_.allocate(count) || !scratch.allocate(count) || !counts.allocate(65537) ||
+            !runEnd_.allocate(count)) {
             return false;
         }
         for (std::uint32_t k = 0; k < count; ++k) {
-            std::int64_t c[3];
-            for (int a = 0; a < 3; ++a) c[a] = frame_.cellOf(a, coordinate(p[members[k]], a));
-            entries_[k] = {frame_.key(c), members[k]};
+            const Vector3& q = p[members[k]];
+            entries_[k] = {
+                frame_.key(frame_.cellOf(0, q.x), frame_.cellOf(1, q.y), frame_.cellOf(2, q.z)),
+                members[k]};
         }
-        sortByKey(entries_.data(), scratch.data(), count, counts.data());
-        return indexCells(count);
+        const std::uint64_t largest =
+            frame_.key(frame_.cells[0] - 1, frame_.cells[1] - 1, frame_.cells[2] - 1);
+        sortByKey(entries_, scratch, largest, counts.data());
+        for (std::uint32_t k = count; k-- > 0;) {
+            const bool sameCell = k + 1 < count && entries_[k + 1].key == entries_[k].key;
+            runEnd_[k] = sameCell ? runEnd_[k + 1] : k + 1;
+        }
+        return true;
     }
 
-    // Calls visit(first, end) for the entry range of each cell that can hold a vertex which
-    // passes the rule with a vertex at q.
-    template <typename Visit>
-    void forCellsNear(const Vector3& q, Visit visit) const {
-        std::int64_t lo[3], hi[3];
-        for (int a = 0; a < 3; ++a) {
-            const double x = coordinate(q, a), o = frame_.origin[a];
-            lo[a] = frame_.clampCell(a, std::floor((x - frame_.reach - o) / frame_.size), 0);
-            hi[a] = frame_.clampCell(a, std::floor((x + frame_.reach - o) / frame_.size),
-                                     frame_.cells[a] - 1);
+    // target[j] = the first later vertex that j merges into, for every vertex of the grid.
+    void findTargets(const MergeRule& rule, std::uint32_t* target, ProgressStatus& progress) const;
+
+  private:
+    struct Column {
+        bool present = false;
+        std::uint32_t first = 0;    // its first entry at or after the lowest cell in reach
+        std::uint64_t base = 0;     // the number of its cell with z = 0
+        std::uint64_t lastKey = 0;  // the highest cell in reach
+    };
+
+    std::uint32_t firstTarget(const MergeRule& rule, const Column* columns, const std::int64_t* c,
+                              std::uint32_t j) const;
+
+    GridFrame frame_{};
+    Buffer<GridEntry> entries_;
+    Buffer<std::uint32_t> runEnd_;  // the end of the cell run each entry belongs to
+};
+
+// Vertices searched between two looks at the clock of the progress message.
+constexpr std::uint32_t kProgressStride = 1 << 16;
+
+void CandidateGrid::findTargets(const MergeRule& rule, std::uint32_t* target,
+                                ProgressStatus& progress) const {
+    const std::uint32_t count = static_cast<std::uint32_t>(entries_.size());
+    const std::uint64_t sx = frame_.strideX(), sy = frame_.strideY();
+    std::uint32_t cursor[9] = {};
+    std::uint32_t searched = 0;
+    for (std::uint32_t cell = 0; cell < count; cell = runEnd_[cell]) {
+        const std::uint64_t key = entries_[cell].key;
+        const std::int64_t c[3] = {static_cast<std::int64_t>(key / sx),
+                                   static_cast<std::int64_t>(key / sy % frame_.cells[1]),
+                                   static_cast<std::int64_t>(key % sy)};
+        Column columns[9];
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                const std::int64_t x = c[0] + dx, y = c[1] + dy;
+                if (x < 0 || x >= frame_.cells[0] || y < 0 || y >= frame_.cells[1]) continue;
+                const int k = (dx + 1) * 3 + (dy + 1);
+                Column& column = columns[k];
+                column.present = true;
+                column.base = frame_.key(x, y, 0);
+                const std::uint64_t firstKey = column.base + std::max<std::int64_t>(c[2] - 1, 0);
+                column.lastKey = column.base + std::min(c[2] + 1, frame_.cells[2] - 1);
+                // The lowest cell in reach never goes down as the sweep goes on.
+                while (cursor[k] < count && entries_[cursor[k]].key < firstKey) ++cursor[k];
+                column.first = cursor[k];
+            }
         }
-        std::int64_t c[3];
-        for (c[0] = lo[0]; c[0] <= hi[0]; ++c[0]) {
-            for (c[1] = lo[1]; c[1] <= hi[1]; ++c[1]) {
-                for (c[2] = lo[2]; c[2] <= hi[2]; ++c[2]) {
-                    const std::uint32_t cell = find(frame_.key(c));
-                    if (cell != kNone)
-                        visit(entries_.data() + start_[cell], entries_.data() + start_[cell + 1]);
+        for (std::uint32_t e = cell; e < runEnd_[cell]; ++e) {
+            const std::uint32_t j = entries_[e].vertex;
+            target[j] = firstTarget(rule, columns, c, j);
+            if (++searched % kProgressStride == 0) progress.update(searched);
+        }
+    }
+}
+
+// The first vertex after j in the cells within reach of j that j merges into, or kNone. A
+// cell's entries are in index order, so its search starts after j and stops at the first
+// vertex that passes or at the best found so far.
+std::uint32_t CandidateGrid::firstTarget(const MergeRule& rule, const Column* columns,
+                                         const std::int64_t* c, std::uint32_t j) const {
+    const Vector3& q = rule.positions[j];
+    std::int64_t lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+        frame_.reachOf(a, coordinate(q, a), lo[a], hi[a]);
+        lo[a] = std::max(lo[a] - c[a], std::int64_t{-1});
+        hi[a] = std::min(hi[a] - c[a], std::int64_t{1});
+    }
+    const std::uint32_t count = static_cast<std::uint32_t>(entries_.size());
+    std::uint32_t best = kNone;
+    for (std::int64_t dx = lo[0]; dx <= hi[0]; ++dx) {
+        for (std::int64_t dy = lo[1]; dy <= hi[1]; ++dy) {
+            const Column& column = columns[(dx + 1) * 3 + (dy + 1)];
+            if (!column.present) continue;
+            for (std::uint32_t r = column.first; r < count && entries_[r].key <= column.lastKey;
+                 r = runEnd_[r]) {
+                const std::int64_t dz =
+                    static_cast<std::int64_t>(entries_[r].key - column.base) - c[2];
+                if (dz < lo[2] || dz > hi[2]) continue;
+                const GridEntry* end = entries_.data() + runEnd_[r];
+                const GridEntry* p = std::upper_bound(
+                    entries_.data() + r, end, j,
+                    [](std::uint32_t v, const GridEntry& x) { return v < x.vertex; });
+                for (; p != end && p->vertex < best; ++p) {
+                    if (rule(j, p->vertex)) {
+                        best = p->vertex;
+                        break;
+                    }
                 }
             }
         }
     }
-
-  private:
-    bool indexCells(std::uint32_t count) {
-        std::uint32_t cells = 0;
-        for (std::uint32_t k = 0; k < count; ++k) {
-            if (k == 0 || entries_[k].key != entries_[k - 1].key) ++cells;
-        }
-        std::size_t slots = 2;
-        while (slots < 2 * std::size_t{cells}) slots *= 2;
-        if (!start_.allocate(std::size_t{cells} + 1) || !slots_.allocate(slots)) return false;
-        mask_ = slots - 1;
-        for (CellSlot& s : slots_) s.key = kEmptyKey;
-        std::uint32_t cell = 0;
-        for (std::uint32_t k = 0; k < count; ++k) {
-            if (k != 0 && entries_[k].key == entries_[k - 1].key) continue;
-            start_[cell] = k;
-            std::size_t s = slotOf(entries_[k].key, mask_);
-            while (slots_[s].key != kEmptyKey) s = (s + 1) & mask_;
-            slots_[s] = {entries_[k].key, cell++};
-        }
-        start_[cells] = count;
-        return true;
-    }
-
-    std::uint32_t find(std::uint64_t key) const {
-        for (std::size_t s = slotOf(key, mask_);; s = (s + 1) & mask_) {
-            if (slots_[s].key == key) return slots_[s].cell;
-            if (slots_[s].key == kEmptyKey) return kNone;
-        }
-    }
-
-    GridFrame frame_{};
-    Buffer<GridEntry> entries_;
-    Buffer<std::uint32_t> start_;
-    Buffer<CellSlot> slots_;
-    std::size_t mask_ = 0;
-};
-
-// The first vertex after j in the cell ranges that j merges into (a cell's entries are in
-// index order), or kNone.
-std::uint32_t firstTargetInGrid(const CandidateGrid& grid, const MergeRule& rule, const Vector3& q,
-                                std::uint32_t j) {
-    std::uint32_t best = kNone;
-    grid.forCellsNear(q, [&](const GridEntry* first, const GridEntry* end) {
-        const GridEntry* e = std::upper_bound(
-            first, end, j, [](std::uint32_t v, const GridEntry& x) { return v < x.vertex; });
-        for (; e != end && e->vertex < best; ++e) {
-            if (rule(j, e->vertex)) {
-                best = e->vertex;
-                break;
-            }
-        }
-    });
     return best;
 }
 
@@ -263,9 +289,6 @@ void compareWithAll(const MergeRule& rule, std::uint32_t s, std::uint32_t vertic
     }
 }
 
-// Vertices searched between two looks at the clock of the progress message.
-constexpr std::uint32_t kProgressStride = 1 << 16;
-
 bool findTargetsByPosition(const MergeRule& rule, std::uint32_t vertices, std::uint32_t* target,
                            ProgressStatus& progress) {
     if (!(rule.tolerance > 0.0f)) return true;  // P - t < Q <= P + t cannot hold
@@ -278,11 +301,7 @@ bool findTargetsByPosition(const MergeRule& rule, std::uint32_t vertices, std::u
     if (count > 0) {
         CandidateGrid grid;
         if (!grid.build(rule.positions, members.data(), count, rule.tolerance)) return false;
-        for (std::uint32_t k = 0; k < count; ++k) {
-            const std::uint32_t j = members[k];
-            target[j] = firstTargetInGrid(grid, rule, rule.positions[j], j);
-            if (k % kProgressStride == 0) progress.update(k);
-        }
+        grid.findTargets(rule, target, progress);
     }
     for (std::uint32_t v = 0; v < vertices; ++v) {
         const Vector3& p = rule.positions[v];
@@ -354,10 +373,12 @@ bool removeRedundantVertices(Mesh& mesh, float tolerance, bool normalCare, Feedb
         std::fill(target.begin(), target.end(), kNone);
         const MergeRule rule{mesh.positions.data(),
                              normalCare ? mesh.vertexNormals.data() : nullptr, tolerance};
-        if (normalCare)
-            findTargetsAlongEdges(mesh, rule, target.data());
-        else
+        if (!normalCare)
             ok = findTargetsByPosition(rule, vertices, target.data(), progress);
+        else if (mesh.vertexNormals.size() >= vertices)
+            findTargetsAlongEdges(mesh, rule, target.data());
+        // (With "Norm. care" but without a normal for every vertex, which the mesh store
+        // always has, the normal condition cannot hold and nothing merges.)
     }
     if (!ok) {
         feedback.showMessage("Memory fail.");

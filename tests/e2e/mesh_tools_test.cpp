@@ -157,4 +157,22 @@ TEST_F(MeshTools, InsideFacesGoAndTheVerticesAreCleanedAfterThem) {
     EXPECT_EQ(steps.back(), "status: Remove unused vertices ..");
 }
 
+TEST_F(MeshTools, EachButtonOnACorpusObject) {
+    const std::string dir = quorlane::testing::corpusDir();
+    if (dir.empty()) GTEST_SKIP() << "no corpus";
+    const RunResult r =
+        run("'" + dir + "/3ds/jeep1.3ds'",
+            "print stats\nbutton \"Rm unu ver\"\nprint stats\n"
+            "button \"Rm red ver\"\nprint stats\nbutton \"Rm ins fac\"\nprint stats\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Every vertex is used; 812 are duplicates or nearer than 0.0009 (the count the
+    // quadratic rule gives in the tool's tests); then the faces no view shows go, and the
+    // vertices are merged at 0.009 and cleaned.
+    EXPECT_EQ(stats(r), (std::vector<std::string>{"stats edges=3780 faces=2032 vertices=1948",
+                                                  "stats edges=3780 faces=2032 vertices=1948",
+                                                  "stats edges=3126 faces=2032 vertices=1136",
+                                                  "stats edges=2831 faces=1754 vertices=1096"}));
+    EXPECT_TRUE(withPrefix(r, "message: ").empty());
+}
+
 }  // namespace

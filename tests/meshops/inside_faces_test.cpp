@@ -10,6 +10,8 @@
 #include "meshops/inside_face_views.h"
 #include "meshops/prepare_object.h"
 #include "model/builtin_objects.h"
+#include "model/file_3ds.h"
+#include "model/object_file.h"
 #include "support/literal_inside_faces.h"
 #include "support/mesh_fixtures.h"
 
@@ -206,6 +208,20 @@ TEST(RemoveInsideFaces, EqualsTheViewByViewRuleOnThePreparedHeart) {
     ASSERT_TRUE(loadHeart(heart, feedback));
     prepareObject(heart, kMapXY, true, pool, feedback);
     EXPECT_EQ(expectSameAsTheRule(heart, pool), 104u);  // as the whole-program run shows it
+}
+
+TEST(RemoveInsideFaces, EqualsTheViewByViewRuleOnACorpusObject) {
+    const std::string dir = testing::corpusDir();
+    if (dir.empty()) GTEST_SKIP() << "no corpus";
+    WorkerPool pool(4);
+    RecordingFeedback feedback;
+    Mesh jeep;
+    ObjectFileImage kept;
+    std::optional<ObjectFileImage> image = readObjectFile(dir + "/3ds/jeep1.3ds");
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(mergeObjectFile(jeep, kept, std::move(*image), true, fitToUnitBox, feedback));
+    prepareObject(jeep, kMapXY, true, pool, feedback);
+    EXPECT_EQ(expectSameAsTheRule(jeep, pool), 1758u);  // of 2032
 }
 
 TEST(RemoveInsideFaces, EqualsTheViewByViewRuleOnAClosedTorus) {

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "meshops/edges.h"
+#include "meshops/mesh_backup.h"
+#include "meshops/prepare_object.h"
+#include "model/file_3ds.h"
+#include "model/object_file.h"
 #include "support/literal_vertex_cleanup.h"
 #include "support/mesh_fixtures.h"
 
@@ -277,6 +281,38 @@ TEST(RemoveRedundantVertices, ToleranceWithoutRoomMergesNothingAndInfiniteMerges
         ASSERT_TRUE(removeRedundantVertices(fast, t, false, feedback));
         testing::literalRemoveRedundantVertices(literal, t, false);
         expectSameResult(fast, literal);
+    }
+}
+
+// Real objects with their own duplicates, near vertices and normals, at every tolerance of
+// "set ap tol", with and without "Norm. care" (skipped when the corpus is absent).
+TEST(RemoveRedundantVertices, EqualsTheQuadraticRuleOnCorpusObjects) {
+    const std::string dir = testing::corpusDir();
+    if (dir.empty()) GTEST_SKIP() << "no corpus";
+    WorkerPool pool(4);
+    const float tolerances[] = {0.00009f, 0.0009f, 0.009f, 0.02f, 0.03f, 0.04f, 0.1f};
+    for (const char* name : {"jeep1.3ds", "sr_city.3ds", "cart_wheel.3ds"}) {
+        SCOPED_TRACE(name);
+        RecordingFeedback feedback;
+        Mesh object;
+        ObjectFileImage kept;
+        std::optional<ObjectFileImage> image = readObjectFile(dir + "/3ds/" + name);
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(mergeObjectFile(object, kept, std::move(*image), true, fitToUnitBox, feedback));
+        prepareObject(object, kMapXY, true, pool, feedback);
+        for (const bool care : {false, true}) {
+            for (const float t : tolerances) {
+                SCOPED_TRACE(t);
+                MeshBackup one, two;
+                ASSERT_TRUE(one.take(object) && two.take(object));
+                Mesh fast, literal;
+                one.restore(fast);
+                two.restore(literal);
+                ASSERT_TRUE(removeRedundantVertices(fast, t, care, feedback));
+                testing::literalRemoveRedundantVertices(literal, t, care);
+                expectSameResult(fast, literal);
+            }
+        }
     }
 }
 
