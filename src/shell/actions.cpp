@@ -137,11 +137,15 @@ void prepareCurrentObject(ShellContext& ctx, bool withEdges) {
 
 void runMeshAction(ShellContext& ctx, bool withEdges, const std::function<bool(Feedback&)>& tools) {
     Workbench& b = ctx.bench;
-    runAllOrNothing(b.mesh, ctx.feedback, [&](Feedback& feedback) {
+    const ActionResult result = runAllOrNothing(b.mesh, ctx.feedback, [&](Feedback& feedback) {
         if (!tools(feedback)) return false;
         prepareObject(b.mesh, texMapping(b), withEdges, b.workers, feedback);
         return true;
     });
+    // The object is kept as it was; without a word the user would think nothing happened.
+    if (result == ActionResult::NoFaceLeft) {
+        ctx.platform.messageBox(kNoFaceLeftMessage, MessageKind::Information);
+    }
 }
 
 void dispatchAction(ShellContext& ctx) {

@@ -26,6 +26,10 @@ void openTexture(ShellContext& ctx);
 // withEdges), all or nothing: when an allocation fails anywhere in the chain, "Memory fail." is
 // shown once and the object stays exactly as it was; a chain that would leave no face leaves
 // it as it was too. `tools` returns false when one of its tools failed.
+// Told when a tool would leave no face, so the object stays as it was.
+inline constexpr const char* kNoFaceLeftMessage =
+    "The tool would leave no face: the object is kept as it was.";
+
 void runMeshAction(ShellContext& ctx, bool withEdges, const std::function<bool(Feedback&)>& tools);
 
 // Fits the object into the unit box and rebuilds its normals, texture coordinates and (with

@@ -1,16 +1,18 @@
 // The mesh tool actions as the window procedure runs them: all or nothing when memory runs
-// out anywhere in the chain, and the object kept when a tool would leave no face.
+// out anywhere in the chain, and the object kept (and the user told) when a tool would leave
+// no face.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <string>
 #include <vector>
 
 #include "meshops/prepare_object.h"
+#include "shell/actions.h"
 #include "shell/shell.h"
+#include "support/limited_memory.h"
 #include "support/mesh_image.h"
 #include "support/test_support.h"
 
@@ -75,15 +77,17 @@ TEST(MeshActions, AToolThatWouldLeaveNoFaceKeepsTheObject) {
     const testing::MeshImage before = testing::imageOf(rig.b().mesh, false);
     rig.click(ButtonId::RmInsFac);
     EXPECT_TRUE(testing::imageOf(rig.b().mesh, false) == before);
-    EXPECT_TRUE(rig.platform.messages.empty());
+    // The user is told why nothing changed.
+    EXPECT_EQ(rig.platform.messages, std::vector<std::string>{kNoFaceLeftMessage});
     EXPECT_EQ(std::count(rig.platform.statuses.begin(), rig.platform.statuses.end(),
                          "Remove inside faces .."),
               1);
     rig.shell.runPass();  // the object can still be drawn
 }
 
-// Exit codes of one limited run.
-constexpr int kKeptWithOneBox = 0, kDone = 1, kBroken = 2;
+using testing::kBroken;
+using testing::kDone;
+using testing::kKeptWithOneBox;
 
 // Builds the rig, then runs "Rm red ver" with the address space limited to what is in use plus
 // `margin` bytes, so that the backup, the tool or the preparation runs out of memory.
@@ -97,15 +101,7 @@ int removeRedundantWithin(std::size_t margin) {
     const testing::MeshImage before = testing::imageOf(rig.b().mesh, false);
     rig.platform.messages.reserve(16);
     rig.platform.statuses.reserve(64);
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    const rlimit saved = limit;
-    limit.rlim_cur = static_cast<rlim_t>(pages) * 4096 + margin;
-    setrlimit(RLIMIT_AS, &limit);
-    rig.click(ButtonId::RmRedVer);
-    setrlimit(RLIMIT_AS, &saved);
+    testing::withAddressSpaceMargin(margin, [&] { rig.click(ButtonId::RmRedVer); });
     const bool kept = testing::imageOf(rig.b().mesh, false) == before;
     const std::vector<std::string> oneBox{"Memory fail."};
     if (kept && rig.platform.messages == oneBox) return kKeptWithOneBox;
@@ -122,22 +118,9 @@ TEST(MeshActions, AFailedAllocationAnywhereLeavesTheObjectAsItWas) {
 #endif
     // The soup has 57600 vertices and 19200 faces: its arrays and the backup take a few
     // megabytes, the tool's working arrays about as much.
-    std::vector<int> outcomes;
-    for (std::size_t megabytes : {0, 2, 4, 5, 6, 8, 16, 96}) {
-        int code = -1;
-        EXPECT_EXIT(
-            std::exit(removeRedundantWithin(megabytes << 20)),
-            [&](int status) {
-                code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                return code == kKeptWithOneBox || code == kDone;
-            },
-            "")
-            << megabytes << " MB";
-        outcomes.push_back(code);
-    }
-    // Both ways out were taken: some runs ran out of memory, the roomiest did not.
-    EXPECT_EQ(outcomes.front(), kKeptWithOneBox);
-    EXPECT_EQ(outcomes.back(), kDone);
+    std::vector<std::size_t> margins;
+    for (std::size_t megabytes : {0, 2, 4, 5, 6, 8, 16, 96}) margins.push_back(megabytes << 20);
+    testing::expectKeptOrDone(margins, removeRedundantWithin);
 }
 
 }  // namespace

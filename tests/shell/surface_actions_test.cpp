@@ -3,16 +3,15 @@
 #include "shell/surface_actions.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 #include "meshops/prepare_object.h"
 #include "shell/shell.h"
+#include "support/limited_memory.h"
 #include "support/mesh_fixtures.h"
 #include "support/mesh_image.h"
 #include "support/test_support.h"
@@ -141,8 +140,9 @@ TEST_F(SurfaceActions, AKeyedTextureLeavesTheObjectAsItWas) {
     EXPECT_EQ(corners(), faces);
 }
 
-// Exit codes of one run of an action in a limited address space.
-constexpr int kKeptWithOneBox = 0, kDone = 1, kBroken = 2;
+using testing::kBroken;
+using testing::kDone;
+using testing::kKeptWithOneBox;
 
 // Starts a shell with a 19200-face torus, then fires the button ("do triang." with the whole
 // area, or "do displ.") with the address space limited to what is in use plus `margin` bytes,
@@ -166,16 +166,8 @@ int actionWithin(ButtonId id, std::size_t margin) {
     const int x = b.view.panelX() + (button.x1 + button.x2) / 2, y = (button.y1 + button.y2) / 2;
     platform.push(Event::mouse(EventType::LeftDown, x, y));
     platform.push(Event::mouse(EventType::LeftUp, x, y));
-    shell.runPass();  // the press
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    const rlimit saved = limit;
-    limit.rlim_cur = static_cast<rlim_t>(pages) * 4096 + margin;
-    setrlimit(RLIMIT_AS, &limit);
-    shell.runPass();  // the release: the action
-    setrlimit(RLIMIT_AS, &saved);
+    shell.runPass();                                                    // the press
+    testing::withAddressSpaceMargin(margin, [&] { shell.runPass(); });  // the release: the action
     const bool kept = testing::imageOf(b.mesh, false) == before;
     if (kept && platform.messages == std::vector<std::string>{"Memory fail."}) {
         return kKeptWithOneBox;
@@ -197,21 +189,10 @@ TEST(SurfaceActionMemory, AFailedAllocationAnywhereInTheChainLeavesTheObject) {
         std::vector<std::size_t> halves;
     } actions[] = {{ButtonId::DoTriang, {0, 3, 8, 18, 21, 128}}, {ButtonId::DoDispl, {0, 1, 128}}};
     for (const auto& action : actions) {
-        std::vector<int> outcomes;
-        for (std::size_t halves : action.halves) {
-            int code = -1;
-            EXPECT_EXIT(
-                std::exit(actionWithin(action.id, halves << 19)),
-                [&](int status) {
-                    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                    return code == kKeptWithOneBox || code == kDone;
-                },
-                "")
-                << halves << " half megabytes";
-            outcomes.push_back(code);
-        }
-        EXPECT_EQ(outcomes.front(), kKeptWithOneBox);
-        EXPECT_EQ(outcomes.back(), kDone);
+        std::vector<std::size_t> margins;
+        for (std::size_t halves : action.halves) margins.push_back(halves << 19);
+        testing::expectKeptOrDone(
+            margins, [&](std::size_t margin) { return actionWithin(action.id, margin); });
     }
 }
 
