@@ -48,8 +48,9 @@ std::vector<Event> eventsOf(const Click& click) {
 
 std::vector<Event> eventsOf(const ClickButton& click, const ViewGeometry& view,
                             const ButtonTable& table) {
-    const PanelButton& button = table.button(click.id);
-    return clickAt((button.x1 + button.x2) / 2 + view.panelX(), (button.y1 + button.y2) / 2);
+    const PanelButton& b = table.button(click.id);
+    const Point16 centre = view.panelCentre(b.x1, b.y1, b.x2, b.y2);
+    return clickAt(centre.x, centre.y);
 }
 
 std::vector<Event> eventsOf(const Drag& drag) {
@@ -58,8 +59,8 @@ std::vector<Event> eventsOf(const Drag& drag) {
     events.push_back(Event::mouse(pressType(drag.button), drag.x1, drag.y1));
     for (int step = 1; step <= drag.steps; ++step) {
         events.push_back(Event::mouse(EventType::MouseMove,
-                                    between(drag.x1, drag.x2, step, drag.steps),
-                                    between(drag.y1, drag.y2, step, drag.steps)));
+                                      between(drag.x1, drag.x2, step, drag.steps),
+                                      between(drag.y1, drag.y2, step, drag.steps)));
     }
     events.push_back(Event::mouse(releaseType(drag.button), drag.x2, drag.y2));
     return events;

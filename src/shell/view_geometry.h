@@ -21,6 +21,12 @@ struct ViewGeometry {
     int sideAreaY() const { return screenHeight - 500; }
     int clientWidth() const { return screenWidth; }
     int clientHeight() const { return screenHeight + kStatusStripHeight; }
+    // The client point at the centre of a panel rectangle (x2 and y2 exclusive): where a
+    // script or a test clicks a button.
+    Point16 panelCentre(int x1, int y1, int x2, int y2) const {
+        return {static_cast<std::int16_t>(panelX() + (x1 + x2) / 2),
+                static_cast<std::int16_t>((y1 + y2) / 2)};
+    }
 };
 
 // Derives the view geometry from the screen size. Sizes that leave no view (a screen narrower

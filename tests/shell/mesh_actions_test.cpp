@@ -29,10 +29,7 @@ struct ActionRig {
 
     Workbench& b() { return shell.workbench(); }
     void click(ButtonId id) {
-        const PanelButton& p = b().buttons.button(id);
-        const int x = b().view.panelX() + (p.x1 + p.x2) / 2, y = (p.y1 + p.y2) / 2;
-        platform.push(Event::mouse(EventType::LeftDown, x, y));
-        platform.push(Event::mouse(EventType::LeftUp, x, y));
+        for (const Event& e : testing::clickOn(b().buttons, b().view, id)) platform.push(e);
         while (!platform.queue.empty()) shell.runPass();
     }
     // Puts the object in place of the current one and prepares it.

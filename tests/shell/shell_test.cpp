@@ -30,7 +30,7 @@ class ShellTest : public ::testing::Test {
     void SetUp() override { ASSERT_FALSE(shell.startup().has_value()); }
 
     // Queues the events and runs passes until they are all handled, as the headless runner does.
-    bool send(std::initializer_list<Event> events) {
+    bool send(const std::vector<Event>& events) {
         for (const Event& e : events) platform.push(e);
         while (!platform.queue.empty()) {
             if (!shell.runPass()) return false;
@@ -41,12 +41,10 @@ class ShellTest : public ::testing::Test {
     // Client point of the centre of a panel button.
     std::pair<int, int> buttonCentre(ButtonId id) {
         const PanelButton& p = b().buttons.button(id);
-        return {b().view.panelX() + (p.x1 + p.x2) / 2, (p.y1 + p.y2) / 2};
+        const Point16 c = b().view.panelCentre(p.x1, p.y1, p.x2, p.y2);
+        return {c.x, c.y};
     }
-    void click(ButtonId id) {
-        auto [x, y] = buttonCentre(id);
-        send({at(EventType::LeftDown, x, y), at(EventType::LeftUp, x, y)});
-    }
+    void click(ButtonId id) { send(testing::clickOn(b().buttons, b().view, id)); }
 
     FakePlatform platform;
     FakeDialog dialog;

@@ -29,10 +29,7 @@ class SurfaceActions : public ::testing::Test {
     Workbench& b() { return shell.workbench(); }
     // A left click on the centre of the button, and the passes until it is handled.
     void click(ButtonId id) {
-        const PanelButton& p = b().buttons.button(id);
-        const int x = b().view.panelX() + (p.x1 + p.x2) / 2, y = (p.y1 + p.y2) / 2;
-        platform.push(Event::mouse(EventType::LeftDown, x, y));
-        platform.push(Event::mouse(EventType::LeftUp, x, y));
+        for (const Event& e : testing::clickOn(b().buttons, b().view, id)) platform.push(e);
         while (!platform.queue.empty()) ASSERT_TRUE(shell.runPass());
     }
     std::vector<Vector3> positions() {
@@ -162,10 +159,7 @@ int actionWithin(ButtonId id, std::size_t margin) {
     const testing::MeshImage before = testing::imageOf(b.mesh, false);
     platform.messages.reserve(16);
     platform.statuses.reserve(256);
-    const PanelButton& button = b.buttons.button(id);
-    const int x = b.view.panelX() + (button.x1 + button.x2) / 2, y = (button.y1 + button.y2) / 2;
-    platform.push(Event::mouse(EventType::LeftDown, x, y));
-    platform.push(Event::mouse(EventType::LeftUp, x, y));
+    for (const Event& e : testing::clickOn(b.buttons, b.view, id)) platform.push(e);
     shell.runPass();                                                    // the press
     testing::withAddressSpaceMargin(margin, [&] { shell.runPass(); });  // the release: the action
     const bool kept = testing::imageOf(b.mesh, false) == before;

@@ -39,8 +39,10 @@ std::string uniqueTempPath(const std::string& name);
 
 #include <deque>
 
+#include "model/settings.h"
 #include "platform/platform.h"
 #include "shell/file_dialog.h"
+#include "shell/view_geometry.h"
 
 namespace quorlane::testing {
 
@@ -75,6 +77,13 @@ class FakePlatform : public Platform {
 };
 
 // Events for the tests that feed the shell or its dialogs.
+// A left press and release at the centre of the panel button.
+inline std::vector<Event> clickOn(const ButtonTable& table, const ViewGeometry& view, ButtonId id) {
+    const PanelButton& b = table.button(id);
+    const Point16 c = view.panelCentre(b.x1, b.y1, b.x2, b.y2);
+    return {Event::mouse(EventType::LeftDown, c.x, c.y), Event::mouse(EventType::LeftUp, c.x, c.y)};
+}
+
 inline Event key(std::uint16_t code) {
     Event e;
     e.type = EventType::KeyDown;
