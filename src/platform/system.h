@@ -1,6 +1,6 @@
 // The few operating-system services that the layers below the shell need: scheduling
-// priority and processor binding of threads, and the time-stamp counter. Every call is a
-// request that the system may refuse; a refusal is reported, never fatal.
+// priority and processor binding of threads, the time-stamp counter and the machine's memory. Every
+// call is a request that the system may refuse; a refusal is reported, never fatal.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,8 @@ bool setCurrentThreadProcessors(const std::vector<int>& processors);
 
 // The processor's time-stamp counter.
 std::uint64_t timeStampCounter();
+
+// The machine's physical memory in bytes; 0 when the system does not say.
+std::uint64_t physicalMemoryBytes();
 
 }  // namespace quorlane

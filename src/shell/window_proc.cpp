@@ -7,6 +7,7 @@
 
 #include "model/textures.h"
 #include "shell/actions.h"
+#include "shell/history_actions.h"
 #include "shell/panel.h"
 #include "shell/window_output.h"
 
@@ -150,13 +151,22 @@ struct Gesture {
     // A key pressed with Ctrl held is a command of its own: it fires no panel button (Ctrl+S
     // must not also toggle "speed") and none of the plain keys' dialogs.
     void keyDown(std::uint16_t key, std::uint8_t modifiers) {
-        if ((modifiers & keymod::kCtrl) != 0) return;
+        if ((modifiers & keymod::kCtrl) != 0) {
+            ctrlKeyDown(key, (modifiers & keymod::kShift) != 0);
+            return;
+        }
         if (pressButtonByKey(b.buttons, key, b.pressedButtonId)) redrawPanel(ctx);
         if (key == vk::kEscape) ctx.platform.postQuit(0);
         if (key == vk::letter('M') || key == vk::letter('N')) {
             openObjectIntoCurrent(ctx, key == vk::letter('N'));
         }
         if (key == vk::letter('X')) openTexture(ctx);
+    }
+
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo.
+    void ctrlKeyDown(std::uint16_t key, bool shift) {
+        if (key == vk::letter('Z') && !shift) undoAction(ctx);
+        if (key == vk::letter('Y') || (key == vk::letter('Z') && shift)) redoAction(ctx);
     }
 
     void paint() {

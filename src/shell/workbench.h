@@ -6,6 +6,7 @@
 
 #include "core/worker_pool.h"
 #include "meshops/displace.h"
+#include "meshops/object_history.h"
 #include "model/buffer.h"
 #include "model/builtin_objects.h"
 #include "model/lights.h"
@@ -14,6 +15,7 @@
 #include "model/object_file.h"
 #include "model/random.h"
 #include "model/settings.h"
+#include "platform/system.h"
 #include "render/frame_buffers.h"
 #include "render/frame_context.h"
 #include "render/frame_values.h"
@@ -70,6 +72,11 @@ struct Workbench {
     ViewMatrices viewMatrices;      // R and S of the last frame (S for the editors)
     FrameValues frameValues;        // the renderer's per-frame vertex and face values
     bool frameMemoryShort = false;  // the last frame could not grow them ("Memory fail." shown)
+    // The steps of undo and redo, within a quarter of the machine's memory (at most 1 GiB).
+    ObjectHistory history{historyByteBound(physicalMemoryBytes())};
+
+    // What undo and redo give back.
+    HistoryTarget historyTarget() { return {mesh, objectFile}; }
 
     int shadingMode() const { return buttons.current(ButtonId::DrModel); }
 };
