@@ -8,6 +8,8 @@
 #include <fstream>
 #include <span>
 
+#include "support/mesh_fixtures.h"
+#include "support/mesh_image.h"
 #include "support/test_support.h"
 
 namespace quorlane {
@@ -101,6 +103,43 @@ TEST_F(ShellTest, KeysWithCtrlHeldFireNoPanelButton) {
     ASSERT_TRUE(send({key(vk::letter('S'), keymod::kShift), key(vk::kSpace, keymod::kAlt)}));
     EXPECT_NE(b().buttons.current(ButtonId::Speed), speed);
     EXPECT_NE(b().shadingMode(), mode);
+}
+
+// Undo and redo as the window procedure runs them: every array of the object comes back (the
+// frame arrays aside, which every frame rewrites), and the strip names the step right of the
+// mode name, where the next frames leave it standing.
+TEST_F(ShellTest, CtrlZAndCtrlYUndoAndRedoTheObjectAndNameTheStep) {
+    // Two triangles sharing an edge through duplicated vertices: "Rm red ver" merges them.
+    b().mesh =
+        testing::makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}, {1, -1, 0}},
+                          {{{0, 1, 2}}, {{3, 4, 5}}});
+    const testing::MeshImage before = testing::imageOf(b().mesh, false);
+    click(ButtonId::RmRedVer);
+    const testing::MeshImage after = testing::imageOf(b().mesh, false);
+    ASSERT_EQ(b().mesh.vertexCount, 4u);
+    ASSERT_TRUE(send({key(vk::letter('Z'), keymod::kCtrl)}));
+    EXPECT_TRUE(testing::imageOf(b().mesh, false) == before);
+    EXPECT_EQ(platform.statuses.back(), "Undo: Rm red ver");
+    ASSERT_TRUE(send({key(vk::letter('Y'), keymod::kCtrl), Event{}}));  // and a paint
+    EXPECT_TRUE(testing::imageOf(b().mesh, false) == after);
+    EXPECT_EQ(platform.statuses.back(), "Redo: Rm red ver");
+    // The note's ink stands right of the mode name after the frames that followed it.
+    const int noteX = 10 + WindowImages::kModeNameW + 2 * kGlyphW;
+    int ink = 0;
+    for (int y = 0; y < kStatusStripHeight; ++y) {
+        for (int x = noteX; x < b().view.w; ++x) ink += platform.pixel(x, y) == 0x00FFFFFF;
+    }
+    EXPECT_GT(ink, 20);
+}
+
+TEST_F(ShellTest, UndoOrRedoWithNothingToDoChangesNothingAndSaysSo) {
+    const testing::MeshImage before = testing::imageOf(b().mesh, false);
+    ASSERT_TRUE(send({key(vk::letter('Z'), keymod::kCtrl)}));
+    EXPECT_EQ(platform.statuses.back(), "Nothing to undo.");
+    ASSERT_TRUE(send({key(vk::letter('Z'), keymod::kCtrl | keymod::kShift)}));
+    EXPECT_EQ(platform.statuses.back(), "Nothing to redo.");
+    EXPECT_TRUE(testing::imageOf(b().mesh, false) == before);
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(ShellTest, ZoomInThenOutLeavesNinetySixHundredths) {
