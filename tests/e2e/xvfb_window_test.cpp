@@ -24,6 +24,7 @@
 #include "model/object_file.h"
 #include "model/raw_texture.h"
 #include "shell/message_box.h"
+#include "shell/status.h"
 #include "shell/text.h"
 #include "support/test_support.h"
 
@@ -405,6 +406,53 @@ TEST_F(XvfbWindow, PanelAppearsAndTakesKeysAndClicks) {
     capture(display, "xdotool key Escape");
     for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
     EXPECT_EQ(program.exited(), 0) << "Escape ends the program with status 0";
+}
+
+// Ctrl+Z after "Rm red ver" brings the counts of the statistics box back; Ctrl+Y takes them
+// away again; Q fires "Rm red ver" and Ctrl+Q fires nothing.
+TEST_F(XvfbWindow, CtrlZAfterRmRedVerBringsTheCountsBack) {
+    const std::string pair = testing::uniqueTempPath("xvfb_pair.asc");
+    std::ofstream(pair) << "Named object: \"Pair\"\nTri-mesh, Vertices: 7 Faces: 2\nVertex list:\n"
+                           "Vertex 0: X: 0 Y: 0 Z: 0\nVertex 1: X: 2 Y: 0 Z: 0\n"
+                           "Vertex 2: X: 0 Y: 2 Z: 0\nVertex 3: X: 2 Y: 0 Z: 0\n"
+                           "Vertex 4: X: 0 Y: 0 Z: 0\nVertex 5: X: 2 Y: -2 Z: 0\n"
+                           "Vertex 6: X: 1 Y: 1 Z: 1\nFace list:\n"
+                           "Face 0: A:0 B:1 C:2 AB:1 BC:1 CA:1\n"
+                           "Face 1: A:3 B:4 C:5 AB:1 BC:1 CA:1\n";
+    ASSERT_TRUE(program.start({QUORLANE_BINARY, pair}, display));
+    ASSERT_NO_FATAL_FAILURE(findWindow());
+    const int statsX = view().w, statsY = 250;
+    // The statistics box as the program draws it for the counts.
+    const auto showsCounts = [&](std::uint32_t edges, std::uint32_t faces, std::uint32_t vertices) {
+        Mesh counts;
+        counts.edgeCount = edges;
+        counts.faceCount = faces;
+        counts.vertexCount = vertices;
+        std::vector<std::uint32_t> image(kStatsW * kStatsH);
+        drawStatisticsImage(image.data(), counts);
+        return waitFor([&](const Screenshot& s) {
+                   for (int y = 0; y < kStatsH; ++y)
+                       for (int x = 0; x < kStatsW; ++x)
+                           if (s.at(statsX + x, statsY + y) != image[y * kStatsW + x]) return false;
+                   return true;
+               })
+            .has_value();
+    };
+    ASSERT_TRUE(showsCounts(6, 2, 7)) << "the statistics of the file did not appear";
+    capture(display, "xdotool key q");
+    EXPECT_TRUE(showsCounts(5, 2, 5)) << "\"Rm red ver\" did not run";
+    // Were Ctrl+Q to fire "Rm red ver" again, Ctrl+Z would take back only that second step.
+    capture(display, "xdotool key ctrl+q ctrl+z");
+    EXPECT_TRUE(showsCounts(6, 2, 7)) << "Ctrl+Z did not bring the counts back";
+    capture(display, "xdotool key ctrl+y");
+    EXPECT_TRUE(showsCounts(5, 2, 5)) << "Ctrl+Y did not redo";
+    capture(display, "xdotool key ctrl+z ctrl+shift+z ctrl+z");
+    EXPECT_TRUE(showsCounts(6, 2, 7));
+    EXPECT_FALSE(program.exited().has_value()) << "the program ended";
+    capture(display, "xdotool key Escape");
+    for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(program.exited(), 0);
+    fs::remove(pair);
 }
 
 TEST(Xwd, ParsesAnImageWithColourEntriesAndEitherByteOrder) {
