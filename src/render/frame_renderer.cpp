@@ -84,7 +84,7 @@ void renderFrame(const FrameContext& c) {
     c.matrices.rotation = buildViewRotation(c.angles);
     runTransformPair(c);
     if (row.beforeAdjust != nullptr) row.beforeAdjust(c);
-    adjustScreenPositions(c.mesh, c.centreX, c.centreY, c.placement);
+    adjustScreenPositions(c.mesh, c.centreX, c.centreY, c.placement, c.editPreview);
     if (row.setUp != nullptr) row.setUp(c);
     if (computeValues(c, row)) dispatchBands(c, row);
     drawNormalOverlay(c);

@@ -8,6 +8,7 @@
 #include "model/raw_texture.h"
 #include "model/textures.h"
 #include "platform/system.h"
+#include "shell/window_output.h"
 
 namespace quorlane {
 
@@ -109,6 +110,9 @@ void dispatchAction(ShellContext& ctx) {
         case ButtonId::CurObject:
             b.mesh.mergedVertexCount = 0;
             loadCurrentObject(ctx);
+            break;
+        case ButtonId::NextMEdit:
+            showPlacementArea(ctx);
             break;
         default:
             break;  // the other buttons only change their option

@@ -6,6 +6,7 @@
 #include "model/textures.h"
 #include "render/frame_renderer.h"
 #include "shell/actions.h"
+#include "shell/mesh_edit.h"
 #include "shell/panel.h"
 #include "shell/shell_feedback.h"
 #include "shell/window_output.h"
@@ -59,6 +60,7 @@ FrameContext frameContext(Workbench& b) {
     c.area = b.area;
     c.pixelLights = &b.lights.pixel;
     c.placement = b.placement;
+    c.editPreview = meshEditPreview(b);
     return c;
 }
 
@@ -135,6 +137,7 @@ bool Shell::runPass() {
     ShellContext& ctx = services_->ctx;
     renderFrame(frameContext(b));
     drawStatistics(ctx);
+    drawEditOverlays(b);
     advanceSpin(b);
     presentView(ctx);
     presentPanel(ctx);

@@ -52,6 +52,7 @@ struct Workbench {
     float zoomScale = 0.0f;
     SpinAngles angles;
     GestureState gestures;
+    PickContents pickContents = PickContents::Nothing;  // what the last frame's markers number
     TriangulationArea area;
     TeasetData teaset;          // the Bezier data sets, patch numbers 0-based after start-up
     Lights lights;              // light table, PixelLights and the shadow light
