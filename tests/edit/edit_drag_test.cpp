@@ -160,6 +160,23 @@ TEST(EditDrag, AVertexReleasedOverEmptyViewSpringsBack) {
     EXPECT_EQ(s.mesh.screenPositions[1].y, screen.y);
 }
 
+// "edit mesh." turned off during a drag: the last frame drew no markers, and the numbers left
+// in the PickBuffer commit nothing.
+TEST(EditDrag, AReleaseAfterAFrameWithoutMarkersSpringsBack) {
+    EditScene s = scene();
+    s.pass(kEditVertex);
+    const Point16 from = s.screenPoint(0);
+    s.press(from);
+    ASSERT_TRUE(s.drag.has_value());
+    s.move(from + Point16{9, 9});
+    s.pass(kEditVertex);
+    s.pass(kEditOff);
+    ASSERT_EQ(s.cell(from.x + 9, from.y + 9), 0);
+    const std::vector<Vector3> before = positionsOf(s.mesh);
+    EXPECT_FALSE(s.release(from + Point16{9, 9}));
+    expectSamePositions(before, s.mesh);
+}
+
 TEST(EditDrag, AFaceMovesItsThreeCornersByOneOffsetAndItsNeighbourWithThem) {
     EditScene s = scene();
     s.pass(kEditFace);
