@@ -432,16 +432,15 @@ TEST_F(XvfbWindow, AVertexDraggedWithTheMouseFollowsItAndStays) {
                 "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
     };
     ASSERT_TRUE(waitForPixel(v.panelX() + 2, 2, 0x0000FF00).has_value());
-    click(v.panelX() + 43, 211);  // "run / stop": stop
-    click(v.panelX() + 43, 71);   // "zoom out": the vertices come off the view's border
-    click(v.panelX() + 171, 91);  // "edit mesh.": vert
-    const auto fourMarkers = [&](const Screenshot& shot) {
-        return markerCentres(shot, v).size() == 4;
-    };
-    const std::optional<Screenshot> start = waitFor(fourMarkers);
+    click(v.panelX() + 171, 91);  // "edit mesh.": vert, which stops the spin
+    // Four times "zoom out": the tetrahedron stays clear of the view's border at every angle.
+    for (int i = 0; i < 4; ++i) click(v.panelX() + 43, 71);
+    const auto allFour = [&](const Screenshot& shot) { return markerCentres(shot, v).size() == 4; };
+    const std::optional<Screenshot> start = waitFor(allFour);
     ASSERT_TRUE(start.has_value()) << "the four vertex markers do not show";
-    const auto [fromX, fromY] = markerCentres(*start, v).back();  // the lowest one
-    const int toX = fromX - 120, toY = fromY - 150;
+    // The lowest marker, dragged towards the middle of the view.
+    const auto [fromX, fromY] = markerCentres(*start, v).back();
+    const int toX = fromX + (fromX < v.centreX ? 120 : -120), toY = fromY - 150;
     const auto markerAt = [&](int x, int y) {
         return [&, x, y](const Screenshot& shot) {
             const auto c = markerCentres(shot, v);
