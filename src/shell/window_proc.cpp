@@ -173,6 +173,8 @@ struct Gesture {
         redrawPanel(ctx);
         presentView(ctx);
         drawStatistics(ctx);
+        // While its handles can be dragged the SideArea is part of what the window shows.
+        if (b.buttons.isOn(ButtonId::NextMEdit)) showPlacementArea(ctx);
     }
 };
 

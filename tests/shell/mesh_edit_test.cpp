@@ -2,6 +2,7 @@
 // them: presses, moves and releases in the client area of a small screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "edit/markers.h"
@@ -111,6 +112,15 @@ TEST_F(MeshEditTest, APressWithoutMarkersInTheFramePicksNothing) {
     EXPECT_EQ(b().pickContents, PickContents::Nothing);
     ASSERT_TRUE(send({Event::mouse(EventType::LeftDown, x, y)}));
     EXPECT_FALSE(b().gestures.meshEdit.has_value());
+}
+
+TEST_F(MeshEditTest, AWindowThatMustBePaintedAgainShowsTheSideAreaWhileItsHandlesWork) {
+    const int sx = b().view.panelX(), sy = b().view.sideAreaY();
+    click(ButtonId::NextMEdit);
+    std::fill(platform.client.begin(), platform.client.end(), 0u);  // the window was covered
+    ASSERT_TRUE(send({testing::ofType(EventType::Paint)}));
+    EXPECT_EQ(platform.pixel(sx + 197, sy + 200), 0x0100FFFFu);
+    EXPECT_EQ(platform.pixel(sx + 100, sy + 100), kSideAreaBackground);
 }
 
 TEST_F(MeshEditTest, NextMEditShowsTheSideAreaAndItsHandlesPlaceTheMergedPart) {
