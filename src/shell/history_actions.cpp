@@ -9,10 +9,11 @@ namespace quorlane {
 
 namespace {
 
-// The step's change undone or done again. A held control-point drag names a point by its
-// number in the set the step may just have swapped, so it ends here.
+// The step's change undone or done again. A held mesh-edit or control-point drag names its
+// element by a number in the arrays the step may just have swapped, so it ends here.
 void moveThroughHistory(ShellContext& ctx, bool undo) {
     Workbench& b = ctx.bench;
+    b.gestures.meshEdit.reset();
     b.gestures.controlPoint.reset();
     const std::optional<std::string> name =
         undo ? b.history.undo(b.historyTarget()) : b.history.redo(b.historyTarget());

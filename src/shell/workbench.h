@@ -6,6 +6,8 @@
 
 #include "core/worker_pool.h"
 #include "meshops/displace.h"
+#include "edit/markers.h"
+#include "edit/placement.h"
 #include "meshops/object_history.h"
 #include "model/buffer.h"
 #include "model/builtin_objects.h"
@@ -30,7 +32,8 @@ namespace quorlane {
 
 // The images of the window other than the view (0x00RRGGBB, row 0 at the top).
 struct WindowImages {
-    static constexpr int kSideW = 400, kSideH = 430, kSideShownH = 400;
+    // The SideArea is kSideAreaSize wide; its top kSideAreaSize rows are drawn and shown.
+    static constexpr int kSideH = 430;
     static constexpr int kModeNameW = 36 * kGlyphW, kModeNameH = kGlyphH;
 
     Buffer<std::uint32_t> panel, statistics, status, sideArea;
@@ -38,7 +41,7 @@ struct WindowImages {
 
     bool allocate() {
         return panel.allocate(kPanelW * kPanelH) && statistics.allocate(kStatsW * kStatsH) &&
-               status.allocate(kStatusW * kStatusH) && sideArea.allocate(kSideW * kSideH) &&
+               status.allocate(kStatusW * kStatusH) && sideArea.allocate(kSideAreaSize * kSideH) &&
                modeName.allocate(kModeNameW * kModeNameH);
     }
 };
@@ -62,6 +65,7 @@ struct Workbench {
     float zoomScale = 0.0f;
     SpinAngles angles;
     GestureState gestures;
+    PickContents pickContents = PickContents::Nothing;  // what the last frame's markers number
     TriangulationArea area;
     DisplacementSettings displacement;  // "set t. col" and "dsp factor", taken when they fire
     TeasetData teaset;              // the Bezier data sets, patch numbers 0-based after start-up
