@@ -2,37 +2,22 @@
 // Ctrl+Y or Ctrl+Shift+Z, gives back the `dump mesh` output of before and after byte for byte.
 #include <fstream>
 
+#include "e2e/pair_object.h"
 #include "e2e/script_fixture.h"
 #include "model/tds_fixture.h"
 
 namespace {
 
 using e2e::HeadlessScript;
+using e2e::kPairWithDuplicates;
 using e2e::readFile;
 using e2e::RunResult;
-
-// Two triangles that share an edge through duplicated vertices, and a vertex no face names:
-// every clean-up tool changes it.
-const char kDuplicated[] =
-    "Named object: \"Pair\"\n"
-    "Tri-mesh, Vertices: 7 Faces: 2\n"
-    "Vertex list:\n"
-    "Vertex 0: X: 0 Y: 0 Z: 0\n"
-    "Vertex 1: X: 2 Y: 0 Z: 0\n"
-    "Vertex 2: X: 0 Y: 2 Z: 0\n"
-    "Vertex 3: X: 2 Y: 0 Z: 0\n"
-    "Vertex 4: X: 0 Y: 0 Z: 0\n"
-    "Vertex 5: X: 2 Y: -2 Z: 0\n"
-    "Vertex 6: X: 1 Y: 1 Z: 1\n"
-    "Face list:\n"
-    "Face 0: A:0 B:1 C:2 AB:1 BC:1 CA:1\n"
-    "Face 1: A:3 B:4 C:5 AB:1 BC:1 CA:1\n";
 
 class UndoRedo : public HeadlessScript {
   protected:
     void SetUp() override {
         HeadlessScript::SetUp();
-        std::ofstream(dir_ / "pair.asc") << kDuplicated;
+        std::ofstream(dir_ / "pair.asc") << kPairWithDuplicates;
         const std::vector<std::uint8_t> box =
             quorlane::testing::tdsFile(quorlane::testing::meshObject(
                 "Box", quorlane::testing::boxVertices(), quorlane::testing::boxFaces()));

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/pair_object.h"
 #include "model/object_file.h"
 #include "model/raw_texture.h"
 #include "shell/message_box.h"
@@ -414,13 +415,7 @@ TEST_F(XvfbWindow, PanelAppearsAndTakesKeysAndClicks) {
 // away again; Q fires "Rm red ver" and Ctrl+Q fires nothing.
 TEST_F(XvfbWindow, CtrlZAfterRmRedVerBringsTheCountsBack) {
     const std::string pair = testing::uniqueTempPath("xvfb_pair.asc");
-    std::ofstream(pair) << "Named object: \"Pair\"\nTri-mesh, Vertices: 7 Faces: 2\nVertex list:\n"
-                           "Vertex 0: X: 0 Y: 0 Z: 0\nVertex 1: X: 2 Y: 0 Z: 0\n"
-                           "Vertex 2: X: 0 Y: 2 Z: 0\nVertex 3: X: 2 Y: 0 Z: 0\n"
-                           "Vertex 4: X: 0 Y: 0 Z: 0\nVertex 5: X: 2 Y: -2 Z: 0\n"
-                           "Vertex 6: X: 1 Y: 1 Z: 1\nFace list:\n"
-                           "Face 0: A:0 B:1 C:2 AB:1 BC:1 CA:1\n"
-                           "Face 1: A:3 B:4 C:5 AB:1 BC:1 CA:1\n";
+    std::ofstream(pair) << e2e::kPairWithDuplicates;
     ASSERT_TRUE(program.start({QUORLANE_BINARY, pair}, display));
     ASSERT_NO_FATAL_FAILURE(findWindow());
     const int statsX = view().w, statsY = 250;
