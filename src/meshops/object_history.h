@@ -11,8 +11,8 @@
 // step that alone is larger than the bound is not kept (the history is empty afterwards, for
 // an undo could no longer reach the state before it). A new step drops the steps that were
 // undone (nothing to redo after a change). An undo that leaves its step larger than before (the
-// change had made the object smaller) drops the oldest steps too, and then the redo steps
-// farthest away.
+// change had made the object larger, and the step now holds that for redo) drops the oldest
+// steps too, and then the redo steps farthest away.
 #pragma once
 
 #include <cstddef>
