@@ -71,6 +71,7 @@ struct Scene {
         frame.allocate(kViewW, kViewH);
         frame.allocateView();
         maps.allocate();
+        normaliseShadowPlane(lights);
         setUpLightsAtStart(lights, maps.light.data(), maps.env.data());
         // The start-up maps, so that the texture modes read real texels.
         RandomGenerator random;
@@ -89,6 +90,7 @@ struct Scene {
         c.centreY = kViewH / 2;
         c.area = AreaCorners{7, 7, kViewW - 7, kViewH - 7};
         c.pixelLights = &lights.pixel;
+        c.lights = &lights;
         return c;
     }
 };

@@ -126,6 +126,30 @@ struct GouraudVertex {
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band);
 
+// ---- Shadows: darkening once per frame, no depth -------------------------------------------
+
+struct ShadowPoint {
+    std::int16_t x = 0, y = 0;
+};
+
+// The view with its shadow mask: one byte per pixel, 0 while the pixel is not yet darkened in
+// this frame. Both row-major with width as the stride.
+struct ShadowTarget {
+    std::uint32_t* pixels = nullptr;
+    std::uint8_t* mask = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// Subtracts 175 from the blue, green and red bytes and 255 from the fourth byte (each with a
+// floor at 0) of every pixel of the triangle whose mask byte is 0, and marks it, so that a pixel
+// under several shadow triangles is darkened once. Only rows band.drawnRowLo() ..
+// band.drawnRowHi() - 1 and never row 0; columns clipped to the target. A triangle whose three
+// x or three y are negative is skipped. Edges step in 16.16 with 64-bit products and
+// accumulators, so that corners 32768 pixels or more apart still give the true edges.
+void drawShadowTriangle(const ShadowPoint& a, const ShadowPoint& b, const ShadowPoint& c,
+                        const ShadowTarget& target, const RenderBand& band);
+
 // ---- Lines ---------------------------------------------------------------------------------
 
 // Texture and environment maps are kMapSize x kMapSize 32-bit texels (core/map_size.h).

@@ -107,6 +107,12 @@ void drawPhongTexturedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b
                            const std::uint32_t* texture, const PhongLightLanes& lights,
                            const FloatDepthTarget& target, const RenderBand& band);
 
+// ---- Shadows --------------------------------------------------------------------------------
+
+// One row of a shadow triangle between columns xa and xb (either order).
+void drawShadowSpan(int y, std::int32_t xa, std::int32_t xb, const ShadowTarget& target,
+                    const RenderBand& band);
+
 // ---- Float depth ---------------------------------------------------------------------------
 
 // One row: pixels in groups of four from the left end pass when nearer than the stored depth,

@@ -47,6 +47,9 @@ struct FrameContext {
     AreaCorners area;
     // The lights of the per-pixel modes (15, 16); without them those modes draw no faces.
     const PixelLights* pixelLights = nullptr;
+    // The light table and the shadow light of mode 0; without them that mode draws only its
+    // backdrop.
+    const Lights* lights = nullptr;
     MergePlacement placement;  // where the merged part is drawn
 
     int mode() const { return buttons.current(ButtonId::DrModel); }

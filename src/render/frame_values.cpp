@@ -10,11 +10,6 @@ namespace quorlane {
 
 namespace {
 
-template <typename T>
-bool growTo(Buffer<T>& buffer, std::size_t count) {
-    return buffer.size() >= count || buffer.allocate(count);
-}
-
 // Rounds x, y, z together and saturates them to 16 bits: the fourth float read is the next
 // element's x (the screen positions carry slack after their last element) and is dropped.
 void roundScreenPoints(const Vector3* p, ScreenPoint* out, std::uint32_t first, std::uint32_t end) {

@@ -31,6 +31,13 @@ struct ScreenPoint {
 };
 static_assert(sizeof(ScreenPoint) == 8);
 
+// Where the shadow of a vertex falls on the view (mode 0, render/shadow.h); cast is false when
+// the shadow point is not a number, and a face with such a corner casts no shadow.
+struct ShadowCorner {
+    ShadowPoint point;
+    bool cast = false;
+};
+
 // Which values a mode needs.
 enum FrameValueSet : std::uint8_t {
     kNoValues = 0,
@@ -47,10 +54,13 @@ struct FrameValues {
     Buffer<std::uint32_t> faceLight;    // per face
     // Per vertex: the screen point with the blue, green and red of its vertex light, the
     // corner the Gouraud routine receives, so that a band worker hands over references
-    // instead of assembling three corners per face.
+    // instead of assembling three corners per face. Mode 0 puts its spot-light colours here
+    // (render/spot_light.h).
     Buffer<GouraudVertex> gouraudVertices;
     // Per vertex: the corner of the routines that read a texture and an environment map.
     Buffer<TexEnvVertex> texEnvVertices;
+    // Per vertex, mode 0: the shadow corners, made by the shadow pass itself.
+    Buffer<ShadowCorner> shadowCorners;
     // Per face (padded to whole 8-byte words): which band tasks draw it (render/face_masks.h),
     // made by the dispatch itself.
     Buffer<std::uint8_t> faceMasks;
@@ -62,6 +72,13 @@ struct FrameValues {
     // memory is not there (the frame then draws no object).
     bool reserve(const Mesh& mesh, std::uint8_t set);
 };
+
+// Makes room for count entries; a buffer only ever grows. False when the memory is not there
+// (the buffer is then empty).
+template <typename T>
+bool growTo(Buffer<T>& buffer, std::size_t count) {
+    return buffer.size() >= count || buffer.allocate(count);
+}
 
 // Nearest integer, ties to even, the way the processor converts; a value that is not finite
 // or beyond the 32-bit range gives INT32_MIN.

@@ -12,6 +12,10 @@
 
 namespace quorlane {
 
+// The spot-lit object of the shadow mode: the Gouraud routine from the spot-light corners
+// that mode 0's set-up pass makes (render/spot_light.cpp).
+void drawSpotLitFaces(const FrameContext& context, const BandTask& task);  // 0
+
 // One colour or interpolated light colours, no maps (render/shaded_modes.cpp).
 void drawFlatFaces(const FrameContext& context, const BandTask& task);        // 1
 void drawGouraudFaces(const FrameContext& context, const BandTask& task);     // 2

@@ -3,6 +3,8 @@
 #include <bit>
 
 #include "render/mode_routines.h"
+#include "render/shadow.h"
+#include "render/spot_light.h"
 
 namespace quorlane {
 
@@ -22,8 +24,8 @@ constexpr std::uint8_t kTexEnvCorners = kScreenPoints | kTexEnvVertices;
 // clang-format off
 constinit const std::array<ShadingModeRow, kShadingModeCount> kShadingModes = {{
     // name, background, depth, layers, depth2, beforeAdjust, setUp, values, routine, layout
-    {"Shadow + spot light                 ", kBlack, Integer, 1, false, nullptr, nullptr,
-     kNoValues, nullptr, Halves},
+    {"Shadow + spot light                 ", kBlack, Integer, 1, false, drawBackdropAndShadows,
+     computeSpotVertices, kPoints, drawSpotLitFaces, Halves},
     {"Flat Shading                        ", kBlack, Integer, 1, false, nullptr, nullptr,
      kPointsAndFaceLight, drawFlatFaces, Halves},
     {"Gouraud Shading                     ", kBlack, Integer, 1, false, nullptr, nullptr,

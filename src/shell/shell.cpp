@@ -51,6 +51,7 @@ FrameContext frameContext(Workbench& b) {
     c.centreY = b.view.centreY;
     c.area = AreaCorners{b.area.x1, b.area.y1, b.area.x2, b.area.y2};
     c.pixelLights = &b.lights.pixel;
+    c.lights = &b.lights;
     c.placement = b.placement;
     return c;
 }

@@ -72,8 +72,12 @@ TEST(RenderFrame, ClearsBackgroundAndDepthWithTheValuesOfEachMode) {
         const std::size_t layers = mode == 19 ? 4 : 1;
         const std::uint32_t background = mode == 21 ? 0xFFFFFFFFu : 0u;
         for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(rig.frame.view[i], background) << mode;
+        // Mode 0 draws its backdrop over the clear (black here: the texture is all 0) at depth
+        // 5500 on rows and columns 1 and beyond.
+        auto backdrop = [&](std::size_t i) { return mode == 0 && i / 16 >= 1 && i % 16 >= 1; };
         for (std::size_t i = 0; i < 4 * n; ++i) {
-            ASSERT_EQ(rig.frame.depth[i], i < layers * n ? clear : kSentinel) << mode << " " << i;
+            const std::uint32_t want = backdrop(i) ? 5500u * 256 : clear;
+            ASSERT_EQ(rig.frame.depth[i], i < layers * n ? want : kSentinel) << mode << " " << i;
         }
         for (std::size_t i = 0; i < n; ++i) {
             ASSERT_EQ(rig.frame.depth2[i], mode == 15 ? kFloatClearBits : kSentinel) << mode;
@@ -204,6 +208,8 @@ TEST(DispatchBands, SplitBandsAndFaceMasksDrawWhatWholeBandsDraw) {
         rig.setMode(mode);
         FrameContext c = rig.context();
         c.pixelLights = &lights.pixel;
+        c.lights = &lights;
+        if (row.setUp != nullptr) row.setUp(c);
         ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
         for (int share = 0; share < kValueShares; ++share)
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);

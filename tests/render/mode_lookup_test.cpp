@@ -8,7 +8,9 @@
 //   light colour    the LightMap entry in row f, column e;
 //   face colour     the LightMap entry in row round(255 m.x + 255), column round(255 m.y + 255)
 //                   of the mean normal m, fourth byte 0xFF (modes 1 and 10);
-//   line colours    mode 9: end a in row f, column e; end b in row e, column f.
+//   line colours    mode 9: end a in row f, column e; end b in row e, column f;
+//   spot colours    mode 0: spotLightColour of the corner's position and normal with light 1
+//                   of the table (its own rule is tested in tests/render/shadow_test.cpp).
 // A lookup at swapped coordinates, in the wrong map or in the wrong order then changes pixels.
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include "model/lights.h"
 #include "render/dispatch.h"
 #include "render/shading_modes.h"
+#include "render/spot_light.h"
 #include "render_rig.h"
 
 namespace quorlane {
@@ -101,12 +104,14 @@ class ModeLookups : public ::testing::Test {
     FrameContext context(RenderRig& r) {
         FrameContext c = r.context();
         c.pixelLights = &lights.pixel;
+        c.lights = &lights;
         return c;
     }
     void drawByDispatch(const ShadingModeRow& row) {
         rig.setMode(shadingModeOf(row));
         const FrameContext c = context(rig);
         clearFrame(c, row);
+        if (row.setUp != nullptr) row.setUp(c);
         ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
         for (int share = 0; share < kValueShares; ++share)
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
@@ -187,6 +192,24 @@ const std::map<int, ModeLookups::Rule>& ModeLookups::rules() {
     using L = WorkerLayout;
     using M = ModeLookups;
     static const std::map<int, Rule> table = {
+        {0,
+         [](M& m, L layout) {
+             m.triangle<GouraudVertex>(
+                 layout,
+                 [&](int v) {
+                     const SpotColour l = spotLightColour(kCorners[v].screen, kCorners[v].normal,
+                                                          m.lights.table[0], m.lights.shadow.spot);
+                     return GouraudVertex{x(v),
+                                          y(v),
+                                          static_cast<std::uint16_t>(l.blue),
+                                          static_cast<std::uint16_t>(l.green),
+                                          static_cast<std::uint16_t>(l.red),
+                                          z(v)};
+                 },
+                 [&](auto& a, auto& b, auto& c, const RenderBand& band) {
+                     drawGouraudTriangle(a, b, c, m.fixedTarget(), band);
+                 });
+         }},
         {1,
          [](M& m, L layout) {
              m.triangle<FlatVertex>(
