@@ -59,17 +59,26 @@ float light(const Lights& lights, int k, int field, int channel) {
     return lights[kPhongLightFloats * k + 4 * field + channel];
 }
 
-// The unit normal by the reciprocal-square-root estimate, and the clamped light factors. The
-// normal's fourth component 0 * r (NaN where r is infinite) takes part in the dot product.
-std::array<float, kPhongLightCount> lightFactors(float x, float y, float z, const Lights& lights) {
-    const float r = reciprocalSqrtEstimate((x * x + y * y) + z * z);
-    const float n[4] = {x * r, y * r, z * r, 0.0f * r};
+// The unit normal by the reciprocal-square-root estimate, or 0 when the squared length is not a
+// normal finite float (the normal vanished), and the unclamped dot products with the lights.
+std::array<float, kPhongLightCount> lightDots(float x, float y, float z, const Lights& lights) {
+    const float lengthSquared = (x * x + y * y) + z * z;
+    const bool vanished = !(lengthSquared >= std::numeric_limits<float>::min() &&
+                            lengthSquared <= std::numeric_limits<float>::max());
+    const float r = reciprocalSqrtEstimate(lengthSquared);
+    const float n[3] = {vanished ? 0.0f : x * r, vanished ? 0.0f : y * r, vanished ? 0.0f : z * r};
     std::array<float, kPhongLightCount> d{};
     for (int k = 0; k < kPhongLightCount; ++k) {
-        const float dot = (n[0] * light(lights, k, 0, 0) + n[1] * light(lights, k, 0, 1)) +
-                          (n[2] * light(lights, k, 0, 2) + n[3] * light(lights, k, 0, 3));
-        d[k] = dot > 0.0f ? dot : 0.0f;
+        d[k] = (n[0] * light(lights, k, 0, 0) + n[1] * light(lights, k, 0, 1)) +
+               n[2] * light(lights, k, 0, 2);
     }
+    return d;
+}
+
+// The light factors clamped at 0.
+std::array<float, kPhongLightCount> lightFactors(float x, float y, float z, const Lights& lights) {
+    std::array<float, kPhongLightCount> d = lightDots(x, y, z, lights);
+    for (float& v : d) v = v > 0.0f ? v : 0.0f;
     return d;
 }
 
