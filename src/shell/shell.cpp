@@ -43,7 +43,7 @@ void advanceSpin(Workbench& b) {
 }
 
 // What one frame reads and writes, from the workbench.
-FrameContext frameContext(Workbench& b) {
+FrameContext frameContext(Workbench& b, Feedback& feedback) {
     FrameContext c(b.frame, b.mesh, b.buttons, b.maps, b.workers, b.frameValues, b.viewMatrices);
     c.angles = ViewAngles{b.angles.y, b.angles.x, b.angles.z};
     c.zoomScale = b.zoomScale;
@@ -52,6 +52,7 @@ FrameContext frameContext(Workbench& b) {
     c.area = AreaCorners{b.area.x1, b.area.y1, b.area.x2, b.area.y2};
     c.pixelLights = &b.lights.pixel;
     c.placement = b.placement;
+    c.feedback = &feedback;
     return c;
 }
 
@@ -127,7 +128,7 @@ std::optional<int> Shell::loadFirstObject() {
 bool Shell::runPass() {
     Workbench& b = *bench_;
     ShellContext& ctx = services_->ctx;
-    renderFrame(frameContext(b));
+    renderFrame(frameContext(b, services_->feedback));
     drawStatistics(ctx);
     advanceSpin(b);
     presentView(ctx);
