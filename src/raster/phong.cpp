@@ -47,9 +47,6 @@ template <std::size_t N, typename Pending>
 
 // ---- Shading of the two routines -----------------------------------------------------------
 
-// Mode 15: a second-layer depth within this distance of the pixel's replaces the highlight term.
-constexpr float kSecondLayerReach = 1.1f;
-
 class PlainShade {
   public:
     PlainShade(std::uint32_t base, const PhongLightLanes& lights, const float* depth2)
@@ -64,11 +61,9 @@ class PlainShade {
     __m128i operator()(const std::size_t (&index)[4], const int (&)[4], const PixelLanes& p) const {
         const __m128 second =
             _mm_setr_ps(depth2_[index[0]], depth2_[index[1]], depth2_[index[2]], depth2_[index[3]]);
-        const __m128 reach = _mm_set1_ps(kSecondLayerReach);
-        const __m128 z = p.surface.z;
-        const __m128 near = _mm_and_ps(_mm_cmplt_ps(_mm_sub_ps(z, reach), second),
-                                       _mm_cmple_ps(second, _mm_add_ps(z, reach)));
-        return phong::phongColours(p.surface, near, base_, lights_);
+        // A second-layer depth within the front tolerance replaces the highlight term.
+        return phong::phongColours(p.surface, phong::withinTolerance(p.surface.z, second), base_,
+                                   lights_);
     }
 
   private:

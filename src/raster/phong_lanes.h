@@ -67,6 +67,15 @@ inline __m128 lightFactor(const NormalLanes& n, const PhongLightLanes::Light& l)
     return _mm_max_ps(lightDot(n, l), _mm_setzero_ps());
 }
 
+// The front tolerance: a stored depth D lies on the surface of a pixel at depth z when
+// z - 1.1 < D <= z + 1.1 (all ones in those lanes).
+inline constexpr float kFrontTolerance = 1.1f;
+inline __m128 withinTolerance(__m128 z, __m128 stored) {
+    const __m128 reach = _mm_set1_ps(kFrontTolerance);
+    return _mm_and_ps(_mm_cmplt_ps(_mm_sub_ps(z, reach), stored),
+                      _mm_cmple_ps(stored, _mm_add_ps(z, reach)));
+}
+
 // Channel values scaled by 256 to four pixels: round(v) >> 8 per channel.
 inline __m128i pixelsFromScaled(const __m128 (&channels)[kChannels]) {
     auto whole = [](__m128 v) { return _mm_srli_epi32(_mm_cvtps_epi32(v), 8); };

@@ -212,10 +212,8 @@ struct PhongFamily {
     static Step edgeStep(const Vertex& from, const Vertex& to) {
         const int dy = to.y - from.y;
         if (dy == 0) return Step{};
-        const std::int64_t column = std::int64_t{diff16(to.x, from.x)} * Fix22_10::kOne;
-        return Step{
-            Fix22_10::fromRaw(static_cast<std::int32_t>(frame::divideTruncated(column, dy))),
-            stepBetween(attributesOf(from), attributesOf(to), static_cast<float>(dy))};
+        return Step{frame::columnStep22_10(from, to),
+                    stepBetween(attributesOf(from), attributesOf(to), static_cast<float>(dy))};
     }
     static Edge edgeStart(const Vertex& v) { return Edge{Fix22_10::fromInt(v.x), attributesOf(v)}; }
     static void advance(Edge& e, const Step& s, int n) {

@@ -107,6 +107,27 @@ void drawPhongTexturedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b
                            const std::uint32_t* texture, const PhongLightLanes& lights,
                            const FloatDepthTarget& target, const RenderBand& band);
 
+// ---- Glass and weighted transparency ------------------------------------------------------
+
+struct DepthSpanEnd {
+    std::int32_t x = 0;
+    float z = 0.0f;
+};
+
+void drawFrontDepthSpan(int y, DepthSpanEnd a, DepthSpanEnd b, float* depth, int width, int height,
+                        const RenderBand& rows);
+void drawDepthLayersSpan(int y, DepthSpanEnd a, DepthSpanEnd b, float* layers, int width,
+                         int height, const RenderBand& rows);
+
+void drawGlassSpan(int y, PhongSpanEnd a, PhongSpanEnd b, const PhongLightLanes& lights,
+                   const FloatDepthTarget& target, const RenderBand& band);
+void drawGlassTexturedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
+                           const std::uint32_t* texture, const PhongLightLanes& lights,
+                           const FloatDepthTarget& target, const RenderBand& band);
+void drawWeightedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
+                      const std::uint32_t* texture, const PhongLightLanes& lights,
+                      const FloatDepthTarget& target, const RenderBand& band);
+
 // ---- Shadows --------------------------------------------------------------------------------
 
 // One row of a shadow triangle between columns xa and xb (either order).

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/worker_pool.h"
+#include "model/feedback.h"
 #include "model/lights.h"
 #include "model/maps.h"
 #include "model/mesh.h"
@@ -51,6 +52,8 @@ struct FrameContext {
     // backdrop.
     const Lights* lights = nullptr;
     MergePlacement placement;  // where the merged part is drawn
+    // Where a frame reports a failure ("Memory fail."); without it the failure shows nothing.
+    Feedback* feedback = nullptr;
 
     int mode() const { return buttons.current(ButtonId::DrModel); }
 };

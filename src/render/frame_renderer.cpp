@@ -23,7 +23,8 @@ void runTransformPair(const FrameContext& c) {
     });
 }
 
-// Step 8. False when the values cannot be had; the frame then draws no object.
+// The per-frame values of the mode. False when the values cannot be had; the frame then draws
+// no object.
 bool computeValues(const FrameContext& c, const ShadingModeRow& row) {
     if (row.values == kNoValues) return true;
     if (!c.values.reserve(c.mesh, row.values)) return false;
@@ -85,8 +86,11 @@ void renderFrame(const FrameContext& c) {
     runTransformPair(c);
     if (row.beforeAdjust != nullptr) row.beforeAdjust(c);
     adjustScreenPositions(c.mesh, c.centreX, c.centreY, c.placement);
-    if (row.setUp != nullptr) row.setUp(c);
-    if (computeValues(c, row)) dispatchBands(c, row);
+    // The set-up passes read the frame values too (the rounded screen points).
+    if (computeValues(c, row)) {
+        if (row.setUp != nullptr) row.setUp(c);
+        dispatchBands(c, row);
+    }
     drawNormalOverlay(c);
     // The Bezier control-point overlay follows here once the Bezier surface objects exist.
     if (c.buttons.isOn(ButtonId::SetTArea)) drawTriangulationAreaOverlay(c.frame, c.area);

@@ -67,6 +67,12 @@ struct FrameValues {
     // Per half of the view: the row where its two workers' rows meet, kept from the last frame
     // (render/half_split.h); 0 until a frame has drawn.
     std::array<int, 2> halfSplitRows{};
+    // Depth peeling: true while the fragment lists of the frames cannot be had, so that
+    // "Memory fail." is shown once when the failure begins and not once per frame.
+    bool fragmentMemoryFailed = false;
+    // The most bytes the fragment lists of one frame may take; a frame that needs more fails as
+    // when the memory is not there.
+    std::size_t fragmentByteLimit = Buffer<float>::kMaxBytes;
 
     // Makes room for the set for the mesh's counts; the arrays only ever grow. False when the
     // memory is not there (the frame then draws no object).

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "render/depth_peeling.h"
 #include "render/mode_routines.h"
 #include "render/shadow.h"
 #include "render/spot_light.h"
@@ -58,14 +59,14 @@ constinit const std::array<ShadingModeRow, kShadingModeCount> kShadingModes = {{
      kPoints, drawPhongFaces, Quadrants},
     {"Tex. with bilinear filtering + Phong", kBlack, Float, 1, false, nullptr, nullptr,
      kPoints, drawPhongTexturedFaces, Quadrants},
-    {"Glass like rendering                ", kBlack, Float, 1, false, nullptr, nullptr,
-     kNoValues, nullptr, Quadrants},
-    {"Glass + texture mapping rendering   ", kBlack, Float, 1, false, nullptr, nullptr,
-     kNoValues, nullptr, Quadrants},
-    {"Weighted transparency               ", kBlack, Float, 4, false, nullptr, nullptr,
-     kNoValues, nullptr, Quadrants},
-    {"Depth peeling transparency          ", kBlack, Float, 1, false, nullptr, nullptr,
-     kNoValues, nullptr, SetUpDraws},
+    {"Glass like rendering                ", kBlack, Float, 1, false, nullptr, drawFrontDepths,
+     kPoints, drawGlassFaces, Quadrants},
+    {"Glass + texture mapping rendering   ", kBlack, Float, 1, false, nullptr, drawFrontDepths,
+     kPoints, drawGlassTexturedFaces, Quadrants},
+    {"Weighted transparency               ", kBlack, Float, 4, false, nullptr, drawDepthLayers,
+     kPoints, drawWeightedFaces, Quadrants},
+    {"Depth peeling transparency          ", kBlack, Float, 1, false, nullptr, depthPeelingFrame,
+     kPoints, nullptr, SetUpDraws},
     {"Fur rendering                       ", kWhite, Float, 1, false, nullptr, nullptr,
      kNoValues, nullptr, Quadrants},
 }};

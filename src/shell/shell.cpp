@@ -43,7 +43,7 @@ void advanceSpin(Workbench& b) {
 }
 
 // What one frame reads and writes, from the workbench.
-FrameContext frameContext(Workbench& b) {
+FrameContext frameContext(Workbench& b, Feedback& feedback) {
     FrameContext c(b.frame, b.mesh, b.buttons, b.maps, b.workers, b.frameValues, b.viewMatrices);
     c.angles = ViewAngles{b.angles.y, b.angles.x, b.angles.z};
     c.zoomScale = b.zoomScale;
@@ -53,6 +53,7 @@ FrameContext frameContext(Workbench& b) {
     c.pixelLights = &b.lights.pixel;
     c.lights = &b.lights;
     c.placement = b.placement;
+    c.feedback = &feedback;
     return c;
 }
 
@@ -128,7 +129,7 @@ std::optional<int> Shell::loadFirstObject() {
 bool Shell::runPass() {
     Workbench& b = *bench_;
     ShellContext& ctx = services_->ctx;
-    renderFrame(frameContext(b));
+    renderFrame(frameContext(b, services_->feedback));
     drawStatistics(ctx);
     advanceSpin(b);
     presentView(ctx);

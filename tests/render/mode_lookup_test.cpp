@@ -115,6 +115,7 @@ class ModeLookups : public ::testing::Test {
         ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
         for (int share = 0; share < kValueShares; ++share)
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
+        if (row.setUp != nullptr) row.setUp(c);
         dispatchBands(c, row);
     }
 
@@ -154,6 +155,26 @@ class ModeLookups : public ::testing::Test {
     FloatDepthTarget floatTarget() {
         return {expect.frame.view.data(), reinterpret_cast<float*>(expect.frame.depth.data()), kW,
                 kH};
+    }
+    static PhongVertex phongCorner(int v) {
+        return PhongVertex{x(v), y(v), kCorners[v].screen.z, kCorners[v].normal};
+    }
+    static PhongTexturedVertex phongTexturedCorner(int v) {
+        return PhongTexturedVertex{x(v),
+                                   y(v),
+                                   kCorners[v].screen.z,
+                                   kCorners[v].normal,
+                                   static_cast<std::uint16_t>(kCorners[v].s),
+                                   static_cast<std::uint16_t>(kCorners[v].t)};
+    }
+    static FloatDepthCorner depthCorner(int v) {
+        return FloatDepthCorner{x(v), y(v), kCorners[v].screen.z};
+    }
+    const float* lightLanes() const { return reinterpret_cast<const float*>(lights.pixel.data()); }
+    // The nearest-depth pre-pass of modes 17 and 18 over the whole view.
+    void frontDepths() {
+        drawFrontDepthTriangle(depthCorner(0), depthCorner(1), depthCorner(2), floatTarget().depth,
+                               kW, kH, RenderBand(0, kH, 0, kW));
     }
     // Calls draw(band) for every band of the layout, whole (the halves not split in rows).
     template <typename Draw>
@@ -382,6 +403,64 @@ const std::map<int, ModeLookups::Rule>& ModeLookups::rules() {
                                                m.floatTarget(), band);
                  });
          }},
+        {17,
+         [](M& m, L layout) {
+             m.frontDepths();
+             const PhongLightLanes lanes(m.lightLanes());
+             m.triangle<PhongVertex>(layout, phongCorner,
+                                     [&](auto& a, auto& b, auto& c, const RenderBand& band) {
+                                         drawGlassTriangle(a, b, c, lanes, m.floatTarget(), band);
+                                     });
+         }},
+        {18,
+         [](M& m, L layout) {
+             m.frontDepths();
+             const PhongLightLanes lanes(m.lightLanes());
+             m.triangle<PhongTexturedVertex>(
+                 layout, phongTexturedCorner,
+                 [&](auto& a, auto& b, auto& c, const RenderBand& band) {
+                     drawGlassTexturedTriangle(a, b, c, m.expect.maps.texture.data(), lanes,
+                                               m.floatTarget(), band);
+                 });
+         }},
+        {19,
+         [](M& m, L layout) {
+             drawDepthLayersTriangle(depthCorner(0), depthCorner(1), depthCorner(2),
+                                     m.floatTarget().depth, kW, kH, RenderBand(0, kH, 0, kW));
+             const PhongLightLanes lanes(m.lightLanes());
+             m.triangle<PhongTexturedVertex>(
+                 layout, phongTexturedCorner,
+                 [&](auto& a, auto& b, auto& c, const RenderBand& band) {
+                     drawWeightedTriangle(a, b, c, m.expect.maps.texture.data(), lanes,
+                                          m.floatTarget(), band);
+                 });
+         }},
+        {20,
+         [](M& m, L) {
+             // Count, list starts in pixel order, lists of the far depth, then per quadrant
+             // collect and shade.
+             std::vector<std::uint8_t> counts(kW * kH, 0);
+             countFragments(depthCorner(0), depthCorner(1), depthCorner(2), counts.data(), kW, kH,
+                            RenderBand(0, kH, 0, kW));
+             std::vector<std::uint32_t> starts(kW * kH);
+             std::uint32_t position = 0;
+             for (int p = 0; p < kW * kH; ++p) {
+                 starts[p] = position;
+                 position += counts[p];
+             }
+             std::vector<float> depths(position, 60000.1f);
+             const FragmentLists lists{counts.data(), starts.data(), depths.data(), kW, kH};
+             const PhongLightLanes lanes(m.lightLanes());
+             for (int k = 0; k < 4; ++k) {
+                 collectFragmentDepths(depthCorner(0), depthCorner(1), depthCorner(2), lists,
+                                       quadrantBand(k, kW, kH));
+             }
+             for (int k = 0; k < 4; ++k) {
+                 shadeFragments(phongTexturedCorner(0), phongTexturedCorner(1),
+                                phongTexturedCorner(2), lists, m.expect.maps.texture.data(), lanes,
+                                m.expect.frame.view.data(), quadrantBand(k, kW, kH));
+             }
+         }},
     };
     return table;
 }
@@ -389,7 +468,7 @@ const std::map<int, ModeLookups::Rule>& ModeLookups::rules() {
 TEST_F(ModeLookups, EveryModeWithARoutineDrawsWhatItsRuleDraws) {
     int checked = 0;
     for (const ShadingModeRow& row : kShadingModes) {
-        if (row.drawBand == nullptr) continue;
+        if (!drawsObject(row)) continue;
         const int mode = shadingModeOf(row);
         const auto rule = rules().find(mode);
         if (rule == rules().end()) {

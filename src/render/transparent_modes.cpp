@@ -1,0 +1,62 @@
+// Modes 17, 18 and 19: glass, textured glass and weighted transparency. A pre-pass over every
+// face (no culling) records the nearest depth of each pixel (17, 18) or its four nearest (19);
+// then the quadrant workers add every face's colour to the pixels it covers. Corners carry the
+// float depth and the view normal (and, textured, the texture coordinates read as unsigned).
+#include "render/band_faces.h"
+#include "render/mode_routines.h"
+#include "render/pixel_lights.h"
+
+namespace quorlane {
+
+void drawFrontDepths(const FrameContext& c) {
+    auto* depth = reinterpret_cast<float*>(c.frame.depth.data());
+    forEachFaceInRowShares(c, [&](const RenderBand& rows, const FloatDepthCorner& a,
+                                  const FloatDepthCorner& b, const FloatDepthCorner& d) {
+        drawFrontDepthTriangle(a, b, d, depth, c.frame.w, c.frame.h, rows);
+    });
+}
+
+void drawDepthLayers(const FrameContext& c) {
+    auto* layers = reinterpret_cast<float*>(c.frame.depth.data());
+    forEachFaceInRowShares(c, [&](const RenderBand& rows, const FloatDepthCorner& a,
+                                  const FloatDepthCorner& b, const FloatDepthCorner& d) {
+        drawDepthLayersTriangle(a, b, d, layers, c.frame.w, c.frame.h, rows);
+    });
+}
+
+void drawGlassFaces(const FrameContext& c, const BandTask& task) {
+    const float* table = pixelLightTable(c);
+    if (table == nullptr) return;
+    const PhongLightLanes lights(table);
+    const FloatDepthTarget target = floatDepthTarget(c);
+    forEachBandTriangle(c, task, phongCorner(c),
+                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
+                            drawGlassTriangle(a, b, d, lights, target, task.band);
+                        });
+}
+
+void drawGlassTexturedFaces(const FrameContext& c, const BandTask& task) {
+    const float* table = pixelLightTable(c);
+    if (table == nullptr) return;
+    const PhongLightLanes lights(table);
+    const FloatDepthTarget target = floatDepthTarget(c);
+    forEachBandTriangle(c, task, phongTexturedCorner(c),
+                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
+                            drawGlassTexturedTriangle(a, b, d, c.maps.texture.data(), lights,
+                                                      target, task.band);
+                        });
+}
+
+void drawWeightedFaces(const FrameContext& c, const BandTask& task) {
+    const float* table = pixelLightTable(c);
+    if (table == nullptr) return;
+    const PhongLightLanes lights(table);
+    const FloatDepthTarget target = floatDepthTarget(c);
+    forEachBandTriangle(c, task, phongTexturedCorner(c),
+                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
+                            drawWeightedTriangle(a, b, d, c.maps.texture.data(), lights, target,
+                                                 task.band);
+                        });
+}
+
+}  // namespace quorlane
