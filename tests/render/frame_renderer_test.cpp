@@ -209,10 +209,10 @@ TEST(DispatchBands, SplitBandsAndFaceMasksDrawWhatWholeBandsDraw) {
         FrameContext c = rig.context();
         c.pixelLights = &lights.pixel;
         c.lights = &lights;
-        if (row.setUp != nullptr) row.setUp(c);
         ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
         for (int share = 0; share < kValueShares; ++share)
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
+        if (row.setUp != nullptr) row.setUp(c);
         clearFrame(c, row);
         for (int k = 0; k < (quadrants ? 4 : 2); ++k) {
             const RenderBand whole = quadrants ? quadrantBand(k, kW, kH) : halvesBand(k, kW, kH);

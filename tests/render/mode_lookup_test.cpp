@@ -111,7 +111,6 @@ class ModeLookups : public ::testing::Test {
         rig.setMode(shadingModeOf(row));
         const FrameContext c = context(rig);
         clearFrame(c, row);
-        if (row.setUp != nullptr) row.setUp(c);
         ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
         for (int share = 0; share < kValueShares; ++share)
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
