@@ -373,4 +373,28 @@ void shadeFragments(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
                     const std::uint32_t* texture, const PhongLightLanes& lights,
                     std::uint32_t* pixels, const RenderBand& quadrant);
 
+// ---- Fur: a per-pixel lit surface with hair points along its normal ------------------------
+//
+// The fur maps are nine layers of kMapSize x kMapSize bytes, one after the other; layer k - 1
+// holds the hair k of each texel (k = 1 .. 7 are read): 0 for none, any other value v for a hair
+// pixel of v * 32. A layer is addressed at row s and column t (s * kMapSize + t) of the
+// pixel's coordinates, each taken as trunc(max(c, 0)) and wrapped into 0 .. kMapSize - 1
+// (coordinates of 512 and more wrap round the layer, as the noise tiles).
+
+inline constexpr int kFurHairs = 7;
+// Hairs land only where xlo + margin < x <= xhi - margin and ylo + margin < y <= yhi - margin
+// of the quadrant, so that every hair stays inside the quadrant of the worker that plants it.
+inline constexpr int kFurHairMargin = 2;
+
+// The surface lit by the three lights (per channel the strongest of d diffuse + d^8 specular,
+// each at most 255; no ambient term), and from every pixel that passes the depth test hair k at
+// (x + round(4k N.x), y + round(4k N.y)) with depth z + 4k N.z where the layer has a hair, the
+// hair itself depth-tested. A pixel whose interpolated normal vanished is lit as a normal facing
+// no light (black) and plants no hair. Float steps multiply by the reciprocal estimate of the
+// rows or pixels instead of dividing. The vertices are those of the textured Phong routine.
+void drawFurTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
+                     const PhongTexturedVertex& c, const std::uint8_t* furMaps,
+                     const PhongLightLanes& lights, const FloatDepthTarget& target,
+                     const RenderBand& band);
+
 }  // namespace quorlane

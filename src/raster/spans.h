@@ -128,6 +128,13 @@ void drawWeightedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
                       const std::uint32_t* texture, const PhongLightLanes& lights,
                       const FloatDepthTarget& target, const RenderBand& band);
 
+// ---- Fur -----------------------------------------------------------------------------------
+
+// The fur span: the ends of the textured Phong span.
+void drawFurSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b, const std::uint8_t* furMaps,
+                 const PhongLightLanes& lights, const FloatDepthTarget& target,
+                 const RenderBand& band);
+
 // ---- Shadows --------------------------------------------------------------------------------
 
 // One row of a shadow triangle between columns xa and xb (either order).

@@ -48,4 +48,7 @@ void drawGlassFaces(const FrameContext& context, const BandTask& task);         
 void drawGlassTexturedFaces(const FrameContext& context, const BandTask& task);  // 18
 void drawWeightedFaces(const FrameContext& context, const BandTask& task);       // 19
 
+// Fur in the quadrants: the lit surface and its hairs (render/fur_mode.cpp).
+void drawFurFaces(const FrameContext& context, const BandTask& task);  // 21
+
 }  // namespace quorlane

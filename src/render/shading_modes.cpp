@@ -68,7 +68,7 @@ constinit const std::array<ShadingModeRow, kShadingModeCount> kShadingModes = {{
     {"Depth peeling transparency          ", kBlack, Float, 1, false, nullptr, depthPeelingFrame,
      kPoints, nullptr, SetUpDraws},
     {"Fur rendering                       ", kWhite, Float, 1, false, nullptr, nullptr,
-     kNoValues, nullptr, Quadrants},
+     kPoints, drawFurFaces, Quadrants},
 }};
 // clang-format on
 

@@ -10,7 +10,8 @@
 //                   of the mean normal m, fourth byte 0xFF (modes 1 and 10);
 //   line colours    mode 9: end a in row f, column e; end b in row e, column f;
 //   spot colours    mode 0: spotLightColour of the corner's position and normal with light 1
-//                   of the table (its own rule is tested in tests/render/shadow_test.cpp).
+//                   of the table (its own rule is tested in tests/render/shadow_test.cpp);
+//   fur corners     mode 21: those of mode 16, over fur layers that differ with row and column.
 // A lookup at swapped coordinates, in the wrong map or in the wrong order then changes pixels.
 
 #include <gtest/gtest.h>
@@ -85,6 +86,12 @@ class ModeLookups : public ::testing::Test {
                     r->maps.env[i] = numbered(kEnvKey, row, column);
                     r->maps.texture[i] = numbered(kTextureKey, row, column);
                     r->maps.bump[i] = static_cast<std::uint8_t>((row + 2 * column) % 3);
+                    // Fur layer k has a hair where (row + 3 column + k) % 4 is not 0: which
+                    // entry a pixel reads shows in which hairs it plants.
+                    for (std::size_t k = 0; k < 7; ++k) {
+                        r->maps.fur[k * kMapTexels + i] =
+                            static_cast<std::uint8_t>((row + 3 * column + k) % 4 * (k + 1));
+                    }
                 }
             }
         }
@@ -228,6 +235,24 @@ const std::map<int, ModeLookups::Rule>& ModeLookups::rules() {
                  },
                  [&](auto& a, auto& b, auto& c, const RenderBand& band) {
                      drawGouraudTriangle(a, b, c, m.fixedTarget(), band);
+                 });
+         }},
+        {21,
+         [](M& m, L layout) {
+             const PhongLightLanes lanes(reinterpret_cast<const float*>(m.lights.pixel.data()));
+             m.triangle<PhongTexturedVertex>(
+                 layout,
+                 [](int v) {
+                     return PhongTexturedVertex{x(v),
+                                                y(v),
+                                                kCorners[v].screen.z,
+                                                kCorners[v].normal,
+                                                static_cast<std::uint16_t>(kCorners[v].s),
+                                                static_cast<std::uint16_t>(kCorners[v].t)};
+                 },
+                 [&](auto& a, auto& b, auto& c, const RenderBand& band) {
+                     drawFurTriangle(a, b, c, m.expect.maps.fur.data(), lanes, m.floatTarget(),
+                                     band);
                  });
          }},
         {1,

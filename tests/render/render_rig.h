@@ -38,6 +38,7 @@ struct RenderRig {
         EXPECT_TRUE(maps.light.allocate(kMapTexels));
         EXPECT_TRUE(maps.env.allocate(kMapTexels));
         EXPECT_TRUE(maps.texture.allocate(kMapTexels));
+        EXPECT_TRUE(maps.fur.allocate(kFurMapsBytes));
         area = {7.0f, 7.0f, w - 7.0f, h - 7.0f};
     }
 
