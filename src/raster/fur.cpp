@@ -48,11 +48,11 @@ struct FurCanvas {
     RenderBand band;
 };
 
-// Four pixels lit and placed: the colours, the unit normals (x, y, z, 0 per pixel), whether the
-// normal vanished, and the fur-map index of each.
+// Four pixels lit and placed: the colours, the unit normals, whether the normal vanished, and
+// the fur-map index of each.
 struct LitGroup {
     alignas(16) std::uint32_t colour[4];
-    alignas(16) float normal[4][4];
+    alignas(16) float nx[4], ny[4], nz[4];
     alignas(16) std::int32_t vanished[4];
     alignas(16) std::int32_t index[4];
 };
@@ -95,33 +95,30 @@ LitGroup lightGroup(const TexturedAttributes (&pixels)[4], const PhongLightLanes
     _mm_store_si128(reinterpret_cast<__m128i*>(g.colour), furColours(n, lights));
     _mm_store_si128(reinterpret_cast<__m128i*>(g.vanished), _mm_castps_si128(n.vanished));
     _mm_store_si128(reinterpret_cast<__m128i*>(g.index), furIndex(p.map));
-    // Back to one (x, y, z, 0) vector per pixel.
-    __m128 x = n.x, y = n.y, z = n.z, w = _mm_setzero_ps();
-    _MM_TRANSPOSE4_PS(x, y, z, w);
-    _mm_store_ps(g.normal[0], x);
-    _mm_store_ps(g.normal[1], y);
-    _mm_store_ps(g.normal[2], z);
-    _mm_store_ps(g.normal[3], w);
+    _mm_store_ps(g.nx, n.x);
+    _mm_store_ps(g.ny, n.y);
+    _mm_store_ps(g.nz, n.z);
     return g;
 }
 
-// The hairs of the surface pixel (x, y) at depth z with unit normal n (x, y, z, 0).
-void plantHairs(int x, int y, float z, __m128 n, std::size_t index, const FurCanvas& f) {
+// The hairs of the surface pixel (x, y) at depth z with unit normal n: hair k at
+// (x + round(4k n.x), y + round(4k n.y)), depth z + 4k n.z, where layer k - 1 has a hair and the
+// point lies in the hair rectangle, depth-tested in the order of k (two may land on one pixel).
+void plantHairs(int x, int y, float z, const Vector3& n, std::size_t index, const FurCanvas& f) {
     const RenderBand& q = f.band;
     const int xlo = q.columnLo() + kFurHairMargin, xhi = q.columnHi() - kFurHairMargin;
     const int ylo = q.drawnRowLo() + kFurHairMargin, yhi = q.drawnRowHi() - kFurHairMargin;
-    for (int k = 1; k <= kFurHairs; ++k) {
-        const std::uint8_t v = f.layers[static_cast<std::size_t>(k - 1) * kLayerBytes + index];
+    const std::uint8_t* layer = f.layers + index;
+    // Written out for each k, so that every spacing is a constant.
+#pragma GCC unroll 7
+    for (int k = 1; k <= kFurHairs; ++k, layer += kLayerBytes) {
+        const std::uint8_t v = *layer;
         if (v == 0) continue;
-        // (4k N.x, 4k N.y, 4k N.z) in one multiply; x and y rounded to nearest.
-        const __m128 offset = _mm_mul_ps(_mm_set1_ps(kHairSpacing * static_cast<float>(k)), n);
-        alignas(16) std::int32_t whole[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(whole), _mm_cvtps_epi32(offset));
-        const int hx = x + whole[0], hy = y + whole[1];
+        const float spacing = kHairSpacing * static_cast<float>(k);
+        const int hx = x + _mm_cvtss_si32(_mm_set_ss(spacing * n.x));
+        const int hy = y + _mm_cvtss_si32(_mm_set_ss(spacing * n.y));
         if (hx <= xlo || hx > xhi || hy <= ylo || hy > yhi) continue;
-        alignas(16) float lanes[4];
-        _mm_store_ps(lanes, offset);
-        const float zh = z + lanes[2];
+        const float zh = z + spacing * n.z;
         const std::size_t i = static_cast<std::size_t>(hy) * f.target.width + hx;
         if (zh < f.target.depth[i]) {
             f.target.depth[i] = zh;
@@ -166,7 +163,7 @@ void furSpanFrame(int y, const SpanEnd<2>& a, const SpanEnd<2>& b, const FurCanv
             depth[x + k] = z;
             pixels[x + k] = lit.colour[k];
             if (lit.vanished[k] == 0) {
-                plantHairs(x + k, y, z, _mm_load_ps(lit.normal[k]),
+                plantHairs(x + k, y, z, {lit.nx[k], lit.ny[k], lit.nz[k]},
                            static_cast<std::size_t>(lit.index[k]), f);
             }
         }
