@@ -239,17 +239,9 @@ const std::map<int, ModeLookups::Rule>& ModeLookups::rules() {
          }},
         {21,
          [](M& m, L layout) {
-             const PhongLightLanes lanes(reinterpret_cast<const float*>(m.lights.pixel.data()));
+             const PhongLightLanes lanes(m.lightLanes());
              m.triangle<PhongTexturedVertex>(
-                 layout,
-                 [](int v) {
-                     return PhongTexturedVertex{x(v),
-                                                y(v),
-                                                kCorners[v].screen.z,
-                                                kCorners[v].normal,
-                                                static_cast<std::uint16_t>(kCorners[v].s),
-                                                static_cast<std::uint16_t>(kCorners[v].t)};
-                 },
+                 layout, phongTexturedCorner,
                  [&](auto& a, auto& b, auto& c, const RenderBand& band) {
                      drawFurTriangle(a, b, c, m.expect.maps.fur.data(), lanes, m.floatTarget(),
                                      band);
