@@ -109,6 +109,10 @@ void plantHairs(int x, int y, float z, const Vector3& n, std::size_t index, cons
     const int xlo = q.columnLo() + kFurHairMargin, xhi = q.columnHi() - kFurHairMargin;
     const int ylo = q.drawnRowLo() + kFurHairMargin, yhi = q.drawnRowHi() - kFurHairMargin;
     const std::uint8_t* layer = f.layers + index;
+    // Held here: the stores below could otherwise change them as far as the compiler knows.
+    float* const depth = f.target.depth;
+    std::uint32_t* const pixels = f.target.pixels;
+    const auto width = static_cast<std::size_t>(f.target.width);
     // Written out for each k, so that every spacing is a constant.
 #pragma GCC unroll 7
     for (int k = 1; k <= kFurHairs; ++k, layer += kLayerBytes) {
@@ -119,10 +123,10 @@ void plantHairs(int x, int y, float z, const Vector3& n, std::size_t index, cons
         const int hy = y + _mm_cvtss_si32(_mm_set_ss(spacing * n.y));
         if (hx <= xlo || hx > xhi || hy <= ylo || hy > yhi) continue;
         const float zh = z + spacing * n.z;
-        const std::size_t i = static_cast<std::size_t>(hy) * f.target.width + hx;
-        if (zh < f.target.depth[i]) {
-            f.target.depth[i] = zh;
-            f.target.pixels[i] = static_cast<std::uint32_t>(v) * 32u;
+        const std::size_t i = static_cast<std::size_t>(hy) * width + hx;
+        if (zh < depth[i]) {
+            depth[i] = zh;
+            pixels[i] = static_cast<std::uint32_t>(v) * 32u;
         }
     }
 }
