@@ -35,9 +35,15 @@ void computeShadowCorners(const Mesh& mesh, const ShadowLight& light, int width,
 void castShadowRows(const FrameContext& c, const ShadowTarget& target, const RenderBand& rows) {
     const ShadowCorner* corner = c.values.shadowCorners.data();
     const Face* faces = c.mesh.faces.data();
+    const int lo = rows.drawnRowLo(), hi = rows.drawnRowHi();
     for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
         const ShadowCorner &a = corner[faces[f].v[0]], &b = corner[faces[f].v[1]],
                            &d = corner[faces[f].v[2]];
+        // Rows y(top) .. y(bottom) - 1 meet lo .. hi - 1: most faces of a part lie in the
+        // others' rows and are left here, before the walk sorts them.
+        const int top = std::min({a.point.y, b.point.y, d.point.y});
+        const int bottom = std::max({a.point.y, b.point.y, d.point.y});
+        if (top >= hi || bottom <= lo) continue;
         if (a.cast && b.cast && d.cast) drawShadowTriangle(a.point, b.point, d.point, target, rows);
     }
 }
