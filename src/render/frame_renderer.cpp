@@ -11,6 +11,9 @@ namespace quorlane {
 
 namespace {
 
+// The parts of the rows the workers clear for the layouts other than the halves.
+constexpr int kClearParts = 4;
+
 // Step 4: task k of the pair runs on worker k, kept on processor k while it works.
 void runTransformPair(const FrameContext& c) {
     c.workers.run(2, [&](int k) {
@@ -68,7 +71,13 @@ void clearFrame(const FrameContext& c, const ShadingModeRow& row) {
     const bool blur = c.buttons.isOn(ButtonId::MotBlur);
     if (blur) motionBlurPass(frame.view.data(), frame.w, frame.h);
     if (row.layout != WorkerLayout::Halves) {
-        clearRows(c, row, 0, frame.h, !blur);
+        // The workers clear a part of the rows each: the same fill, in a fraction of the time
+        // (the four depth layers of the weighted mode are four times the view).
+        const RenderBand view(0, frame.h, 0, frame.w);
+        c.workers.run(kClearParts, [&](int k) {
+            const RenderBand part = bandRowPart(view, k, kClearParts);
+            clearRows(c, row, part.drawnRowLo(), part.drawnRowHi(), !blur);
+        });
         return;
     }
     // The band workers clear their own rows, so that the draw finds them in its own cache
