@@ -56,10 +56,16 @@ void layersSpan(int y, int x1, float z1, int x2, float z2, float* layers, int wi
     });
 }
 
+// The triangle over the view's rows 1 .. height - 1 within the drawn rows of `rows`, each row
+// handed to span(y, x1, z1, x2, z2, target, width, view rows).
 template <typename Span>
 void walkWholeView(const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& c,
-                   const depth_walk::ViewRows& rows, const Span& span) {
-    depth_walk::walk(a, b, c, depth_walk::notAllNegative, rows.first, rows.end, span);
+                   float* target, int width, int height, const RenderBand& rows, Span span) {
+    const depth_walk::ViewRows r = depth_walk::viewRowsOf(rows, height);
+    depth_walk::walk(a, b, c, depth_walk::notAllNegative, r.first, r.end,
+                     [&](int y, int x1, float z1, int x2, float z2) {
+                         span(y, x1, z1, x2, z2, target, width, r);
+                     });
 }
 
 }  // namespace
@@ -67,10 +73,7 @@ void walkWholeView(const FloatDepthCorner& a, const FloatDepthCorner& b, const F
 void drawFrontDepthTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b,
                             const FloatDepthCorner& c, float* depth, int width, int height,
                             const RenderBand& rows) {
-    const depth_walk::ViewRows r = depth_walk::viewRowsOf(rows, height);
-    walkWholeView(a, b, c, r, [&](int y, int x1, float z1, int x2, float z2) {
-        nearestSpan(y, x1, z1, x2, z2, depth, width, r);
-    });
+    walkWholeView(a, b, c, depth, width, height, rows, nearestSpan);
 }
 
 void drawFrontDepthSpan(int y, DepthSpanEnd a, DepthSpanEnd b, float* depth, int width, int height,
@@ -81,10 +84,7 @@ void drawFrontDepthSpan(int y, DepthSpanEnd a, DepthSpanEnd b, float* depth, int
 void drawDepthLayersTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b,
                              const FloatDepthCorner& c, float* layers, int width, int height,
                              const RenderBand& rows) {
-    const depth_walk::ViewRows r = depth_walk::viewRowsOf(rows, height);
-    walkWholeView(a, b, c, r, [&](int y, int x1, float z1, int x2, float z2) {
-        layersSpan(y, x1, z1, x2, z2, layers, width, r);
-    });
+    walkWholeView(a, b, c, layers, width, height, rows, layersSpan);
 }
 
 void drawDepthLayersSpan(int y, DepthSpanEnd a, DepthSpanEnd b, float* layers, int width,

@@ -8,6 +8,7 @@
 // draws one quadrant.
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -69,12 +70,11 @@ class TexturedGlassShade {
     const float* depth_;
 };
 
-// Mode 19: the weight of the set of layers the pixel's depth matches (bit k for layer k): one
-// layer alone 0.8, 0.5, 0.3 or 0.2 for layers 0 to 3, no layer or several 0.1.
-constexpr float kLayerWeights[16] = {0.1f, 0.8f, 0.5f, 0.1f, 0.3f, 0.1f, 0.1f, 0.1f,
-                                     0.2f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
-// The highlight is added only when layer 0 alone matches.
-constexpr int kFrontLayerAlone = 1;
+// Mode 19: the weight of the layers the pixel's depth matches: one layer alone 0.8, 0.5, 0.3 or
+// 0.2 for layers 0 to 3, no layer or several 0.1; the highlight only when layer 0 alone
+// matches. The four layers of four pixels are compared in four compares, one per layer.
+constexpr float kLayerWeights[kDepthLayers] = {0.8f, 0.5f, 0.3f, 0.2f};
+constexpr float kOtherWeight = 0.1f;
 
 class WeightedShade {
   public:
@@ -84,21 +84,26 @@ class WeightedShade {
         : texture_(texture), lights_(lights), layers_(layers) {}
 
     __m128i operator()(const std::size_t (&index)[4], const int (&)[4], const PixelLanes& p) const {
-        alignas(16) float z[4];
-        _mm_store_ps(z, p.surface.z);
-        alignas(16) float weight[4];
-        alignas(16) std::int32_t highlighted[4];
-        for (int k = 0; k < 4; ++k) {
-            // The four layers of the pixel against its depth in one compare.
-            const __m128 layers = _mm_load_ps(layers_ + kDepthLayers * index[k]);
-            const int matching = _mm_movemask_ps(phong::withinTolerance(_mm_set1_ps(z[k]), layers));
-            weight[k] = kLayerWeights[matching];
-            highlighted[k] = matching == kFrontLayerAlone ? -1 : 0;
+        // Pixel k's layers in lane k of layer[0..3].
+        __m128 layer[kDepthLayers];
+        for (int k = 0; k < 4; ++k) layer[k] = _mm_load_ps(layers_ + kDepthLayers * index[k]);
+        _MM_TRANSPOSE4_PS(layer[0], layer[1], layer[2], layer[3]);
+        __m128 matches[kDepthLayers];
+        for (int k = 0; k < kDepthLayers; ++k)
+            matches[k] = phong::withinTolerance(p.surface.z, layer[k]);
+        __m128 weight = _mm_set1_ps(kOtherWeight), frontAlone = _mm_setzero_ps();
+        for (int k = 0; k < kDepthLayers; ++k) {
+            __m128 others = _mm_setzero_ps();
+            for (int o = 0; o < kDepthLayers; ++o) {
+                if (o != k) others = _mm_or_ps(others, matches[o]);
+            }
+            const __m128 alone = _mm_andnot_ps(others, matches[k]);
+            weight = _mm_or_ps(_mm_and_ps(alone, _mm_set1_ps(kLayerWeights[k])),
+                               _mm_andnot_ps(alone, weight));
+            if (k == 0) frontAlone = alone;
         }
-        return phong::weightedColours<HighlightOf::ClampedFactor>(
-            p.surface, p.map,
-            _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(highlighted))),
-            _mm_load_ps(weight), texture_, lights_);
+        return phong::weightedColours<HighlightOf::ClampedFactor>(p.surface, p.map, frontAlone,
+                                                                  weight, texture_, lights_);
     }
 
   private:

@@ -60,13 +60,12 @@ class FragmentShade {
 
     __m128i operator()(const std::size_t (&)[4], const int (&layer)[4],
                        const phong::PixelLanes& p) const {
-        auto weight = [&layer](int k) {
-            return static_cast<float>(kShadedLayers - layer[k]) / static_cast<float>(kShadedLayers);
-        };
-        auto front = [&layer](int k) { return layer[k] == 0 ? -1 : 0; };
-        const __m128 weights = _mm_setr_ps(weight(0), weight(1), weight(2), weight(3));
-        const __m128 highlighted =
-            _mm_castsi128_ps(_mm_setr_epi32(front(0), front(1), front(2), front(3)));
+        // (10 - k) / 10 and k == 0, lane by lane.
+        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layer));
+        const __m128 weights =
+            _mm_div_ps(_mm_cvtepi32_ps(_mm_sub_epi32(_mm_set1_epi32(kShadedLayers), k)),
+                       _mm_set1_ps(static_cast<float>(kShadedLayers)));
+        const __m128 highlighted = _mm_castsi128_ps(_mm_cmpeq_epi32(k, _mm_setzero_si128()));
         return phong::weightedColours<phong::HighlightOf::Dot>(p.surface, p.map, highlighted,
                                                                weights, texture_, lights_);
     }

@@ -3,6 +3,9 @@
 // of depth peeling (mode 20). Each lane goes through the float operations of one pixel in the
 // order written here, so four pixels come out exactly as four pixels shaded one by one.
 // The colours are added to the pixels by the caller. Internal to raster/.
+//
+// A highlight is added only in some lanes; a group of four without one skips its terms, which
+// changes nothing: the light without it is never -0, so adding +0 would leave it as it is.
 #pragma once
 
 #include <emmintrin.h>
@@ -23,13 +26,14 @@ namespace quorlane::phong {
     n.z = _mm_andnot_ps(_mm_set1_ps(-0.0f), n.z);
     const __m128 cap = _mm_set1_ps(255.0f);
     __m128 strongest[kChannels] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    const bool anyFront = _mm_movemask_ps(front) != 0;
     for (const PhongLightLanes::Light& l : lights.light) {
         const __m128 d = lightDot(n, l);
-        const __m128 d8 = squared(squared(squared(d)));
+        const __m128 d8 = anyFront ? squared(squared(squared(d))) : _mm_setzero_ps();
         forEachChannel([&](int c) {
-            const __m128 highlight = _mm_and_ps(front, _mm_mul_ps(d8, lanes(l.specular[c])));
-            const __m128 lit = _mm_add_ps(
-                _mm_add_ps(_mm_mul_ps(d, lanes(l.diffuse[c])), lanes(l.ambient[c])), highlight);
+            __m128 lit = _mm_add_ps(_mm_mul_ps(d, lanes(l.diffuse[c])), lanes(l.ambient[c]));
+            if (anyFront)
+                lit = _mm_add_ps(lit, _mm_and_ps(front, _mm_mul_ps(d8, lanes(l.specular[c]))));
             strongest[c] = _mm_max_ps(_mm_min_ps(lit, cap), strongest[c]);
         });
     }
@@ -54,15 +58,19 @@ template <HighlightOf Power>
                                                       const PhongLightLanes& lights) {
     const NormalLanes n = normalisedFast(p);
     __m128 strongest[kChannels] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    const bool anyHighlighted = _mm_movemask_ps(highlighted) != 0;
     for (const PhongLightLanes::Light& l : lights.light) {
         const __m128 dot = lightDot(n, l);
         const __m128 d = _mm_max_ps(dot, _mm_setzero_ps());
         const __m128 base = Power == HighlightOf::Dot ? dot : d;
-        const __m128 p16 = squared(squared(squared(squared(base))));
+        const __m128 p16 =
+            anyHighlighted ? squared(squared(squared(squared(base)))) : _mm_setzero_ps();
         forEachChannel([&](int c) {
-            const __m128 highlight = _mm_and_ps(highlighted, _mm_mul_ps(p16, lanes(l.specular[c])));
-            const __m128 lit = _mm_add_ps(
-                _mm_add_ps(_mm_mul_ps(d, lanes(l.diffuse[c])), lanes(l.ambient[c])), highlight);
+            __m128 lit = _mm_add_ps(_mm_mul_ps(d, lanes(l.diffuse[c])), lanes(l.ambient[c]));
+            if (anyHighlighted) {
+                lit =
+                    _mm_add_ps(lit, _mm_and_ps(highlighted, _mm_mul_ps(p16, lanes(l.specular[c]))));
+            }
             strongest[c] = _mm_max_ps(lit, strongest[c]);
         });
     }

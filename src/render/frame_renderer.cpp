@@ -11,6 +11,9 @@ namespace quorlane {
 
 namespace {
 
+// The parts of the rows the workers clear for the layouts without band workers.
+constexpr int kClearParts = 4;
+
 // Step 4: task k of the pair runs on worker k, kept on processor k while it works.
 void runTransformPair(const FrameContext& c) {
     c.workers.run(2, [&](int k) {
@@ -79,7 +82,10 @@ void clearFrame(const FrameContext& c, const ShadingModeRow& row) {
     const bool blur = c.buttons.isOn(ButtonId::MotBlur);
     if (blur) motionBlurPass(frame.view.data(), frame.w, frame.h);
     if (row.layout != WorkerLayout::Halves && row.layout != WorkerLayout::Quadrants) {
-        clearBand(c, row, RenderBand(0, frame.h, 0, frame.w), !blur);
+        // The workers clear a part of the rows each: the same fill, in a fraction of the time.
+        const RenderBand view(0, frame.h, 0, frame.w);
+        c.workers.run(kClearParts,
+                      [&](int k) { clearBand(c, row, bandRowPart(view, k, kClearParts), !blur); });
         return;
     }
     // The band workers clear their own rows (or quadrants), so that the draw finds them in its

@@ -1,7 +1,6 @@
 // Modes 15 and 16: per-pixel lighting with the three lights of the per-pixel modes, in the
 // quadrants. Corners carry the float depth and the view normal (and, for the textured mode, the
 // texture coordinates read as unsigned).
-#include "render/band_faces.h"
 #include "render/mode_routines.h"
 #include "render/pixel_lights.h"
 
@@ -15,27 +14,22 @@ constexpr std::uint32_t kPhongBaseColour = 0x00AA3333u;
 }  // namespace
 
 void drawPhongFaces(const FrameContext& c, const BandTask& task) {
-    const float* table = pixelLightTable(c);
-    if (table == nullptr) return;
-    const PhongLightLanes lights(table);
-    const FloatDepthTarget target = floatDepthTarget(c);
     const auto* depth2 = reinterpret_cast<const float*>(c.frame.depth2.data());
-    forEachBandTriangle(
-        c, task, phongCorner(c), [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
-            drawPhongTriangle(a, b, d, kPhongBaseColour, lights, depth2, target, task.band);
-        });
+    forEachLitTriangle(c, task, phongCorner,
+                       [&](const auto& a, const auto& b, const auto& d, const auto& lights,
+                           const FloatDepthTarget& target) {
+                           drawPhongTriangle(a, b, d, kPhongBaseColour, lights, depth2, target,
+                                             task.band);
+                       });
 }
 
 void drawPhongTexturedFaces(const FrameContext& c, const BandTask& task) {
-    const float* table = pixelLightTable(c);
-    if (table == nullptr) return;
-    const PhongLightLanes lights(table);
-    const FloatDepthTarget target = floatDepthTarget(c);
-    forEachBandTriangle(c, task, phongTexturedCorner(c),
-                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
-                            drawPhongTexturedTriangle(a, b, d, c.maps.texture.data(), lights,
-                                                      target, task.band);
-                        });
+    forEachLitTriangle(c, task, phongTexturedCorner,
+                       [&](const auto& a, const auto& b, const auto& d, const auto& lights,
+                           const FloatDepthTarget& target) {
+                           drawPhongTexturedTriangle(a, b, d, c.maps.texture.data(), lights, target,
+                                                     task.band);
+                       });
 }
 
 }  // namespace quorlane

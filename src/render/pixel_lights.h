@@ -1,11 +1,14 @@
-// What the per-pixel lit modes (15 to 20) share: the three lights as the rasterisers read them
-// and the corners they hand over. Internal to the mode routines (render/mode_routines.h).
+// What the per-pixel lit modes (15 to 20) share: the three lights as the rasterisers read them,
+// the corners they hand over and the walk over a band task's faces with both. Internal to the mode
+// routines (render/mode_routines.h).
 #pragma once
 
 #include <cstdint>
 #include <type_traits>
 
 #include "raster/raster.h"
+#include "render/band_faces.h"
+#include "render/band_task.h"
 #include "render/frame_context.h"
 #include "render/frame_values.h"
 
@@ -42,6 +45,22 @@ inline auto phongTexturedCorner(const FrameContext& c) {
                                    static_cast<std::uint16_t>(tex[v].u),
                                    static_cast<std::uint16_t>(tex[v].v)};
     };
+}
+
+// Calls draw(a, b, c, lights, target) for every face of the task with the corners made by
+// makeCorner(context) (one of the corner rules above), the lights in the rasterisers' form and
+// the float-depth target; without lights nothing is drawn.
+template <typename MakeCorner, typename Draw>
+void forEachLitTriangle(const FrameContext& c, const BandTask& task, MakeCorner makeCorner,
+                        Draw draw) {
+    const float* table = pixelLightTable(c);
+    if (table == nullptr) return;
+    const PhongLightLanes lights(table);
+    const FloatDepthTarget target = floatDepthTarget(c);
+    forEachBandTriangle(c, task, makeCorner(c),
+                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
+                            draw(a, b, d, lights, target);
+                        });
 }
 
 }  // namespace quorlane

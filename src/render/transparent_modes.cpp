@@ -25,38 +25,29 @@ void drawDepthLayers(const FrameContext& c) {
 }
 
 void drawGlassFaces(const FrameContext& c, const BandTask& task) {
-    const float* table = pixelLightTable(c);
-    if (table == nullptr) return;
-    const PhongLightLanes lights(table);
-    const FloatDepthTarget target = floatDepthTarget(c);
-    forEachBandTriangle(c, task, phongCorner(c),
-                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
-                            drawGlassTriangle(a, b, d, lights, target, task.band);
-                        });
+    forEachLitTriangle(c, task, phongCorner,
+                       [&](const auto& a, const auto& b, const auto& d, const auto& lights,
+                           const FloatDepthTarget& target) {
+                           drawGlassTriangle(a, b, d, lights, target, task.band);
+                       });
 }
 
 void drawGlassTexturedFaces(const FrameContext& c, const BandTask& task) {
-    const float* table = pixelLightTable(c);
-    if (table == nullptr) return;
-    const PhongLightLanes lights(table);
-    const FloatDepthTarget target = floatDepthTarget(c);
-    forEachBandTriangle(c, task, phongTexturedCorner(c),
-                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
-                            drawGlassTexturedTriangle(a, b, d, c.maps.texture.data(), lights,
-                                                      target, task.band);
-                        });
+    forEachLitTriangle(c, task, phongTexturedCorner,
+                       [&](const auto& a, const auto& b, const auto& d, const auto& lights,
+                           const FloatDepthTarget& target) {
+                           drawGlassTexturedTriangle(a, b, d, c.maps.texture.data(), lights, target,
+                                                     task.band);
+                       });
 }
 
 void drawWeightedFaces(const FrameContext& c, const BandTask& task) {
-    const float* table = pixelLightTable(c);
-    if (table == nullptr) return;
-    const PhongLightLanes lights(table);
-    const FloatDepthTarget target = floatDepthTarget(c);
-    forEachBandTriangle(c, task, phongTexturedCorner(c),
-                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
-                            drawWeightedTriangle(a, b, d, c.maps.texture.data(), lights, target,
-                                                 task.band);
-                        });
+    forEachLitTriangle(c, task, phongTexturedCorner,
+                       [&](const auto& a, const auto& b, const auto& d, const auto& lights,
+                           const FloatDepthTarget& target) {
+                           drawWeightedTriangle(a, b, d, c.maps.texture.data(), lights, target,
+                                                task.band);
+                       });
 }
 
 }  // namespace quorlane
