@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "core/share_range.h"
-#include "model/buffer.h"
 #include "raster/raster.h"
 #include "render/band_faces.h"
 #include "render/pixel_lights.h"
@@ -58,16 +59,18 @@ std::uint64_t assignListStarts(const FrameContext& c) {
     return total;
 }
 
-// The fragment lists for `total` entries, filled with the far depth; false when they cannot be
-// had (or would exceed the frame's limit).
-bool allocateFragments(const FrameContext& c, std::uint64_t total, Buffer<float>& depths) {
-    if (total > c.values.fragmentByteLimit / sizeof(float) || total > UINT32_MAX) return false;
-    if (!depths.allocate(static_cast<std::size_t>(total))) return false;
+// The fragment lists for `total` entries, filled with the far depth on the workers; empty when
+// they cannot be had (or would exceed the frame's limit). The entries are not zeroed first:
+// the fill writes every one of them.
+std::unique_ptr<float[]> allocateFragments(const FrameContext& c, std::uint64_t total) {
+    if (total > c.values.fragmentByteLimit / sizeof(float) || total > UINT32_MAX) return nullptr;
+    std::unique_ptr<float[]> depths(new (std::nothrow) float[static_cast<std::size_t>(total)]);
+    if (depths == nullptr) return nullptr;
     c.workers.run(kShareCount, [&](int k) {
         const ShareRange r = shareRange(static_cast<std::uint32_t>(total), k);
-        std::fill(depths.data() + r.first, depths.data() + r.end, kFarFragment);
+        std::fill(depths.get() + r.first, depths.get() + r.end, kFarFragment);
     });
-    return true;
+    return depths;
 }
 
 // "Memory fail." when the failure begins; the frames after it stay silent until the lists can
@@ -136,11 +139,10 @@ void depthPeelingFrame(const FrameContext& c) {
     const std::uint64_t total = assignListStarts(c);
     // A frame in which no pixel is covered draws nothing and needs no lists.
     if (total == 0) return;
-    Buffer<float> depths;
-    const bool allocated = allocateFragments(c, total, depths);
-    reportFragmentMemory(c, !allocated);
-    if (!allocated) return;
-    const FragmentLists lists{c.frame.coverage.data(), c.frame.depth2.data(), depths.data(),
+    const std::unique_ptr<float[]> depths = allocateFragments(c, total);
+    reportFragmentMemory(c, depths == nullptr);
+    if (depths == nullptr) return;
+    const FragmentLists lists{c.frame.coverage.data(), c.frame.depth2.data(), depths.get(),
                               c.frame.w, c.frame.h};
     const PhongLightLanes lights(table);
     c.workers.run(4, [&](int k) { peelQuadrant(c, lists, lights, k); });
