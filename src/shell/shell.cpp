@@ -54,7 +54,7 @@ void advanceSpin(Workbench& b) {
 }
 
 // What one frame reads and writes, from the workbench.
-FrameContext frameContext(Workbench& b) {
+FrameContext frameContext(Workbench& b, Feedback& feedback) {
     FrameContext c(b.frame, b.mesh, b.buttons, b.maps, b.workers, b.frameValues, b.viewMatrices);
     c.angles = b.angles;
     c.zoomScale = b.zoomScale;
@@ -62,8 +62,10 @@ FrameContext frameContext(Workbench& b) {
     c.centreY = b.view.centreY;
     c.area = b.area;
     c.pixelLights = &b.lights.pixel;
+    c.lights = &b.lights;
     c.placement = b.placement;
     c.editPreview = meshEditPreview(b);
+    c.feedback = &feedback;
     return c;
 }
 
@@ -150,7 +152,7 @@ bool Shell::runPass() {
     ShellContext& ctx = services_->ctx;
     // A frame that cannot grow its per-frame arrays draws no object; the user is told once,
     // when the shortage begins, not at every frame.
-    const bool drawn = renderFrame(frameContext(b));
+    const bool drawn = renderFrame(frameContext(b, services_->feedback));
     if (!drawn && !b.frameMemoryShort) services_->feedback.showMessage(kMemoryFail);
     b.frameMemoryShort = !drawn;
     drawStatistics(ctx);
