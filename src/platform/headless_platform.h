@@ -34,6 +34,8 @@ class HeadlessPlatform : public Platform {
     void progressCleared() override;
     // Headless runs need no pacing.
     void sleepMilliseconds(int) override {}
+    // A copy of clientImage(); nothing before the window is open.
+    std::optional<ClientImage> readClient() override;
 
     // Puts an input event at the end of the queue.
     void enqueue(const Event& event) { queue_.push_back(event); }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace quorlane {
 
@@ -25,6 +27,12 @@ enum class EventType : std::uint8_t {
     Paint,    // the window needs its contents again
     Destroy,  // the window was closed
     Quit,     // the quit message; exitCode says how the program ends
+};
+
+// A copy of the client area: width x height pixels 0x00RRGGBB, row 0 at the top.
+struct ClientImage {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
 };
 
 // The look of a message box.
@@ -71,6 +79,9 @@ class Platform {
     // Told when the progress strip is wiped.
     virtual void progressCleared() = 0;
     virtual void sleepMilliseconds(int ms) = 0;
+    // What the client area shows now (for screenshots), or nothing when the window cannot be
+    // read back.
+    virtual std::optional<ClientImage> readClient() = 0;
 };
 
 }  // namespace quorlane

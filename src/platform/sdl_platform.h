@@ -40,6 +40,8 @@ class SdlPlatform : public Platform {
     void progressShown(const char*) override {}
     void progressCleared() override {}
     void sleepMilliseconds(int ms) override;
+    // The window surface, which holds exactly what the program presented.
+    std::optional<ClientImage> readClient() override;
 
     SDL_Window* window() const { return window_; }
 

@@ -42,6 +42,7 @@ class DrawnMessageBoxes : public Platform {
     void progressShown(const char* text) override { inner_.progressShown(text); }
     void progressCleared() override { inner_.progressCleared(); }
     void sleepMilliseconds(int ms) override { inner_.sleepMilliseconds(ms); }
+    std::optional<ClientImage> readClient() override { return inner_.readClient(); }
 
   private:
     Platform& inner_;

@@ -156,6 +156,7 @@ bool Shell::runPass() {
     presentView(ctx);
     presentPanel(ctx);
     writeModeName(ctx);
+    presentStatusNote(ctx);
     if (b.buttons.current(ButtonId::EditMesh) == kEditOff &&
         b.buttons.current(ButtonId::Speed) == kSpeedIdle) {
         platform_.sleepMilliseconds(kIdleSleepMs);

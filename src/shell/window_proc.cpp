@@ -8,6 +8,7 @@
 #include "model/textures.h"
 #include "shell/actions.h"
 #include "shell/panel.h"
+#include "shell/screenshot.h"
 #include "shell/window_output.h"
 
 namespace quorlane {
@@ -154,6 +155,7 @@ struct Gesture {
             openObjectIntoCurrent(ctx, key == vk::letter('N'));
         }
         if (key == vk::letter('X')) openTexture(ctx);
+        if (key == kScreenshotKey) takeScreenshot(ctx);
     }
 
     void paint() {

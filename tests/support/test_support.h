@@ -59,6 +59,7 @@ class FakePlatform : public Platform {
     void progressShown(const char* text) override { statuses.emplace_back(text); }
     void progressCleared() override {}
     void sleepMilliseconds(int) override { ++sleeps; }
+    std::optional<ClientImage> readClient() override { return ClientImage{width, height, client}; }
 
     void push(Event e) { queue.push_back(e); }
     std::uint32_t pixel(int x, int y) const { return client[y * width + x]; }
@@ -113,6 +114,7 @@ class PlaybackPlatform : public Platform {
     void progressCleared() override {}
     // A loop that the events do not end still ends: the 1000th sleep closes the window.
     void sleepMilliseconds(int) override;
+    std::optional<ClientImage> readClient() override { return std::nullopt; }
 
     bool windowOpens = true;
     std::deque<Event> waiting, queue;
