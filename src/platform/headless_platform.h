@@ -24,6 +24,8 @@ class HeadlessPlatform : public Platform {
     void present(const std::uint32_t* pixels, int width, int height, int x, int y) override;
     void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) override;
     bool pollEvent(Event& event) override;
+    // Never blocks: a script queues its events before the passes run.
+    bool waitEvent(Event& event, int) override { return pollEvent(event); }
     void postQuit(int exitCode) override;
     using Platform::messageBox;
     // Prints "message: TEXT" whatever the kind.

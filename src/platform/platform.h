@@ -67,6 +67,9 @@ class Platform {
     virtual void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) = 0;
     // Takes the next waiting input event, if any, without blocking.
     virtual bool pollEvent(Event& event) = 0;
+    // Takes the next input event, waiting for one at most timeoutMs milliseconds. False when
+    // none came (it may also come back early with none, for input the program does not use).
+    virtual bool waitEvent(Event& event, int timeoutMs) = 0;
     // Puts the quit message at the end of the queue.
     virtual void postQuit(int exitCode) = 0;
     // A message box with the given text and no caption of its own. It returns once the user

@@ -236,6 +236,14 @@ bool SdlPlatform::pollEvent(Event& event) {
     return true;
 }
 
+bool SdlPlatform::waitEvent(Event& event, int timeoutMs) {
+    if (pollEvent(event)) return true;
+    SDL_Event sdl;
+    if (SDL_WaitEventTimeout(&sdl, timeoutMs) == 0) return false;
+    translateSdlEvent(sdl, pending_);  // a key release, say, translates to nothing
+    return pollEvent(event);
+}
+
 void SdlPlatform::postQuit(int exitCode) {
     // Whatever is already waiting comes first, as with a posted quit message.
     if (initialised_) drainSdlQueue();

@@ -36,6 +36,9 @@ class DrawnMessageBoxes : public Platform {
         inner_.paintRect(x0, y0, x1, y1, colour);
     }
     bool pollEvent(Event& event) override { return inner_.pollEvent(event); }
+    bool waitEvent(Event& event, int timeoutMs) override {
+        return inner_.waitEvent(event, timeoutMs);
+    }
     void postQuit(int exitCode) override { inner_.postQuit(exitCode); }
     using Platform::messageBox;
     void messageBox(const char* text, MessageKind kind) override;

@@ -53,6 +53,8 @@ class FakePlatform : public Platform {
     void present(const std::uint32_t* pixels, int width, int height, int x, int y) override;
     void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) override;
     bool pollEvent(Event& event) override;
+    // Counts the wait and takes the next queued event; never blocks.
+    bool waitEvent(Event& event, int timeoutMs) override;
     void postQuit(int exitCode) override;
     using Platform::messageBox;
     void messageBox(const char* text, MessageKind) override { messages.emplace_back(text); }
@@ -75,6 +77,7 @@ class FakePlatform : public Platform {
     };
     std::vector<Rect> painted;
     int sleeps = 0;
+    int presents = 0, waits = 0, lastWaitMs = 0;
 };
 
 // Events for the tests that feed the shell or its dialogs.
@@ -107,6 +110,7 @@ class PlaybackPlatform : public Platform {
     void present(const std::uint32_t* pixels, int width, int height, int x, int y) override;
     void paintRect(int, int, int, int, std::uint32_t) override {}
     bool pollEvent(Event& event) override;
+    bool waitEvent(Event& event, int) override { return pollEvent(event); }
     void postQuit(int exitCode) override { quits.push_back(exitCode); }
     using Platform::messageBox;
     void messageBox(const char* text, MessageKind) override { printed.emplace_back(text); }
