@@ -412,10 +412,14 @@ TEST_F(XvfbWindow, PanelAppearsAndTakesKeysAndClicks) {
     EXPECT_EQ(program.exited(), 0) << "Escape ends the program with status 0";
 }
 
+std::string bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The processor time (user and system) the process has used so far, in seconds.
 double processorSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = bytesOf("/proc/" + std::to_string(pid) + "/stat");
     // The fields after the command name, which stands in parentheses and may hold spaces.
     std::istringstream fields(text.substr(text.rfind(')') + 2));
     std::vector<std::string> f;
@@ -504,17 +508,11 @@ TEST_F(XvfbWindowInFolder, F10WritesAPngOfWhatTheWindowShows) {
     EXPECT_TRUE(showsNote("Screenshot: " + name)) << "the status strip does not name " << name;
 
     // A second one right away is a new file; the first stays as it was.
-    const std::string firstBytes = [&] {
-        std::ifstream in(file, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }();
+    const std::string firstBytes = bytesOf(file);
     capture(display, "xdotool key F10");
     for (int i = 0; i < 50 && screenshots().size() < 2; ++i) std::this_thread::sleep_for(100ms);
     EXPECT_EQ(screenshots().size(), 2u);
-    std::ifstream again(file, std::ios::binary);
-    EXPECT_EQ(
-        std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
-        firstBytes);
+    EXPECT_EQ(bytesOf(file), firstBytes);
 }
 
 TEST_F(XvfbWindowInFolder, AStandingObjectLeavesTheProcessorIdleUntilInputComes) {
