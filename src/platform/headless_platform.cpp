@@ -74,6 +74,11 @@ void HeadlessPlatform::progressCleared() {
     statusShown_ = false;
 }
 
+std::optional<ClientImage> HeadlessPlatform::readClient() {
+    if (client_.empty()) return std::nullopt;
+    return ClientImage{width_, height_, client_};
+}
+
 void HeadlessPlatform::printLine(const char* prefix, const char* text) {
     out_ << prefix << text << '\n' << std::flush;
 }

@@ -24,6 +24,8 @@ class HeadlessPlatform : public Platform {
     void present(const std::uint32_t* pixels, int width, int height, int x, int y) override;
     void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) override;
     bool pollEvent(Event& event) override;
+    // Never blocks: a script queues its events before the passes run.
+    bool waitEvent(Event& event, int) override { return pollEvent(event); }
     void postQuit(int exitCode) override;
     using Platform::messageBox;
     // Prints "message: TEXT" whatever the kind.
@@ -34,6 +36,8 @@ class HeadlessPlatform : public Platform {
     void progressCleared() override;
     // Headless runs need no pacing.
     void sleepMilliseconds(int) override {}
+    // A copy of clientImage(); nothing before the window is open.
+    std::optional<ClientImage> readClient() override;
 
     // Puts an input event at the end of the queue.
     void enqueue(const Event& event) { queue_.push_back(event); }

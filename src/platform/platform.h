@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace quorlane {
 
@@ -25,6 +27,12 @@ enum class EventType : std::uint8_t {
     Paint,    // the window needs its contents again
     Destroy,  // the window was closed
     Quit,     // the quit message; exitCode says how the program ends
+};
+
+// A copy of the client area: width x height pixels 0x00RRGGBB, row 0 at the top.
+struct ClientImage {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
 };
 
 // The look of a message box.
@@ -59,6 +67,9 @@ class Platform {
     virtual void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) = 0;
     // Takes the next waiting input event, if any, without blocking.
     virtual bool pollEvent(Event& event) = 0;
+    // Takes the next input event, waiting for one at most timeoutMs milliseconds. False when
+    // none came (it may also come back early with none, for input the program does not use).
+    virtual bool waitEvent(Event& event, int timeoutMs) = 0;
     // Puts the quit message at the end of the queue.
     virtual void postQuit(int exitCode) = 0;
     // A message box with the given text and no caption of its own. It returns once the user
@@ -71,6 +82,9 @@ class Platform {
     // Told when the progress strip is wiped.
     virtual void progressCleared() = 0;
     virtual void sleepMilliseconds(int ms) = 0;
+    // What the client area shows now (for screenshots), or nothing when the window cannot be
+    // read back.
+    virtual std::optional<ClientImage> readClient() = 0;
 };
 
 }  // namespace quorlane

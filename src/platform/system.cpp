@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <x86intrin.h>
 
+#include <ctime>
+
 namespace quorlane {
 
 namespace {
@@ -49,6 +51,14 @@ bool setCurrentThreadProcessors(const std::vector<int>& processors) {
 
 std::uint64_t timeStampCounter() {
     return __rdtsc();
+}
+
+LocalDateTime localDateTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    if (localtime_r(&now, &parts) == nullptr) gmtime_r(&now, &parts);
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+            parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
 }  // namespace quorlane

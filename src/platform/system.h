@@ -1,6 +1,6 @@
 // The few operating-system services that the layers below the shell need: scheduling
-// priority and processor binding of threads, and the time-stamp counter. Every call is a
-// request that the system may refuse; a refusal is reported, never fatal.
+// priority and processor binding of threads, the time-stamp counter and the local time. Every call
+// is a request that the system may refuse; a refusal is reported, never fatal.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,14 @@ bool setCurrentThreadProcessors(const std::vector<int>& processors);
 
 // The processor's time-stamp counter.
 std::uint64_t timeStampCounter();
+
+// A moment of the local calendar, to the second.
+struct LocalDateTime {
+    int year = 1970, month = 1, day = 1;  // month 1..12, day 1..31
+    int hour = 0, minute = 0, second = 0;
+};
+
+// The local date and time now (in universal time where the local zone cannot be had).
+LocalDateTime localDateTimeNow();
 
 }  // namespace quorlane

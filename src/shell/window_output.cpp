@@ -50,4 +50,18 @@ void writeModeName(ShellContext& ctx) {
     ctx.platform.present(image.data(), WindowImages::kModeNameW, WindowImages::kModeNameH, 10, 10);
 }
 
+void showStatusNote(ShellContext& ctx, std::string text) {
+    ctx.bench.statusNote = std::move(text);
+    presentStatusNote(ctx);
+}
+
+void presentStatusNote(ShellContext& ctx) {
+    const Workbench& b = ctx.bench;
+    const int width = statusNoteWidth(b.view.w);
+    if (b.statusNote.empty() || width == 0) return;
+    std::uint32_t* image = ctx.bench.images.note.data();
+    drawStatusNoteImage(image, width, b.statusNote);
+    ctx.platform.present(image, width, kNoteH, kNoteX, kNoteY);
+}
+
 }  // namespace quorlane

@@ -1,6 +1,8 @@
 // Putting the workbench's images into the window.
 #pragma once
 
+#include <string>
+
 #include "shell/shell_context.h"
 
 namespace quorlane {
@@ -15,5 +17,10 @@ void drawStatistics(ShellContext& ctx);
 void showPlacementArea(ShellContext& ctx);
 // The 36-character name of the current shading mode at (10, 10), black on white.
 void writeModeName(ShellContext& ctx);
+// Makes `text` the status strip's note and shows it; every frame shows it again, until a
+// progress message takes the strip (ShellFeedback clears it then).
+void showStatusNote(ShellContext& ctx, std::string text);
+// Shows the note beside the mode name, when there is one.
+void presentStatusNote(ShellContext& ctx);
 
 }  // namespace quorlane

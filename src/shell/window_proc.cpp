@@ -12,6 +12,7 @@
 #include "shell/actions.h"
 #include "shell/mesh_edit.h"
 #include "shell/panel.h"
+#include "shell/screenshot.h"
 #include "shell/window_output.h"
 
 namespace quorlane {
@@ -167,6 +168,7 @@ struct Gesture {
             openObjectIntoCurrent(ctx, key == vk::letter('N'));
         }
         if (key == vk::letter('X')) openTexture(ctx);
+        if (key == kScreenshotKey) takeScreenshot(ctx);
     }
 
     void paint() {
