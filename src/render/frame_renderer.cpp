@@ -12,6 +12,9 @@ namespace quorlane {
 
 namespace {
 
+// The parts of the rows the workers clear for the layouts without band workers.
+constexpr int kClearParts = 4;
+
 // Step 4: task k of the pair runs on worker k, kept on processor k while it works.
 void runTransformPair(const FrameContext& c) {
     c.workers.run(2, [&](int k) {
@@ -36,18 +39,29 @@ bool computeValues(const FrameContext& c, const ShadingModeRow& row) {
     return true;
 }
 
-// Fills rows first .. end - 1 of the view (when asked) and of every depth layer the mode
-// clears. Rows start 16-byte aligned because the width is a multiple of 4.
-void clearRows(const FrameContext& c, const ShadingModeRow& row, int first, int end, bool view) {
+// Fills the band's drawn rows, in its columns, of the view (when asked) and of every depth
+// layer the mode clears: one run per buffer where the band spans whole rows, one per row
+// otherwise. Runs start 16-byte aligned where the width (a multiple of 4) and the first column
+// allow; fillDwords takes any other run entry by entry.
+void clearBand(const FrameContext& c, const ShadingModeRow& row, const RenderBand& band,
+               bool view) {
     FrameBuffers& frame = c.frame;
     const std::size_t pixels = static_cast<std::size_t>(frame.w) * frame.h;
-    const std::size_t offset = static_cast<std::size_t>(first) * frame.w;
-    const std::size_t count = static_cast<std::size_t>(end - first) * frame.w;
-    if (view) fillDwords(frame.view.data() + offset, count, row.background);
+    const bool wholeRows = band.columnLo() == 0 && band.columnHi() == frame.w;
+    const int rows = band.drawnRowHi() - band.drawnRowLo();
+    const int runs = wholeRows ? 1 : rows;
+    const std::size_t length = wholeRows
+                                   ? static_cast<std::size_t>(rows) * frame.w
+                                   : static_cast<std::size_t>(band.columnHi() - band.columnLo());
     const std::uint32_t depthClear = row.depthClearBits();
-    for (int layer = 0; layer < row.depthLayers; ++layer)
-        fillDwords(frame.depth.data() + layer * pixels + offset, count, depthClear);
-    if (row.clearsDepth2) fillDwords(frame.depth2.data() + offset, count, depthClear);
+    for (int run = 0; run < runs; ++run) {
+        const std::size_t offset =
+            static_cast<std::size_t>(band.drawnRowLo() + run) * frame.w + band.columnLo();
+        if (view) fillDwords(frame.view.data() + offset, length, row.background);
+        for (int layer = 0; layer < row.depthLayers; ++layer)
+            fillDwords(frame.depth.data() + layer * pixels + offset, length, depthClear);
+        if (row.clearsDepth2) fillDwords(frame.depth2.data() + offset, length, depthClear);
+    }
 }
 
 void drawNormalOverlay(const FrameContext& c) {
@@ -69,16 +83,17 @@ void clearFrame(const FrameContext& c, const ShadingModeRow& row) {
     FrameBuffers& frame = c.frame;
     const bool blur = c.buttons.isOn(ButtonId::MotBlur);
     if (blur) motionBlurPass(frame.view.data(), frame.w, frame.h);
-    if (row.layout != WorkerLayout::Halves) {
-        clearRows(c, row, 0, frame.h, !blur);
+    if (row.layout != WorkerLayout::Halves && row.layout != WorkerLayout::Quadrants) {
+        // The workers clear a part of the rows each: the same fill, in a fraction of the time.
+        const RenderBand view(0, frame.h, 0, frame.w);
+        c.workers.run(kClearParts,
+                      [&](int k) { clearBand(c, row, bandRowPart(view, k, kClearParts), !blur); });
         return;
     }
-    // The band workers clear their own rows, so that the draw finds them in its own cache
-    // rather than in the cache of the thread that cleared them. The fill is the same.
-    c.workers.run(bandCount(row.layout), [&](int k) {
-        const RenderBand band = frameBand(c, row, k);
-        clearRows(c, row, band.drawnRowLo(), band.drawnRowHi(), !blur);
-    });
+    // The band workers clear their own rows (or quadrants), so that the draw finds them in its
+    // own cache rather than in the cache of the thread that cleared them. The fill is the same.
+    c.workers.run(bandCount(row.layout),
+                  [&](int k) { clearBand(c, row, frameBand(c, row, k), !blur); });
 }
 
 bool renderFrame(const FrameContext& c) {
@@ -88,9 +103,12 @@ bool renderFrame(const FrameContext& c) {
     runTransformPair(c);
     if (row.beforeAdjust != nullptr) row.beforeAdjust(c);
     adjustScreenPositions(c.mesh, c.centreX, c.centreY, c.placement, c.editPreview);
-    if (row.setUp != nullptr) row.setUp(c);
+    // The set-up passes read the frame values too (the rounded screen points).
     const bool haveValues = computeValues(c, row);
-    if (haveValues) dispatchBands(c, row);
+    if (haveValues) {
+        if (row.setUp != nullptr) row.setUp(c);
+        dispatchBands(c, row);
+    }
     drawNormalOverlay(c);
     // The Bezier control-point overlay follows here once the Bezier surface objects exist.
     if (c.buttons.isOn(ButtonId::SetTArea)) drawTriangulationAreaOverlay(c.frame, c.area);

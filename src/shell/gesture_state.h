@@ -70,6 +70,14 @@ struct GestureState {
     std::optional<AreaCorner> areaCorner;
     std::optional<Point16> rightDrag;  // the last client point while the right button is down
     std::optional<EditDrag> meshEdit;  // the picked vertex, face or edge and its view points
+
+    // Whether any gesture of the table is under way (the screen then changes with the mouse).
+    // A gesture that joins the table joins this test.
+    bool anyInProgress() const {
+        return controlPoint.has_value() || placementHandle != PlacementHandle::None ||
+               rotation.active() || areaCorner.has_value() || rightDrag.has_value() ||
+               meshEdit.has_value();
+    }
 };
 
 }  // namespace quorlane

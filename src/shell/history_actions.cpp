@@ -18,10 +18,10 @@ void moveThroughHistory(ShellContext& ctx, bool undo) {
     const std::optional<std::string> name =
         undo ? b.history.undo(b.historyTarget()) : b.history.redo(b.historyTarget());
     if (!name) {
-        showStripNote(ctx, undo ? "Nothing to undo." : "Nothing to redo.");
+        showStatusNote(ctx, undo ? "Nothing to undo." : "Nothing to redo.");
         return;
     }
-    showStripNote(ctx, (undo ? "Undo: " : "Redo: ") + *name);
+    showStatusNote(ctx, (undo ? "Undo: " : "Redo: ") + *name);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "shell/window_output.h"
 
-#include <algorithm>
-
 #include "edit/placement.h"
 #include "raster/raster.h"
 #include "render/shading_modes.h"
@@ -14,8 +12,6 @@ namespace quorlane {
 namespace {
 constexpr std::uint32_t kModeNameInk = 0x00000000;
 constexpr std::uint32_t kModeNamePaper = 0x00FFFFFF;
-// The left edge of the strip's note: two glyphs right of the mode name at (10, 10).
-constexpr int kNoteX = 10 + WindowImages::kModeNameW + 2 * kGlyphW;
 }  // namespace
 
 void presentView(ShellContext& ctx) {
@@ -54,18 +50,19 @@ void writeModeName(ShellContext& ctx) {
     ctx.platform.present(image.data(), WindowImages::kModeNameW, WindowImages::kModeNameH, 10, 10);
 }
 
-void showStripNote(ShellContext& ctx, const std::string& text) {
-    ctx.feedback.clearStatusStrip();
-    const int width = std::min(kStatusW, ctx.bench.view.w - kNoteX);
-    if (width >= kGlyphW) {
-        // The status image is kStatusW x kStatusH; the note uses it as width x kStatusH.
-        Buffer<std::uint32_t>& image = ctx.bench.images.status;
-        fillDwords(image.data(), static_cast<std::size_t>(width) * kStatusH, 0x00000000);
-        const std::string shown = text.substr(0, static_cast<std::size_t>(width / kGlyphW));
-        drawText(image.data(), width, 0, 10, shown.c_str());
-        ctx.platform.present(image.data(), width, kStatusH, kNoteX, 0);
-    }
-    ctx.platform.progressShown(text.c_str());
+void showStatusNote(ShellContext& ctx, std::string text) {
+    ctx.bench.statusNote = std::move(text);
+    presentStatusNote(ctx);
+    ctx.platform.noteShown(ctx.bench.statusNote.c_str());
+}
+
+void presentStatusNote(ShellContext& ctx) {
+    const Workbench& b = ctx.bench;
+    const int width = statusNoteWidth(b.view.w);
+    if (b.statusNote.empty() || width == 0) return;
+    std::uint32_t* image = ctx.bench.images.note.data();
+    drawStatusNoteImage(image, width, b.statusNote);
+    ctx.platform.present(image, width, kNoteH, kNoteX, kNoteY);
 }
 
 }  // namespace quorlane

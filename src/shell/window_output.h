@@ -17,9 +17,10 @@ void drawStatistics(ShellContext& ctx);
 void showPlacementArea(ShellContext& ctx);
 // The 36-character name of the current shading mode at (10, 10), black on white.
 void writeModeName(ShellContext& ctx);
-// Wipes the status strip and writes a short note in it, white on black, right of the mode name
-// (where the frame loop does not draw over it), cut to the view's width; the platform is told
-// as of a progress message. It stays until the strip is next wiped.
-void showStripNote(ShellContext& ctx, const std::string& text);
+// Makes `text` the status strip's note, shows it and tells the platform; every frame shows it
+// again, until a progress message takes the strip (ShellFeedback clears it then).
+void showStatusNote(ShellContext& ctx, std::string text);
+// Shows the note beside the mode name, when there is one.
+void presentStatusNote(ShellContext& ctx);
 
 }  // namespace quorlane

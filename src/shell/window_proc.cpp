@@ -13,6 +13,7 @@
 #include "shell/history_actions.h"
 #include "shell/mesh_edit.h"
 #include "shell/panel.h"
+#include "shell/screenshot.h"
 #include "shell/window_output.h"
 
 namespace quorlane {
@@ -174,6 +175,7 @@ struct Gesture {
             openObjectIntoCurrent(ctx, key == vk::letter('N'));
         }
         if (key == vk::letter('X')) openTexture(ctx);
+        if (key == kScreenshotKey) takeScreenshot(ctx);
     }
 
     // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/worker_pool.h"
 #include "meshops/displace.h"
@@ -38,11 +39,12 @@ struct WindowImages {
 
     Buffer<std::uint32_t> panel, statistics, status, sideArea;
     Buffer<std::uint32_t> modeName;  // the 36-character mode name as the window shows it
+    Buffer<std::uint32_t> note;      // the status strip's note, as wide as the view leaves room
 
     bool allocate() {
         return panel.allocate(kPanelW * kPanelH) && statistics.allocate(kStatsW * kStatsH) &&
                status.allocate(kStatusW * kStatusH) && sideArea.allocate(kSideAreaSize * kSideH) &&
-               modeName.allocate(kModeNameW * kModeNameH);
+               modeName.allocate(kModeNameW * kModeNameH) && note.allocate(kNoteW * kNoteH);
     }
 };
 
@@ -76,6 +78,7 @@ struct Workbench {
     ViewMatrices viewMatrices;      // R and S of the last frame (S for the editors)
     FrameValues frameValues;        // the renderer's per-frame vertex and face values
     bool frameMemoryShort = false;  // the last frame could not grow them ("Memory fail." shown)
+    std::string statusNote;         // the status strip's note; empty for none (shell/status.h)
     // The steps of undo and redo, within a quarter of the machine's memory (at most 1 GiB).
     ObjectHistory history{historyByteBound(physicalMemoryBytes())};
 

@@ -117,10 +117,10 @@ TEST_F(MeshEditScript, DraggingAMarkerOntoAnotherMovesItsElementThere) {
         ASSERT_EQ(second.status, 0) << second.err;
         EXPECT_EQ(readFile(dir_ / "undone.txt"), readFile(dir_ / "before.txt")) << mode;
         EXPECT_EQ(readFile(dir_ / "redone.txt"), readFile(dir_ / "after.txt")) << mode;
-        EXPECT_EQ(withPrefix(second, "status: Undo: "),
-                  std::vector<std::string>{"status: Undo: edit mesh."});
-        EXPECT_EQ(withPrefix(second, "status: Redo: "),
-                  std::vector<std::string>{"status: Redo: edit mesh."});
+        EXPECT_EQ(withPrefix(second, "note: Undo: "),
+                  std::vector<std::string>{"note: Undo: edit mesh."});
+        EXPECT_EQ(withPrefix(second, "note: Redo: "),
+                  std::vector<std::string>{"note: Redo: edit mesh."});
         EXPECT_EQ(withPrefix(second, "pick ").at(1),
                   std::string("pick markers=") + names[mode] + " none");
         const Dump after = readDump(dir_ / "after.txt");

@@ -59,10 +59,10 @@ TEST_F(UndoRedo, EachChangeUndoneAndRedoneGivesBackTheDumpsByteForByte) {
         EXPECT_EQ(dump("undone.txt"), dump("before.txt"));
         EXPECT_EQ(dump("redone.txt"), dump("after.txt"));
         EXPECT_EQ(dump("again.txt"), dump("after.txt"));
-        const std::string undo = std::string("status: Undo: ") + c.name;
-        const std::string redo = std::string("status: Redo: ") + c.name;
-        EXPECT_EQ(withPrefix(r, "status: Undo: "), (std::vector<std::string>{undo, undo}));
-        EXPECT_EQ(withPrefix(r, "status: Redo: "), (std::vector<std::string>{redo, redo}));
+        const std::string undo = std::string("note: Undo: ") + c.name;
+        const std::string redo = std::string("note: Redo: ") + c.name;
+        EXPECT_EQ(withPrefix(r, "note: Undo: "), (std::vector<std::string>{undo, undo}));
+        EXPECT_EQ(withPrefix(r, "note: Redo: "), (std::vector<std::string>{redo, redo}));
         EXPECT_TRUE(withPrefix(r, "message: ").empty());
     }
 }
@@ -83,10 +83,10 @@ TEST_F(UndoRedo, StepsUndoInTurnAndANewChangeDropsWhatWasUndone) {
                   "stats edges=6 faces=2 vertices=6", "stats edges=6 faces=2 vertices=7",
                   "stats edges=5 faces=2 vertices=5", "stats edges=5 faces=2 vertices=5"}));
     EXPECT_EQ(dump("still.txt"), dump("start.txt"));
-    EXPECT_EQ(withPrefix(r, "status: Undo: "),
-              (std::vector<std::string>{"status: Undo: Rm red ver", "status: Undo: Rm unu ver"}));
-    EXPECT_EQ(withPrefix(r, "status: Nothing to "),
-              (std::vector<std::string>{"status: Nothing to undo.", "status: Nothing to redo."}));
+    EXPECT_EQ(withPrefix(r, "note: Undo: "),
+              (std::vector<std::string>{"note: Undo: Rm red ver", "note: Undo: Rm unu ver"}));
+    EXPECT_EQ(withPrefix(r, "note: Nothing to "),
+              (std::vector<std::string>{"note: Nothing to undo.", "note: Nothing to redo."}));
 }
 
 // A cancelled M or N, or one whose file cannot be read, is no step: the undo that follows
@@ -97,8 +97,7 @@ TEST_F(UndoRedo, ACancelledOrFailedMergeIsNoStep) {
                             "button \"Rm unu ver\"\nanswer cancel\nkey M\nanswer bad.3ds\nkey N\n"
                             "answer missing.asc\nkey M\nkey CTRL+Z\nprint stats\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(withPrefix(r, "status: Undo: "),
-              std::vector<std::string>{"status: Undo: Rm unu ver"});
+    EXPECT_EQ(withPrefix(r, "note: Undo: "), std::vector<std::string>{"note: Undo: Rm unu ver"});
     EXPECT_EQ(withPrefix(r, "stats "),
               std::vector<std::string>{"stats edges=6 faces=2 vertices=7"});
 }

@@ -1,7 +1,8 @@
 // The program in a real window on a virtual X server: the panel shows, a shortcut key and a
 // click on a panel button reach it, and the window's pixels are the panel's; message boxes
 // show in the window and close with Return or a click on OK; a vertex marker follows a mouse
-// drag, and the placement area shows its handles. Skipped when Xvfb, xdotool or
+// drag, and the placement area shows its handles; F10 writes a PNG of the window; a standing
+// object leaves the processor idle. Skipped when Xvfb, xdotool or
 // xwd is missing or no X server can be started.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -27,8 +28,10 @@
 #include "model/object_file.h"
 #include "model/raw_texture.h"
 #include "shell/message_box.h"
+#include "shell/screenshot.h"
 #include "shell/status.h"
 #include "shell/text.h"
+#include "support/png_read.h"
 #include "support/test_support.h"
 
 extern char** environ;
@@ -103,6 +106,7 @@ class Child {
             pid_ = -1;
         }
     }
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
@@ -534,6 +538,138 @@ TEST_F(XvfbWindow, ThePlacementAreaShowsAtTheLowerRightWithHandlesThatFollowADra
     EXPECT_EQ(moved->at(sx + 387, sy + 260), 0x00FFFF00u);
     EXPECT_EQ(moved->at(sx + 387, sy + 200), 0x001F1F1Fu);
     EXPECT_FALSE(program.exited().has_value()) << "the program ended";
+}
+
+std::string bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The processor time (user and system) the process has used so far, in seconds.
+double processorSeconds(pid_t pid) {
+    const std::string text = bytesOf("/proc/" + std::to_string(pid) + "/stat");
+    // The fields after the command name, which stands in parentheses and may hold spaces.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::vector<std::string> f;
+    for (std::string field; fields >> field;) f.push_back(field);
+    if (f.size() < 13) return -1.0;
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (std::stod(f[11]) + std::stod(f[12])) / ticks;  // utime and stime
+}
+
+// The program started in a folder of its own (the working directory its screenshots go to).
+class XvfbWindowInFolder : public XvfbWindow {
+  protected:
+    void SetUp() override {
+        XvfbWindow::SetUp();
+        if (IsSkipped()) return;
+        folder = testing::uniqueTempPath(
+            std::string("xvfb_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ASSERT_TRUE(program.start(
+            {"sh", "-c",
+             "cd '" + folder.string() + "' && exec " + QUORLANE_BINARY + " --builtin heart"},
+            display));
+        ASSERT_NO_FATAL_FAILURE(findWindow());
+        const int panelX = clientW - 400;
+        ASSERT_TRUE(waitForPixel(panelX + 2, 2, 0x0000FF00).has_value());
+        // Gouraud shading, standing still: every frame the same.
+        capture(display, "xdotool key space space space space space space F11");
+        std::this_thread::sleep_for(1s);
+    }
+    void TearDown() override {
+        program.stop();
+        if (!folder.empty()) fs::remove_all(folder);
+    }
+
+    std::vector<fs::path> screenshots() const {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(folder)) found.push_back(e.path());
+        return found;
+    }
+
+    // Waits until the window shows `text` as the status strip's note.
+    bool showsNote(const std::string& text) {
+        const int width = statusNoteWidth(view().w);
+        std::vector<std::uint32_t> note(static_cast<std::size_t>(width) * kNoteH);
+        drawStatusNoteImage(note.data(), width, text);
+        return waitFor([&](const Screenshot& s) {
+                   for (int y = 0; y < kNoteH; ++y)
+                       for (int x = 0; x < width; ++x)
+                           if (s.at(kNoteX + x, kNoteY + y) != note[y * width + x]) return false;
+                   return true;
+               })
+            .has_value();
+    }
+
+    fs::path folder;
+};
+
+TEST_F(XvfbWindowInFolder, F10WritesAPngOfWhatTheWindowShows) {
+    const std::optional<Screenshot> shown = shoot();
+    ASSERT_TRUE(shown.has_value());
+    const ViewGeometry v = view();
+    ASSERT_NE(shown->at(v.centreX, 30 + v.centreY), 0u) << "the object is not in the view";
+    capture(display, "xdotool key F10");
+    for (int i = 0; i < 50 && screenshots().empty(); ++i) std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(screenshots().size(), 1u);
+    const fs::path file = screenshots()[0];
+    const std::string name = file.filename().string();
+    testing::ReadImage png = testing::readPng(file.string());
+    for (int i = 0; i < 50 && png.rgb.empty(); ++i) {  // the file may still be being written
+        std::this_thread::sleep_for(100ms);
+        png = testing::readPng(file.string());
+    }
+    ASSERT_EQ(static_cast<int>(png.width), shown->width) << name;
+    ASSERT_EQ(static_cast<int>(png.height), shown->height);
+    const std::vector<std::uint32_t> written = png.pixels();
+    std::size_t differing = 0, first = written.size();
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written[i] != shown->pixels[i]) {
+            ++differing;
+            first = std::min(first, i);
+        }
+    }
+    EXPECT_EQ(differing, 0u) << name << " differs from the window, first at pixel "
+                             << first % shown->width << "," << first / shown->width;
+    EXPECT_TRUE(showsNote("Screenshot: " + name)) << "the status strip does not name " << name;
+
+    // A second one right away is a new file; the first stays as it was.
+    const std::string firstBytes = bytesOf(file);
+    capture(display, "xdotool key F10");
+    for (int i = 0; i < 50 && screenshots().size() < 2; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(screenshots().size(), 2u);
+    EXPECT_EQ(bytesOf(file), firstBytes);
+}
+
+TEST_F(XvfbWindowInFolder, AStandingObjectLeavesTheProcessorIdleUntilInputComes) {
+    const pid_t pid = program.pid();
+    const double before = processorSeconds(pid);
+    ASSERT_GE(before, 0.0);
+    std::this_thread::sleep_for(10s);
+    const double idle = processorSeconds(pid) - before;
+    EXPECT_LT(idle, 0.5) << "processor seconds used in 10 s of standing still";
+
+    // It wakes on input: F12 turns "rotary" from y to x on the panel at once.
+    const int panelX = clientW - 400;
+    capture(display, "xdotool key F12");
+    EXPECT_TRUE(waitFor(
+        [&](const Screenshot& s) { return region(s, panelX + 95, 2) == optionTextImage("x   "); }));
+    // The chooser drawn over the view goes again when it is cancelled: the quiet loop draws
+    // the frame after it.
+    const std::optional<Screenshot> still = shoot();
+    ASSERT_TRUE(still.has_value());
+    const ViewGeometry v = view();
+    const int midX = v.w / 2, midY = 30 + v.h - 10;
+    const std::uint32_t chooserBackground = 0x00102038;
+    capture(display, "xdotool key x");
+    ASSERT_TRUE(waitFor([&](const Screenshot& s) { return s.at(midX, midY) == chooserBackground; }))
+        << "the chooser did not open";
+    capture(display, "xdotool key Escape");
+    EXPECT_TRUE(waitFor([&](const Screenshot& s) { return s.pixels == still->pixels; }))
+        << "the view was not drawn again after the chooser closed";
+    EXPECT_FALSE(program.exited().has_value());
 }
 
 TEST(Xwd, ParsesAnImageWithColourEntriesAndEitherByteOrder) {

@@ -89,13 +89,17 @@ TEST(HeadlessPlatform, EventsComeInOrderAndQuitJoinsTheEnd) {
     EXPECT_FALSE(platform.pollEvent(e));
 }
 
-TEST(HeadlessPlatform, PrintsMessageBoxesEveryTime) {
+// Each box and each note is an event of its own: the same text again is printed again.
+TEST(HeadlessPlatform, PrintsMessageBoxesAndNotesEveryTime) {
     std::ostringstream out;
     HeadlessPlatform platform(out);
     platform.messageBox("Memory fail.");
     platform.messageBox("Memory fail.");
+    platform.noteShown("Undo: Rm red ver");
+    platform.noteShown("Undo: Rm red ver");
     EXPECT_EQ(linesOf(out.str()),
-              (std::vector<std::string>{"message: Memory fail.", "message: Memory fail."}));
+              (std::vector<std::string>{"message: Memory fail.", "message: Memory fail.",
+                                        "note: Undo: Rm red ver", "note: Undo: Rm red ver"}));
 }
 
 TEST(HeadlessPlatform, PrintsAShownStatusOnceUntilItIsCleared) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <span>
 
+#include "shell/status.h"
 #include "support/mesh_fixtures.h"
 #include "support/mesh_image.h"
 #include "support/test_support.h"
@@ -119,15 +120,14 @@ TEST_F(ShellTest, CtrlZAndCtrlYUndoAndRedoTheObjectAndNameTheStep) {
     ASSERT_EQ(b().mesh.vertexCount, 4u);
     ASSERT_TRUE(send({key(vk::letter('Z'), keymod::kCtrl)}));
     EXPECT_TRUE(testing::imageOf(b().mesh, false) == before);
-    EXPECT_EQ(platform.statuses.back(), "Undo: Rm red ver");
+    EXPECT_EQ(platform.notes.back(), "Undo: Rm red ver");
     ASSERT_TRUE(send({key(vk::letter('Y'), keymod::kCtrl), Event{}}));  // and a paint
     EXPECT_TRUE(testing::imageOf(b().mesh, false) == after);
-    EXPECT_EQ(platform.statuses.back(), "Redo: Rm red ver");
+    EXPECT_EQ(platform.notes.back(), "Redo: Rm red ver");
     // The note's ink stands right of the mode name after the frames that followed it.
-    const int noteX = 10 + WindowImages::kModeNameW + 2 * kGlyphW;
     int ink = 0;
     for (int y = 0; y < kStatusStripHeight; ++y) {
-        for (int x = noteX; x < b().view.w; ++x) ink += platform.pixel(x, y) == 0x00FFFFFF;
+        for (int x = kNoteX; x < b().view.w; ++x) ink += platform.pixel(x, y) == 0x00FFFFFF;
     }
     EXPECT_GT(ink, 20);
 }
@@ -135,9 +135,9 @@ TEST_F(ShellTest, CtrlZAndCtrlYUndoAndRedoTheObjectAndNameTheStep) {
 TEST_F(ShellTest, UndoOrRedoWithNothingToDoChangesNothingAndSaysSo) {
     const testing::MeshImage before = testing::imageOf(b().mesh, false);
     ASSERT_TRUE(send({key(vk::letter('Z'), keymod::kCtrl)}));
-    EXPECT_EQ(platform.statuses.back(), "Nothing to undo.");
+    EXPECT_EQ(platform.notes.back(), "Nothing to undo.");
     ASSERT_TRUE(send({key(vk::letter('Z'), keymod::kCtrl | keymod::kShift)}));
-    EXPECT_EQ(platform.statuses.back(), "Nothing to redo.");
+    EXPECT_EQ(platform.notes.back(), "Nothing to redo.");
     EXPECT_TRUE(testing::imageOf(b().mesh, false) == before);
     EXPECT_TRUE(platform.messages.empty());
 }
