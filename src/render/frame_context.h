@@ -48,6 +48,7 @@ struct FrameContext {
     // The lights of the per-pixel modes (15, 16); without them those modes draw no faces.
     const PixelLights* pixelLights = nullptr;
     MergePlacement placement;  // where the merged part is drawn
+    EditPreview editPreview;   // the vertices a mesh edit drags in this frame
 
     int mode() const { return buttons.current(ButtonId::DrModel); }
 };

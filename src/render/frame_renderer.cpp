@@ -87,7 +87,7 @@ bool renderFrame(const FrameContext& c) {
     c.matrices.rotation = buildViewRotation(c.angles);
     runTransformPair(c);
     if (row.beforeAdjust != nullptr) row.beforeAdjust(c);
-    adjustScreenPositions(c.mesh, c.centreX, c.centreY, c.placement);
+    adjustScreenPositions(c.mesh, c.centreX, c.centreY, c.placement, c.editPreview);
     if (row.setUp != nullptr) row.setUp(c);
     const bool haveValues = computeValues(c, row);
     if (haveValues) dispatchBands(c, row);

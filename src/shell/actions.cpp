@@ -12,6 +12,7 @@
 #include "model/textures.h"
 #include "platform/system.h"
 #include "shell/surface_actions.h"
+#include "shell/window_output.h"
 
 namespace quorlane {
 
@@ -202,6 +203,9 @@ void dispatchAction(ShellContext& ctx) {
             break;
         case ButtonId::RmInsFac:
             removeInsideFacesAction(ctx);
+            break;
+        case ButtonId::NextMEdit:
+            showPlacementArea(ctx);
             break;
         default:
             break;  // the other buttons only change their option

@@ -159,6 +159,8 @@ Command parsePrint(Words& words) {
     if (item == "stats") return PrintStats{};
     if (item == "mode") return PrintMode{};
     if (item == "view") return PrintView{};
+    if (item == "pick") return PrintPick{};
+    if (item == "placement") return PrintPlacement{};
     if (item == "setting") return PrintSetting{takeCaption(words)};
     if (item == "pixel") {
         const int x = words.takeCoordinate();

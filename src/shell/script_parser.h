@@ -85,6 +85,14 @@ struct PrintSetting {
 struct PrintView {
     bool operator==(const PrintView&) const = default;
 };
+// `print pick`: what the PickBuffer numbers and the held mesh-edit pick.
+struct PrintPick {
+    bool operator==(const PrintPick&) const = default;
+};
+// `print placement`: the placement handles' values and the held handle.
+struct PrintPlacement {
+    bool operator==(const PrintPlacement&) const = default;
+};
 struct PrintPixel {
     int x = 0, y = 0;
     bool operator==(const PrintPixel&) const = default;
@@ -105,7 +113,7 @@ struct Quit {
 
 using Command = std::variant<Nothing, Answer, Frames, Key, Press, Release, Move, Click, ClickButton,
                              Drag, Snapshot, PrintStats, PrintMode, PrintSetting, PrintView,
-                             PrintPixel, DumpMesh, Measure, Quit>;
+                             PrintPick, PrintPlacement, PrintPixel, DumpMesh, Measure, Quit>;
 
 // A parsed line, or the reason it is not one.
 struct ParsedLine {

@@ -9,6 +9,7 @@
 #include "model/textures.h"
 #include "render/frame_renderer.h"
 #include "shell/actions.h"
+#include "shell/mesh_edit.h"
 #include "shell/panel.h"
 #include "shell/shell_feedback.h"
 #include "shell/window_output.h"
@@ -62,6 +63,7 @@ FrameContext frameContext(Workbench& b) {
     c.area = b.area;
     c.pixelLights = &b.lights.pixel;
     c.placement = b.placement;
+    c.editPreview = meshEditPreview(b);
     return c;
 }
 
@@ -152,6 +154,7 @@ bool Shell::runPass() {
     if (!drawn && !b.frameMemoryShort) services_->feedback.showMessage(kMemoryFail);
     b.frameMemoryShort = !drawn;
     drawStatistics(ctx);
+    drawEditOverlays(b);
     advanceSpin(b);
     presentView(ctx);
     presentPanel(ctx);

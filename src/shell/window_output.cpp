@@ -1,5 +1,6 @@
 #include "shell/window_output.h"
 
+#include "edit/placement.h"
 #include "raster/raster.h"
 #include "render/shading_modes.h"
 #include "shell/panel.h"
@@ -32,6 +33,13 @@ void drawStatistics(ShellContext& ctx) {
     drawStatisticsImage(ctx.bench.images.statistics.data(), ctx.bench.mesh);
     ctx.platform.present(ctx.bench.images.statistics.data(), kStatsW, kStatsH, ctx.bench.view.w,
                          250);
+}
+
+void showPlacementArea(ShellContext& ctx) {
+    Workbench& b = ctx.bench;
+    drawPlacementHandles(b.images.sideArea.data(), b.placement);
+    ctx.platform.present(b.images.sideArea.data(), kSideAreaSize, kSideAreaSize, b.view.panelX(),
+                         b.view.sideAreaY());
 }
 
 void writeModeName(ShellContext& ctx) {

@@ -11,6 +11,8 @@ void presentPanel(ShellContext& ctx);
 void redrawPanel(ShellContext& ctx);
 // Draws the statistics image and presents it below the panel.
 void drawStatistics(ShellContext& ctx);
+// Redraws the SideArea with the placement handles and shows it at the lower right.
+void showPlacementArea(ShellContext& ctx);
 // The 36-character name of the current shading mode at (10, 10), black on white.
 void writeModeName(ShellContext& ctx);
 

@@ -5,17 +5,17 @@
 
 #include <algorithm>
 
+#include "edit/edit_drag.h"
+#include "edit/placement.h"
 #include "model/textures.h"
 #include "shell/actions.h"
+#include "shell/mesh_edit.h"
 #include "shell/panel.h"
 #include "shell/window_output.h"
 
 namespace quorlane {
 
 namespace {
-
-// Colour of the Bezier control-point handles in the view.
-constexpr std::uint32_t kControlHandleColour = 0x00FFFF00;
 
 std::int16_t clamp16(int v, std::int16_t lo, std::int16_t hi) {
     return static_cast<std::int16_t>(std::clamp<int>(v, lo, hi));
@@ -43,19 +43,15 @@ struct Gesture {
         const int x = client.x, y = client.y - kStatusStripHeight;
         if (x < 0 || x >= b.frame.w || y < 0 || y >= b.frame.h) return false;
         const std::size_t p = static_cast<std::size_t>(y) * b.frame.w + x;
-        if (b.frame.view[p] != kControlHandleColour) return false;
-        g.controlPoint = ControlPointDrag{b.frame.pick[p], client, client};
+        if (b.frame.view[p] != kMarkerColour) return false;
+        g.controlPoint =
+            ControlPointDrag{static_cast<std::uint32_t>(b.frame.pick[p]), client, client};
         return true;
     }
 
     void pickPlacementHandle() {
         if (!b.buttons.isOn(ButtonId::NextMEdit)) return;
-        const Point16 s = sidePoint();
-        if (s.x < 0 || s.x >= WindowImages::kSideW || s.y < 0 || s.y >= WindowImages::kSideShownH)
-            return;
-        const std::uint32_t top = b.images.sideArea[s.y * WindowImages::kSideW + s.x] >> 24;
-        b.gestures.placementHandle =
-            top >= 1 && top <= 3 ? static_cast<PlacementHandle>(top) : PlacementHandle::None;
+        b.gestures.placementHandle = placementHandleAt(b.images.sideArea.data(), sidePoint());
     }
 
     void pressInView() {
@@ -74,7 +70,18 @@ struct Gesture {
                 }
             }
         }
-        // The mesh-editing pick takes presses elsewhere in the view once it exists.
+        // Elsewhere the press picks the marker under it. While "Long pipe" is on "edit" the pipe
+        // editor's frame numbers its control points as vertices, and its arrays take the drag.
+        const Point16 press{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+        if (auto drag =
+                beginEditDrag(press, b.frame.pick.data(), b.frame.w, b.frame.h, b.pickContents)) {
+            b.gestures.meshEdit = drag;
+        }
+    }
+
+    // The drags in the view take (x, y - 30) for moves and releases.
+    Point16 viewPoint() const {
+        return {client.x, static_cast<std::int16_t>(client.y - kStatusStripHeight)};
     }
 
     void leftDown() {
@@ -96,8 +103,11 @@ struct Gesture {
             g.controlPoint->current = client;
             return;
         }
-        if (b.buttons.isOn(ButtonId::NextMEdit) && g.placementHandle != PlacementHandle::None)
+        if (b.buttons.isOn(ButtonId::NextMEdit) && g.placementHandle != PlacementHandle::None) {
+            moveHandle(b.placement, g.placementHandle, sidePoint());
+            showPlacementArea(ctx);
             return;
+        }
         RotationDrag& r = g.rotation;
         if ((pipeEditing() || rotaryCust()) && r.active()) {
             r.offsetX = static_cast<std::uint16_t>(client.x - r.press.x) >> 2;
@@ -121,6 +131,7 @@ struct Gesture {
             g.rightDrag = client;
             scrollTexture(b.maps.texture.data(), dx, dy);
         }
+        if (g.meshEdit) moveEditDrag(*g.meshEdit, viewPoint(), b.view.dragLow, b.view.dragHigh);
     }
 
     void leftUp() {
@@ -129,6 +140,7 @@ struct Gesture {
         g.placementHandle = PlacementHandle::None;
         if (!pipeEditing()) g.rotation.end();
         g.areaCorner.reset();
+        releaseMeshEdit(b, viewPoint());
         if (isOnPanel(b.view, client)) {
             if (PanelButton* button = findButtonAt(b.buttons, panelPoint(b.view, client))) {
                 releaseOn(*button, b.pressedButtonId);

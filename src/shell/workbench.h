@@ -60,6 +60,7 @@ struct Workbench {
     float zoomScale = 0.0f;
     SpinAngles angles;
     GestureState gestures;
+    PickContents pickContents = PickContents::Nothing;  // what the last frame's markers number
     TriangulationArea area;
     DisplacementSettings displacement;  // "set t. col" and "dsp factor", taken when they fire
     TeasetData teaset;              // the Bezier data sets, patch numbers 0-based after start-up

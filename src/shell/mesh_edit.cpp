@@ -1,0 +1,29 @@
+#include "shell/mesh_edit.h"
+
+#include "edit/edit_drag.h"
+#include "edit/markers.h"
+
+namespace quorlane {
+
+void drawEditOverlays(Workbench& b) {
+    // The pipe editor's frame, once it stands in for the object's frame while "Long pipe" is
+    // on "edit", draws its control points with drawPointMarkers and numbers them as vertices
+    // instead of these markers, whatever "edit mesh." shows.
+    const auto mode = static_cast<EditMeshOption>(b.buttons.current(ButtonId::EditMesh));
+    b.pickContents = drawEditMarkers(b.mesh, mode, b.frame);
+}
+
+EditPreview meshEditPreview(Workbench& b) {
+    return editPreview(b.gestures.meshEdit, editPointsOf(b.mesh));
+}
+
+void releaseMeshEdit(Workbench& b, Point16 viewPoint) {
+    if (!b.gestures.meshEdit) return;
+    EditPoints points = editPointsOf(b.mesh);
+    const EditView view{b.viewMatrices.scaled, b.view.centreX, b.view.centreY, b.placement};
+    commitEditDrag(*b.gestures.meshEdit, viewPoint, b.frame.pick.data(), b.frame.w, b.frame.h,
+                   b.pickContents, points, view);
+    b.gestures.meshEdit.reset();
+}
+
+}  // namespace quorlane
