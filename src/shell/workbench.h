@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/worker_pool.h"
+#include "edit/pipe_path.h"
 #include "meshops/displace.h"
 #include "model/buffer.h"
 #include "model/builtin_objects.h"
@@ -71,6 +73,9 @@ struct Workbench {
     ViewMatrices viewMatrices;      // R and S of the last frame (S for the editors)
     FrameValues frameValues;        // the renderer's per-frame vertex and face values
     bool frameMemoryShort = false;  // the last frame could not grow them ("Memory fail." shown)
+
+    PipePath pipe;                      // the pipe's path: control points, n, Q, the last curve
+    std::vector<Vector3> bezierScreen;  // the Bezier set's screen control points, last frame
 
     int shadingMode() const { return buttons.current(ButtonId::DrModel); }
 };
