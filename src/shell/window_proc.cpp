@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "edit/edit_drag.h"
+#include "edit/markers.h"
 #include "edit/placement.h"
 #include "model/textures.h"
 #include "shell/actions.h"

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/worker_pool.h"
+#include "edit/markers.h"
 #include "edit/pipe_path.h"
+#include "edit/placement.h"
 #include "meshops/displace.h"
 #include "model/buffer.h"
 #include "model/builtin_objects.h"
@@ -30,7 +32,8 @@ namespace quorlane {
 
 // The images of the window other than the view (0x00RRGGBB, row 0 at the top).
 struct WindowImages {
-    static constexpr int kSideW = 400, kSideH = 430, kSideShownH = 400;
+    // The SideArea is kSideAreaSize wide; its top kSideAreaSize rows are drawn and shown.
+    static constexpr int kSideH = 430;
     static constexpr int kModeNameW = 36 * kGlyphW, kModeNameH = kGlyphH;
 
     Buffer<std::uint32_t> panel, statistics, status, sideArea;
@@ -38,7 +41,7 @@ struct WindowImages {
 
     bool allocate() {
         return panel.allocate(kPanelW * kPanelH) && statistics.allocate(kStatsW * kStatsH) &&
-               status.allocate(kStatusW * kStatusH) && sideArea.allocate(kSideW * kSideH) &&
+               status.allocate(kStatusW * kStatusH) && sideArea.allocate(kSideAreaSize * kSideH) &&
                modeName.allocate(kModeNameW * kModeNameH);
     }
 };

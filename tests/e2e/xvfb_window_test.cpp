@@ -1,6 +1,7 @@
 // The program in a real window on a virtual X server: the panel shows, a shortcut key and a
 // click on a panel button reach it, and the window's pixels are the panel's; message boxes
-// show in the window and close with Return or a click on OK. Skipped when Xvfb, xdotool or
+// show in the window and close with Return or a click on OK; a vertex marker follows a mouse
+// drag, and the placement area shows its handles. Skipped when Xvfb, xdotool or
 // xwd is missing or no X server can be started.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -405,6 +407,90 @@ TEST_F(XvfbWindow, PanelAppearsAndTakesKeysAndClicks) {
     capture(display, "xdotool key Escape");
     for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
     EXPECT_EQ(program.exited(), 0) << "Escape ends the program with status 0";
+}
+
+// The centres of the 6 x 6 yellow markers of the view (client points): the top left pixel of
+// each square is a marker pixel with none left of or above it.
+std::vector<std::pair<int, int>> markerCentres(const Screenshot& s, const ViewGeometry& v) {
+    std::vector<std::pair<int, int>> centres;
+    const auto marker = [&](int x, int y) { return s.at(x, y) == 0x00FFFF00u; };
+    for (int y = 31; y < 30 + v.h; ++y)
+        for (int x = 1; x < v.w; ++x)
+            if (marker(x, y) && !marker(x - 1, y) && !marker(x, y - 1))
+                centres.push_back({x + 3, y + 3});
+    return centres;
+}
+
+// "edit mesh." on vert: a vertex marker pressed and dragged with the mouse follows it while the
+// button is down and stays where the button is let go.
+TEST_F(XvfbWindow, AVertexDraggedWithTheMouseFollowsItAndStays) {
+    ASSERT_TRUE(program.start({QUORLANE_BINARY, "--builtin", "tetra"}, display));
+    ASSERT_NO_FATAL_FAILURE(findWindow());
+    const ViewGeometry v = view();
+    const auto click = [&](int x, int y) {
+        capture(display,
+                "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    };
+    ASSERT_TRUE(waitForPixel(v.panelX() + 2, 2, 0x0000FF00).has_value());
+    click(v.panelX() + 171, 91);  // "edit mesh.": vert, which stops the spin
+    // Four times "zoom out": the tetrahedron stays clear of the view's border at every angle.
+    for (int i = 0; i < 4; ++i) click(v.panelX() + 43, 71);
+    const auto allFour = [&](const Screenshot& shot) { return markerCentres(shot, v).size() == 4; };
+    const std::optional<Screenshot> start = waitFor(allFour);
+    ASSERT_TRUE(start.has_value()) << "the four vertex markers do not show";
+    // The lowest marker, dragged towards the middle of the view.
+    const auto [fromX, fromY] = markerCentres(*start, v).back();
+    const int toX = fromX + (fromX < v.centreX ? 120 : -120), toY = fromY - 150;
+    const auto markerAt = [&](int x, int y) {
+        return [&, x, y](const Screenshot& shot) {
+            const auto c = markerCentres(shot, v);
+            return std::find(c.begin(), c.end(), std::pair{x, y}) != c.end();
+        };
+    };
+    // Presses take (x - 1, y - 30) and moves (x, y - 30): the press one column right of the
+    // centre and the moves put the marker's centre under the mouse.
+    capture(display, "xdotool mousemove " + std::to_string(fromX + 1) + " " +
+                         std::to_string(fromY) + " mousedown 1");
+    for (int i = 1; i <= 6; ++i) {
+        capture(display, "xdotool mousemove " + std::to_string(fromX + (toX - fromX) * i / 6) +
+                             " " + std::to_string(fromY + (toY - fromY) * i / 6));
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(waitFor(markerAt(toX, toY)).has_value()) << "the marker does not follow the mouse";
+    capture(display, "xdotool mouseup 1 mousemove 20 " + std::to_string(v.h));
+    std::this_thread::sleep_for(300ms);
+    const std::optional<Screenshot> after = waitFor(markerAt(toX, toY));
+    ASSERT_TRUE(after.has_value()) << "the vertex does not stay where it was let go";
+    const auto centres = markerCentres(*after, v);
+    EXPECT_EQ(centres.size(), 4u);
+    EXPECT_EQ(std::find(centres.begin(), centres.end(), std::pair{fromX, fromY}), centres.end());
+    EXPECT_FALSE(program.exited().has_value()) << "the program ended";
+}
+
+// "NextM edit" shows the placement area at the lower right; its handle 3 follows a drag.
+TEST_F(XvfbWindow, ThePlacementAreaShowsAtTheLowerRightWithHandlesThatFollowADrag) {
+    ASSERT_TRUE(program.start({QUORLANE_BINARY, "--builtin", "tetra"}, display));
+    ASSERT_NO_FATAL_FAILURE(findWindow());
+    const ViewGeometry v = view();
+    const int sx = v.panelX(), sy = v.sideAreaY();
+    ASSERT_TRUE(waitForPixel(v.panelX() + 2, 2, 0x0000FF00).has_value());
+    capture(display, "xdotool mousemove " + std::to_string(v.panelX() + 299) + " 131 click 1");
+    const std::optional<Screenshot> shown = waitForPixel(sx + 197, sy + 200, 0x0000FFFF);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->at(sx + 197, sy + 200), 0x0000FFFFu);  // handle 1 at (200, 200)
+    EXPECT_EQ(shown->at(sx + 2, sy + 200), 0x00FF00FFu);    // handle 2 at (5, 200)
+    EXPECT_EQ(shown->at(sx + 387, sy + 200), 0x00FFFF00u);  // handle 3 at (390, 200)
+    EXPECT_EQ(shown->at(sx + 100, sy + 100), 0x001F1F1Fu);
+    EXPECT_EQ(shown->at(sx + 399, sy + 399), 0x001F1F1Fu);
+    capture(display, "xdotool mousemove " + std::to_string(sx + 387) + " " +
+                         std::to_string(sy + 200) + " mousedown 1 mousemove " +
+                         std::to_string(sx + 387) + " " + std::to_string(sy + 230) + " mousemove " +
+                         std::to_string(sx + 387) + " " + std::to_string(sy + 260) + " mouseup 1");
+    const std::optional<Screenshot> moved = waitForPixel(sx + 387, sy + 260, 0x00FFFF00);
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->at(sx + 387, sy + 260), 0x00FFFF00u);
+    EXPECT_EQ(moved->at(sx + 387, sy + 200), 0x001F1F1Fu);
+    EXPECT_FALSE(program.exited().has_value()) << "the program ended";
 }
 
 TEST(Xwd, ParsesAnImageWithColourEntriesAndEitherByteOrder) {

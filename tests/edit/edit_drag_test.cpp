@@ -121,17 +121,14 @@ TEST(EditDrag, MovesAreLimitedToTheDragLimits) {
 // to the screen, so the next frame draws it where it was let go, at its old depth.
 TEST(EditDrag, AReleasedVertexStaysWhereItWasLetGoAndKeepsItsDepth) {
     EditScene s = scene();
-    s.pass(kEditVertex);
+    const Point16 to = s.dragVertexBy(0, {37, -21});
     const Vector3 before = s.mesh.screenPositions[0];
     const Vector3 other = s.mesh.screenPositions[3];
-    const Point16 from = s.screenPoint(0), d{37, -21};
-    s.press(from);
-    s.move(from + d);
     s.pass(kEditVertex);
     EXPECT_EQ(s.mesh.screenPositions[0].x, before.x + 37.0f);  // the preview
     EXPECT_EQ(s.mesh.screenPositions[0].y, before.y - 21.0f);
-    EXPECT_EQ(s.cell(from.x + d.x, from.y + d.y), 0);  // the marker followed
-    ASSERT_TRUE(s.release(from + d));
+    EXPECT_EQ(s.cell(to.x, to.y), 0);  // the marker followed
+    ASSERT_TRUE(s.release(to));
     EXPECT_FALSE(s.drag.has_value());
     const Vector3 after = screenOfStored(s, 0);
     EXPECT_NEAR(after.x, before.x + 37.0f, 1e-3f);
@@ -142,15 +139,12 @@ TEST(EditDrag, AReleasedVertexStaysWhereItWasLetGoAndKeepsItsDepth) {
 
 TEST(EditDrag, AVertexReleasedOverEmptyViewSpringsBack) {
     EditScene s = scene();
-    s.pass(kEditVertex);
+    const Point16 to = s.dragVertexBy(1, {20, 20});
     const std::vector<Vector3> before = positionsOf(s.mesh);
     const Vector3 screen = s.mesh.screenPositions[1];
-    const Point16 from = s.screenPoint(1);
-    s.press(from);
-    s.move(from + Point16{20, 20});
     s.pass(kEditVertex);
     // The release lands away from the marker, which stands at the last move.
-    const Point16 empty = from + Point16{60, 20};
+    const Point16 empty = to + Point16{40, 0};
     ASSERT_EQ(s.cell(empty.x, empty.y), kNoMarker);
     EXPECT_FALSE(s.release(empty));
     EXPECT_FALSE(s.drag.has_value());
@@ -158,6 +152,19 @@ TEST(EditDrag, AVertexReleasedOverEmptyViewSpringsBack) {
     s.pass(kEditVertex);
     EXPECT_EQ(s.mesh.screenPositions[1].x, screen.x);
     EXPECT_EQ(s.mesh.screenPositions[1].y, screen.y);
+}
+
+// "edit mesh." turned off during a drag: the last frame drew no markers, and the numbers left
+// in the PickBuffer commit nothing.
+TEST(EditDrag, AReleaseAfterAFrameWithoutMarkersSpringsBack) {
+    EditScene s = scene();
+    const Point16 to = s.dragVertexBy(0, {9, 9});
+    s.pass(kEditVertex);
+    s.pass(kEditOff);
+    ASSERT_EQ(s.cell(to.x, to.y), 0);
+    const std::vector<Vector3> before = positionsOf(s.mesh);
+    EXPECT_FALSE(s.release(to));
+    expectSamePositions(before, s.mesh);
 }
 
 TEST(EditDrag, AFaceMovesItsThreeCornersByOneOffsetAndItsNeighbourWithThem) {
@@ -209,11 +216,7 @@ TEST(EditDrag, AnEdgeMovesItsTwoEnds) {
 // At a zoom scale of 0, S has no inverse: the release keeps the object as it was.
 TEST(EditDrag, WithoutAnInverseOfSTheReleaseChangesNothing) {
     EditScene s = scene();
-    s.pass(kEditVertex);
-    const Point16 from = s.screenPoint(2);
-    s.press(from);
-    ASSERT_TRUE(s.drag.has_value());
-    s.move(from + Point16{5, 5});
+    s.dragVertexBy(2, {5, 5});
     s.zoom = 0.0f;
     s.pass(kEditVertex);  // every vertex at the centre, the dragged one displaced
     ASSERT_FALSE(invertMatrix3(s.matrices.scaled).has_value());
@@ -268,14 +271,10 @@ TEST(EditDrag, AMergedVertexIsCarriedBackThroughItsPlacement) {
     EditScene s = scene();
     s.mesh.mergedVertexCount = 2;
     s.placement = {185, 205, 230, 260};
-    s.pass(kEditVertex);
+    const Point16 to = s.dragVertexBy(3, {-8, 6});
     const Vector3 before = s.mesh.screenPositions[3];
-    const Point16 from = s.screenPoint(3);
-    s.press(from);
-    ASSERT_TRUE(s.drag.has_value());
-    s.move(from + Point16{-8, 6});
     s.pass(kEditVertex);
-    ASSERT_TRUE(s.release(from + Point16{-8, 6}));
+    ASSERT_TRUE(s.release(to));
     const Vector3 after = screenOfStored(s, 3);
     EXPECT_NEAR(after.x, before.x - 8.0f, 1e-3f);
     EXPECT_NEAR(after.y, before.y + 6.0f, 1e-3f);

@@ -65,6 +65,18 @@ struct EditScene {
                 *drag, p, {6, 6},
                 {static_cast<std::int16_t>(frame.w - 6), static_cast<std::int16_t>(frame.h - 6)});
     }
+    // A frame with vertex markers, a press on vertex v's marker and a move by d; returns where
+    // the move ended. The next pass draws the vertex there.
+    Point16 dragVertexBy(std::uint32_t v, Point16 d) {
+        pass(kEditVertex);
+        const Point16 from = screenPoint(v);
+        press(from);
+        EXPECT_TRUE(drag.has_value()) << "vertex " << v;
+        const Point16 to{static_cast<std::int16_t>(from.x + d.x),
+                         static_cast<std::int16_t>(from.y + d.y)};
+        move(to);
+        return to;
+    }
     // The release as the window procedure runs it: commit, then the drag ends.
     bool release(Point16 p) {
         EditPoints pts = points();

@@ -45,14 +45,16 @@ TEST(PlacementHandles, TheAreaIsGreyWithThreeNumberedSquaresLeftOfAndAroundTheir
 // The squares are drawn with each coordinate limited to 5 .. 395; the values themselves are not.
 TEST(PlacementHandles, HandlesOutsideTheAreaAreDrawnAtItsEdgeAndKeepTheirValues) {
     SideArea s;
-    MergePlacement p{-40, 1000, 2, 396};
+    MergePlacement p{1000, 1000, 2, 396};
     drawPlacementHandles(s.pixels.data(), p);
-    EXPECT_EQ(s.at(0, 397), kHandle1);  // drawn at (5, 395): rows 393 .. 397
-    EXPECT_EQ(s.at(0, 3), kHandle2);    // (5, 5): rows 3 .. 7
+    EXPECT_EQ(s.at(394, 397), kHandle1);  // drawn at (395, 395): columns 390 .. 394
+    EXPECT_EQ(s.at(390, 393), kHandle1);
+    EXPECT_EQ(s.at(395, 397), kSideAreaBackground);
+    EXPECT_EQ(s.at(0, 3), kHandle2);  // (5, 5): rows 3 .. 7
     EXPECT_EQ(s.at(0, 2), kSideAreaBackground);
     EXPECT_EQ(s.at(389, 397), kHandle3);  // (390, 395): rows 393 .. 397
     EXPECT_EQ(s.at(389, 398), kSideAreaBackground);
-    EXPECT_EQ(p.ox, -40);
+    EXPECT_EQ(p.ox, 1000);
     EXPECT_EQ(p.oy, 1000);
     EXPECT_EQ(p.scale, 396);
 }

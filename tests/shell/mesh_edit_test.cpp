@@ -11,13 +11,6 @@
 namespace quorlane {
 namespace {
 
-using testing::FakeDialog;
-using testing::FakePlatform;
-
-Event at(EventType type, int x, int y) {
-    return Event::mouse(type, x, y);
-}
-
 class MeshEditTest : public ::testing::Test {
   protected:
     // High enough that the SideArea stands below the panel and the statistics.
@@ -41,7 +34,7 @@ class MeshEditTest : public ::testing::Test {
     void click(ButtonId id) {
         const PanelButton& p = b().buttons.button(id);
         const int x = b().view.panelX() + (p.x1 + p.x2) / 2, y = (p.y1 + p.y2) / 2;
-        send({at(EventType::LeftDown, x, y), at(EventType::LeftUp, x, y)});
+        send({Event::mouse(EventType::LeftDown, x, y), Event::mouse(EventType::LeftUp, x, y)});
     }
     // The client point whose view point for presses is the vertex's rounded screen position.
     std::pair<int, int> pressPointOf(std::uint32_t v) {
@@ -52,8 +45,8 @@ class MeshEditTest : public ::testing::Test {
         return {b().mesh.positions.data(), b().mesh.positions.data() + b().mesh.vertexCount};
     }
 
-    FakePlatform platform;
-    FakeDialog dialog;
+    testing::FakePlatform platform;
+    testing::FakeDialog dialog;
     Shell shell;
 };
 
@@ -73,16 +66,16 @@ TEST_F(MeshEditTest, AVertexDraggedWithTheMouseMovesAndTheLoopNeitherSpinsNorPau
     const auto [x, y] = pressPointOf(2);
     const Vector3 before = b().mesh.screenPositions[2];
     const std::vector<Vector3> stored = positions();
-    ASSERT_TRUE(send({at(EventType::LeftDown, x, y)}));
+    ASSERT_TRUE(send({Event::mouse(EventType::LeftDown, x, y)}));
     ASSERT_TRUE(b().gestures.meshEdit.has_value());
     EXPECT_EQ(b().gestures.meshEdit->number, 2u);
     // Moves take (x, y - 30): the marker follows the mouse one column right of the press.
-    ASSERT_TRUE(
-        send({at(EventType::MouseMove, x + 20, y + 10), at(EventType::MouseMove, x + 40, y + 25)}));
+    ASSERT_TRUE(send({Event::mouse(EventType::MouseMove, x + 20, y + 10),
+                      Event::mouse(EventType::MouseMove, x + 40, y + 25)}));
     EXPECT_EQ(b().mesh.screenPositions[2].x, before.x + 41.0f);
     EXPECT_EQ(b().mesh.screenPositions[2].y, before.y + 25.0f);
     EXPECT_TRUE(same(stored, positions()));  // only the frame moved it so far
-    ASSERT_TRUE(send({at(EventType::LeftUp, x + 40, y + 25)}));
+    ASSERT_TRUE(send({Event::mouse(EventType::LeftUp, x + 40, y + 25)}));
     EXPECT_FALSE(b().gestures.meshEdit.has_value());
     EXPECT_FALSE(same(stored, positions()));
     EXPECT_NEAR(b().mesh.screenPositions[2].x, before.x + 41.0f, 1e-3f);  // stays where let go
@@ -95,9 +88,10 @@ TEST_F(MeshEditTest, APressOnEmptyViewPicksNothingAndItsReleaseChangesNothing) {
     click(ButtonId::EditMesh);
     ASSERT_EQ(b().frame.pick[(50) * b().frame.w + 20], kNoMarker);
     const std::vector<Vector3> stored = positions();
-    ASSERT_TRUE(send({at(EventType::LeftDown, 21, 80)}));
+    ASSERT_TRUE(send({Event::mouse(EventType::LeftDown, 21, 80)}));
     EXPECT_FALSE(b().gestures.meshEdit.has_value());
-    ASSERT_TRUE(send({at(EventType::MouseMove, 200, 200), at(EventType::LeftUp, 200, 200)}));
+    ASSERT_TRUE(send(
+        {Event::mouse(EventType::MouseMove, 200, 200), Event::mouse(EventType::LeftUp, 200, 200)}));
     EXPECT_TRUE(same(stored, positions()));
 }
 
@@ -107,15 +101,15 @@ TEST_F(MeshEditTest, APressWithoutMarkersInTheFramePicksNothing) {
     click(ButtonId::EditMesh);
     const auto [x, y] = pressPointOf(1);
     ASSERT_EQ(b().frame.pick[(y - 30) * b().frame.w + (x - 1)], 1);
-    ASSERT_TRUE(send({at(EventType::LeftDown, x, y)}));
+    ASSERT_TRUE(send({Event::mouse(EventType::LeftDown, x, y)}));
     ASSERT_TRUE(b().gestures.meshEdit.has_value());  // with the markers drawn it picks
-    ASSERT_TRUE(send({at(EventType::LeftUp, x, y)}));
+    ASSERT_TRUE(send({Event::mouse(EventType::LeftUp, x, y)}));
     for (int i = 0; i < 3; ++i) click(ButtonId::EditMesh);  // face, edge, off
     ASSERT_EQ(b().buttons.current(ButtonId::EditMesh), kEditOff);
     click(ButtonId::SetTArea);
     ASSERT_TRUE(b().buttons.isOn(ButtonId::SetTArea));
     EXPECT_EQ(b().pickContents, PickContents::Nothing);
-    ASSERT_TRUE(send({at(EventType::LeftDown, x, y)}));
+    ASSERT_TRUE(send({Event::mouse(EventType::LeftDown, x, y)}));
     EXPECT_FALSE(b().gestures.meshEdit.has_value());
 }
 
@@ -126,19 +120,19 @@ TEST_F(MeshEditTest, NextMEditShowsTheSideAreaAndItsHandlesPlaceTheMergedPart) {
     EXPECT_EQ(platform.pixel(sx + 197, sy + 200), 0x0100FFFFu);  // handle 1 at (200, 200)
     EXPECT_EQ(platform.pixel(sx + 387, sy + 200), 0x03FFFF00u);  // handle 3 at (390, 200)
     EXPECT_EQ(platform.pixel(sx + 100, sy + 100), kSideAreaBackground);
-    ASSERT_TRUE(send({at(EventType::LeftDown, sx + 387, sy + 201)}));
+    ASSERT_TRUE(send({Event::mouse(EventType::LeftDown, sx + 387, sy + 201)}));
     EXPECT_EQ(b().gestures.placementHandle, PlacementHandle::Scale);
     const SpinAngles angles = b().angles;
-    ASSERT_TRUE(send({at(EventType::MouseMove, sx + 300, sy + 300)}));
+    ASSERT_TRUE(send({Event::mouse(EventType::MouseMove, sx + 300, sy + 300)}));
     EXPECT_EQ(b().placement.scale, 300);
     EXPECT_EQ(b().placement.ox, 200);
     EXPECT_EQ(platform.pixel(sx + 387, sy + 300), 0x03FFFF00u);  // redrawn and shown
     EXPECT_EQ(platform.pixel(sx + 387, sy + 200), kSideAreaBackground);
-    ASSERT_TRUE(send({at(EventType::LeftUp, sx + 300, sy + 300)}));
+    ASSERT_TRUE(send({Event::mouse(EventType::LeftUp, sx + 300, sy + 300)}));
     EXPECT_EQ(b().gestures.placementHandle, PlacementHandle::None);
-    ASSERT_TRUE(send({at(EventType::LeftDown, sx + 197, sy + 200),
-                      at(EventType::MouseMove, sx + 250, sy + 190),
-                      at(EventType::LeftUp, sx + 250, sy + 190)}));
+    ASSERT_TRUE(send({Event::mouse(EventType::LeftDown, sx + 197, sy + 200),
+                      Event::mouse(EventType::MouseMove, sx + 250, sy + 190),
+                      Event::mouse(EventType::LeftUp, sx + 250, sy + 190)}));
     EXPECT_EQ(b().placement.ox, 250);
     EXPECT_EQ(b().placement.oy, 190);
     EXPECT_EQ(b().angles.x, angles.x);
@@ -146,7 +140,7 @@ TEST_F(MeshEditTest, NextMEditShowsTheSideAreaAndItsHandlesPlaceTheMergedPart) {
     click(ButtonId::NextMEdit);  // off: the area is shown again, but presses grab nothing
     ASSERT_FALSE(b().buttons.isOn(ButtonId::NextMEdit));
     EXPECT_EQ(platform.pixel(sx + 247, sy + 190), 0x0100FFFFu);
-    ASSERT_TRUE(send({at(EventType::LeftDown, sx + 247, sy + 190)}));
+    ASSERT_TRUE(send({Event::mouse(EventType::LeftDown, sx + 247, sy + 190)}));
     EXPECT_EQ(b().gestures.placementHandle, PlacementHandle::None);
 }
 

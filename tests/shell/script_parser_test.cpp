@@ -60,6 +60,8 @@ TEST(ScriptParser, ReadsEveryCommand) {
         {"print setting \"Rm unu ver\"", PrintSetting{ButtonId::RmUnuVer}},
         {"print setting \"dr. model\"", PrintSetting{ButtonId::DrModel}},
         {"print view", PrintView{}},
+        {"print pick", PrintPick{}},
+        {"print placement", PrintPlacement{}},
         {"print pixel 0 1109", PrintPixel{0, 1109}},
         {"dump mesh mesh.txt", DumpMesh{"mesh.txt"}},
         {"measure 100", Measure{100}},
