@@ -59,8 +59,9 @@ std::uint32_t pipeCurveSegments(LpBezBspOption kind, int n) {
 }
 
 void placePipeControlPoints(PipePath& path, int n) {
-    path.segments = n;
     const int m = 3 * n + 1;
+    if (n < 1 || static_cast<std::size_t>(m) + 1 > path.controlPoints.size()) return;
+    path.segments = n;
     const long double step = 3.14159265358979323846264338327950288L / (m / 2);
     const Vector3 start{1.0f, 0.0f, 0.0f};
     for (int k = 0; k < m; ++k) {

@@ -40,7 +40,8 @@ std::uint32_t pipeCurveSegments(LpBezBspOption kind, int n);
 
 // Sets n and lays control points 1 .. m (m = 3n + 1) on the unit circle about z: point 1 + k
 // is (1, 0, 0) turned by k x 180 degrees / floor(m / 2) (through rotationFromAngles). Point 0
-// keeps its place. One step of the path's history.
+// keeps its place. An n below 1, or one whose 3n + 2 written points would not fit the array
+// (kMaxControlPoints + 1 entries), changes nothing. One step of the path's history.
 void placePipeControlPoints(PipePath& path, int n);
 
 // Writes g x Q curve points: for segment s, control points 3s .. 3s + 3 ("Bezr") or s .. s + 3

@@ -55,6 +55,17 @@ TEST(PipePath, ControlPointsLieOnTheCircleAndPointZeroKeepsItsPlace) {
     }
 }
 
+TEST(PipePath, ASegmentCountWhosePointsDoNotFitChangesNothing) {
+    PipePath path;
+    placePipeControlPoints(path, 7281);  // the largest n: 21844 control points, 21845 written
+    EXPECT_EQ(path.segments, 7281);
+    EXPECT_EQ(path.controlPointCount(), PipePath::kMaxControlPoints - 1);
+    for (const int n : {0, -3, 7282}) {
+        placePipeControlPoints(path, n);
+        EXPECT_EQ(path.segments, 7281) << n;
+    }
+}
+
 TEST(PipePath, OptionsGiveTheirSegmentsQualityAndCurveSegments) {
     EXPECT_EQ(pipeSegmentsForOption(0), 2);
     EXPECT_EQ(pipeSegmentsForOption(1), 4);
@@ -353,8 +364,8 @@ TEST(PipeMesh, StraightDoubledAndSinglePointPathsGiveFiniteRingsOfTheRadius) {
 // Where the path runs straight on after a bend, the rings keep the bend's b: the square does
 // not turn over.
 TEST(PipeMesh, ARingWithoutABendKeepsThePreviousRingsB) {
-    const std::vector<Vector3> curve = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 2, 0},
-                                        {1, 3, 0}, {1, 4, 0}};
+    const std::vector<Vector3> curve = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0},
+                                        {1, 2, 0}, {1, 3, 0}, {1, 4, 0}};
     const Tube tube(curve, 4);
     for (std::uint32_t k = 0; k < 4; ++k) {
         const Vector3 second = minus(tube.positions[4 * k + 1], curve[k]);
