@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/worker_pool.h"
-#include "meshops/displace.h"
 #include "edit/markers.h"
+#include "edit/pipe_path.h"
 #include "edit/placement.h"
+#include "meshops/displace.h"
 #include "model/buffer.h"
 #include "model/builtin_objects.h"
 #include "model/lights.h"
@@ -77,6 +79,9 @@ struct Workbench {
     FrameValues frameValues;        // the renderer's per-frame vertex and face values
     bool frameMemoryShort = false;  // the last frame could not grow them ("Memory fail." shown)
     std::string statusNote;         // the status strip's note; empty for none (shell/status.h)
+
+    PipePath pipe;                      // the pipe's path: control points, n, Q, the last curve
+    std::vector<Vector3> bezierScreen;  // the Bezier set's screen control points, last frame
 
     int shadingMode() const { return buttons.current(ButtonId::DrModel); }
 };
