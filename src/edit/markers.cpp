@@ -1,6 +1,7 @@
 #include "edit/markers.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "render/frame_values.h"
 
@@ -14,14 +15,25 @@ struct MarkerTarget {
     int w, h;
 };
 
-// Draws the marker of `number` at the rounded centre when lowX < x < w - 4 and
-// lowY < y < h - 4; every rule of the editors is of this shape. A centre that is not finite
-// rounds to INT32_MIN and is never drawn.
-void drawMarkerWithin(const MarkerTarget& t, const Vector3& centre, int low, std::int32_t number) {
+struct MarkerCentre {
+    std::int32_t x, y;
+};
+
+// The rounded centre of a marker when low < x < w - 4 and low < y < h - 4; every rule of
+// the editors is of this shape. A centre that is not finite rounds to INT32_MIN and is never
+// drawn.
+std::optional<MarkerCentre> drawnCentre(const Vector3& centre, int low, int w, int h) {
     const std::int32_t x = roundToInt(centre.x), y = roundToInt(centre.y);
-    if (!(x > low && x < t.w - 4 && y > low && y < t.h - 4)) return;
-    for (int row = y - 3; row <= y + 2; ++row) {
-        const std::size_t first = static_cast<std::size_t>(row) * t.w + (x - 3);
+    if (!(x > low && x < w - 4 && y > low && y < h - 4)) return std::nullopt;
+    return MarkerCentre{x, y};
+}
+
+// Draws the marker of `number` where drawnCentre places it.
+void drawMarkerWithin(const MarkerTarget& t, const Vector3& centre, int low, std::int32_t number) {
+    const std::optional<MarkerCentre> c = drawnCentre(centre, low, t.w, t.h);
+    if (!c) return;
+    for (int row = c->y - 3; row <= c->y + 2; ++row) {
+        const std::size_t first = static_cast<std::size_t>(row) * t.w + (c->x - 3);
         std::fill_n(t.view + first, 6, kMarkerColour);
         std::fill_n(t.pick + first, 6, number);
     }
@@ -42,6 +54,16 @@ Vector3 edgeCentre(const Mesh& mesh, const Edge& e) {
 constexpr int kPointLow = 3, kVertexLow = 4, kEdgeLow = 5;
 
 }  // namespace
+
+void drawMarker(int width, int height, std::uint32_t* image, std::int32_t* pick,
+                const Vector3& centre, int low, std::int32_t number) {
+    drawMarkerWithin({image, pick, width, height}, centre, low, number);
+}
+
+bool markerCovers(int width, int height, const Vector3& centre, int low, int x, int y) {
+    const std::optional<MarkerCentre> c = drawnCentre(centre, low, width, height);
+    return c && x >= c->x - 3 && x <= c->x + 2 && y >= c->y - 3 && y <= c->y + 2;
+}
 
 void drawPointMarkers(int width, int height, std::uint32_t n, std::uint32_t* image,
                       const Vector3* positions, std::int32_t* pick) {

@@ -28,6 +28,13 @@ enum class PickContents : std::uint8_t { Nothing, Vertices, Faces, Edges };
 void drawPointMarkers(int width, int height, std::uint32_t n, std::uint32_t* image,
                       const Vector3* positions, std::int32_t* pick);
 
+// One marker numbered `number` at the rounded centre when low < x < width - 4 and
+// low < y < height - 4 (the rule of every editor's markers is of this shape).
+void drawMarker(int width, int height, std::uint32_t* image, std::int32_t* pick,
+                const Vector3& centre, int low, std::int32_t number);
+// Whether that marker, drawn by the same rule, covers pixel (x, y).
+bool markerCovers(int width, int height, const Vector3& centre, int low, int x, int y);
+
 // The overlay of "edit mesh.": fills the PickBuffer with kNoMarker, then draws one marker per
 // vertex ("vert"), face (the mean of its corners, "face") or edge of the edge list (the mean of
 // its ends, "edge") of the current screenPositions. Vertex and face markers need

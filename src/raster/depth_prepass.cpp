@@ -1,8 +1,9 @@
 // The pre-passes of the transparent modes over the whole view: the nearest depth of every pixel
 // (modes 17, 18) or its four nearest depths in ascending order (mode 19). They write depth
-// only. Row 0 is never written. A call writes only the drawn rows of the band it is given, so
-// the view's rows can be shared out over workers: every pixel still sees the same faces in the
-// same order, and the result is the one a single pass gives.
+// only. Row 0 is never written. A call writes only the pixels of the band it is given (its
+// drawn rows and its columns), each with the depth the walk over the whole view gives it, so
+// the view can be shared out over workers: every pixel still sees the same faces in the same
+// order, and the result is the one a single pass gives.
 
 #include <emmintrin.h>
 
@@ -24,9 +25,12 @@ void nearestSpan(int y, int x1, float z1, int x2, float z2, float* depth, int wi
                  const depth_walk::ViewRows& rows) {
     if (rowOutside(y, rows)) return;
     float* row = depth + static_cast<std::size_t>(y) * width;
-    depth_walk::forEachSpanPixel(x1, z1, x2, z2, 0, width, [row](int x, float z) {
-        if (z < row[x]) row[x] = z;
-    });
+    depth_walk::forEachSpanPixel(
+        x1, z1, x2, z2, 0, width,
+        [row](int x, float z) {
+            if (z < row[x]) row[x] = z;
+        },
+        rows.columnLo, rows.columnHi);
 }
 
 // The four layers D0 <= D1 <= D2 <= D3 of a pixel take z in front of the first layer it is
@@ -51,13 +55,14 @@ void layersSpan(int y, int x1, float z1, int x2, float z2, float* layers, int wi
                 const depth_walk::ViewRows& rows) {
     if (rowOutside(y, rows)) return;
     float* row = layers + static_cast<std::size_t>(y) * width * kDepthLayers;
-    depth_walk::forEachSpanPixel(x1, z1, x2, z2, 0, width, [row](int x, float z) {
-        insertLayer(row + static_cast<std::size_t>(x) * kDepthLayers, z);
-    });
+    depth_walk::forEachSpanPixel(
+        x1, z1, x2, z2, 0, width,
+        [row](int x, float z) { insertLayer(row + static_cast<std::size_t>(x) * kDepthLayers, z); },
+        rows.columnLo, rows.columnHi);
 }
 
 // The triangle over the view's rows 1 .. height - 1 within the drawn rows of `rows`, each row
-// handed to span(y, x1, z1, x2, z2, target, width, view rows).
+// (for the columns of `rows`) handed to span(y, x1, z1, x2, z2, target, width, view rows).
 template <typename Span>
 void walkWholeView(const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& c,
                    float* target, int width, int height, const RenderBand& rows, Span span) {

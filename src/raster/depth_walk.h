@@ -70,33 +70,41 @@ void walk(const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepth
 // One row between the ends (x1, z1) and (x2, z2), in either order: visit(x, z) for the columns
 // colBegin .. colEnd - 1 the span covers, left to right, z stepped by
 // (z(right) - z(left)) / (xr - xl) per pixel, the left clip advancing it by the skipped pixels
-// times the step. Equal ends visit nothing.
+// times the step. Equal ends visit nothing. With a narrower part visitBegin .. visitEnd - 1 of
+// those columns, only its pixels are visited, but z steps through the pixels before it as
+// well, so that every visited pixel has the depth the whole span gives it.
 template <typename Visit>
 [[gnu::always_inline]] inline void forEachSpanPixel(int x1, float z1, int x2, float z2,
-                                                    int colBegin, int colEnd, const Visit& visit) {
+                                                    int colBegin, int colEnd, const Visit& visit,
+                                                    int visitBegin = 0, int visitEnd = 1 << 30) {
     struct End {
         int x;
         float z;
     } left{x1, z1}, right{x2, z2};
-    if (!frame::orderEnds(left, right, colBegin, colEnd)) return;
+    if (!frame::orderEnds(left, right, visitBegin > colBegin ? visitBegin : colBegin,
+                          visitEnd < colEnd ? visitEnd : colEnd))
+        return;
     const float dz = (right.z - left.z) / static_cast<float>(right.x - left.x);
     const frame::ClippedSpan run = frame::clipSpan(left.x, right.x, colBegin, colEnd);
     float z = left.z;
     if (run.skipped > 0) z += dz * static_cast<float>(run.skipped);
-    for (int x = run.first; x < run.end; ++x) {
-        visit(x, z);
+    const int end = run.end < visitEnd ? run.end : visitEnd;
+    for (int x = run.first; x < end; ++x) {
+        if (x >= visitBegin) visit(x, z);
         z += dz;
     }
 }
 
-// The rows of the view one call of a pass over the whole view writes: rows 1 .. height - 1
-// (row 0 is never written) within the band's drawn rows.
+// The part of the view one call of a pass over the whole view writes: rows 1 .. height - 1
+// (row 0 is never written) within the band's drawn rows, and the band's columns.
 struct ViewRows {
     int first, end;
+    int columnLo, columnHi;
 };
-constexpr ViewRows viewRowsOf(const RenderBand& rows, int height) {
-    return {rows.drawnRowLo() > 1 ? rows.drawnRowLo() : 1,
-            rows.drawnRowHi() < height ? rows.drawnRowHi() : height};
+constexpr ViewRows viewRowsOf(const RenderBand& band, int height) {
+    return {band.drawnRowLo() > 1 ? band.drawnRowLo() : 1,
+            band.drawnRowHi() < height ? band.drawnRowHi() : height, band.columnLo(),
+            band.columnHi()};
 }
 
 }  // namespace quorlane::depth_walk

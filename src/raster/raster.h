@@ -303,8 +303,9 @@ void drawPhongTexturedTriangle(const PhongTexturedVertex& a, const PhongTextured
 //
 // The pre-passes cover the whole view, never row 0, and write depth only: the nearest depth of
 // every pixel (modes 17, 18) or its four nearest depths in ascending order (mode 19). A call
-// writes only the drawn rows of `rows`, so the view's rows can be shared out over workers with
-// the same result. The main passes draw one quadrant and add their colours to the pixels,
+// writes only the pixels of `part` (its drawn rows and its columns), each with the depth the
+// walk over the whole view gives it, so the view can be shared out over workers with the same
+// result. The main passes draw one quadrant and add their colours to the pixels,
 // byte by byte with saturation; they read the pre-pass depths and write no depth. A stored
 // depth D lies on a pixel's surface when z - 1.1 < D <= z + 1.1.
 
@@ -315,12 +316,12 @@ inline constexpr int kDepthLayers = 4;
 // depth: one float per pixel of a width x height view; D = z where z < D.
 void drawFrontDepthTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b,
                             const FloatDepthCorner& c, float* depth, int width, int height,
-                            const RenderBand& rows);
+                            const RenderBand& part);
 // layers: kDepthLayers floats per pixel; z goes in front of the first layer it is nearer than
 // and the deepest drops out.
 void drawDepthLayersTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b,
                              const FloatDepthCorner& c, float* layers, int width, int height,
-                             const RenderBand& rows);
+                             const RenderBand& part);
 
 // Mode 17: lit with |N.z| and the unclamped light factors, the d^8 highlight only where the
 // stored nearest depth matches; target.depth holds the nearest depths.

@@ -88,8 +88,8 @@ inline auto depthCorner(const FrameContext& c) {
     return [p, s](std::uint32_t v) { return FloatDepthCorner{p[v].x, p[v].y, s[v].z}; };
 }
 
-// The passes over the whole view that run before the band workers (the transparency
-// pre-passes, the fragment count) share the view's rows out over the pool's workers: share k
+// A pass over the whole view that runs before the band workers (the fragment count of depth
+// peeling) shares the view's rows out over the pool's workers: share k
 // of kRowShares draws the rows of part k, every face in storage order and without culling, as
 // draw(rows, corner(v0), corner(v1), corner(v2)) with the depth corners above. Every pixel
 // still sees the same faces in the same order, so the result is the one pass of the whole view

@@ -110,7 +110,7 @@ bool renderFrame(const FrameContext& c) {
         dispatchBands(c, row);
     }
     drawNormalOverlay(c);
-    // The Bezier control-point overlay follows here once the Bezier surface objects exist.
+    // The Bezier control net is drawn by the caller after the frame (edit/bezier_net.h).
     if (c.buttons.isOn(ButtonId::SetTArea)) drawTriangulationAreaOverlay(c.frame, c.area);
     return haveValues;
 }

@@ -40,10 +40,8 @@ void drawNodes(const FrameContext& context, const BandTask& task);           // 
 void drawPhongFaces(const FrameContext& context, const BandTask& task);          // 15
 void drawPhongTexturedFaces(const FrameContext& context, const BandTask& task);  // 16
 
-// The transparent modes of the quadrants and their pre-passes, set-up passes over every face
-// without culling (render/transparent_modes.cpp).
-void drawFrontDepths(const FrameContext& context);                               // 17, 18
-void drawDepthLayers(const FrameContext& context);                               // 19
+// The transparent modes of the quadrants, each worker running the pre-pass over every face for
+// its quadrant before the main pass (render/transparent_modes.cpp).
 void drawGlassFaces(const FrameContext& context, const BandTask& task);          // 17
 void drawGlassTexturedFaces(const FrameContext& context, const BandTask& task);  // 18
 void drawWeightedFaces(const FrameContext& context, const BandTask& task);       // 19

@@ -11,6 +11,8 @@
 #include "model/raw_texture.h"
 #include "model/textures.h"
 #include "platform/system.h"
+#include "shell/bezier_tool.h"
+#include "shell/pipe_tool.h"
 #include "shell/surface_actions.h"
 #include "shell/window_output.h"
 
@@ -230,6 +232,18 @@ void dispatchAction(ShellContext& ctx) {
             break;
         case ButtonId::NextMEdit:
             showPlacementArea(ctx);
+            break;
+        case ButtonId::BezierSr:
+            bezierAction(ctx);
+            break;
+        case ButtonId::LongPipe:
+            longPipeAction(ctx);
+            break;
+        case ButtonId::LpSegsCn:
+            pipeSegmentsAction(b);
+            break;
+        case ButtonId::LpQuality:
+            pipeQualityAction(b);
             break;
         default:
             break;  // the other buttons only change their option

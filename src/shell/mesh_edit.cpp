@@ -9,9 +9,9 @@
 namespace quorlane {
 
 void drawEditOverlays(Workbench& b) {
-    // The pipe editor's frame, once it stands in for the object's frame while "Long pipe" is
-    // on "edit", draws its control points with drawPointMarkers and numbers them as vertices
-    // instead of these markers, whatever "edit mesh." shows.
+    // While "Long pipe" is on "edit" the pipe editor's frame stands in for the object's and
+    // this is not called: its control points are the markers then, numbered as vertices,
+    // whatever "edit mesh." shows (shell/pipe_tool.h).
     const auto mode = static_cast<EditMeshOption>(b.buttons.current(ButtonId::EditMesh));
     b.pickContents = drawEditMarkers(b.mesh, mode, b.frame);
 }

@@ -9,8 +9,10 @@
 #include "model/textures.h"
 #include "render/frame_renderer.h"
 #include "shell/actions.h"
+#include "shell/bezier_tool.h"
 #include "shell/mesh_edit.h"
 #include "shell/panel.h"
+#include "shell/pipe_tool.h"
 #include "shell/shell_feedback.h"
 #include "shell/window_output.h"
 #include "shell/window_proc.h"
@@ -115,6 +117,7 @@ std::optional<int> Shell::startup() {
     }
     b.teaset = loadTeaset();
     makePatchIndicesZeroBased(b.teaset);
+    pipeSegmentsAction(b);
     b.zoomScale = static_cast<float>(b.view.h / 2);
     normaliseShadowPlane(b.lights);
     if (auto status = loadFirstObject()) return status;
@@ -156,11 +159,17 @@ void Shell::drawFrame() {
     ShellContext& ctx = services_->ctx;
     // A frame that cannot grow its per-frame arrays draws no object; the user is told once,
     // when the shortage begins, not at every frame.
-    const bool drawn = renderFrame(frameContext(b, services_->feedback));
-    if (!drawn && !b.frameMemoryShort) services_->feedback.showMessage(kMemoryFail);
-    b.frameMemoryShort = !drawn;
-    drawStatistics(ctx);
-    drawEditOverlays(b);
+    if (pipeEditing(b)) {
+        // The pipe editor owns the view; the statistics keep their last image.
+        drawPipeEditorPass(b);
+    } else {
+        const bool drawn = renderFrame(frameContext(b, services_->feedback));
+        if (!drawn && !b.frameMemoryShort) services_->feedback.showMessage(kMemoryFail);
+        b.frameMemoryShort = !drawn;
+        drawStatistics(ctx);
+        drawEditOverlays(b);
+        drawBezierOverlay(b);
+    }
     advanceSpin(b);
     presentView(ctx);
     presentPanel(ctx);

@@ -10,9 +10,11 @@
 #include "edit/placement.h"
 #include "model/textures.h"
 #include "shell/actions.h"
+#include "shell/bezier_tool.h"
 #include "shell/history_actions.h"
 #include "shell/mesh_edit.h"
 #include "shell/panel.h"
+#include "shell/pipe_tool.h"
 #include "shell/screenshot.h"
 #include "shell/window_output.h"
 
@@ -29,27 +31,10 @@ struct Gesture {
     Workbench& b;
     Point16 client;
 
-    bool pipeEditing() const { return b.buttons.current(ButtonId::LongPipe) == kPipeEdit; }
     bool rotaryCust() const { return b.buttons.current(ButtonId::Rotary) == kRotaryCust; }
     Point16 sidePoint() const {
         return {static_cast<std::int16_t>(client.x - b.view.panelX()),
                 static_cast<std::int16_t>(client.y - b.view.sideAreaY())};
-    }
-
-    // A press on a control-point handle of the Bezier surface starts its drag.
-    bool pickControlPoint() {
-        GestureState& g = b.gestures;
-        if (!b.buttons.isOn(ButtonId::BDerEdit) ||
-            b.buttons.current(ButtonId::BezierSr) == kBezierOff || g.controlPoint) {
-            return false;
-        }
-        const int x = client.x, y = client.y - kStatusStripHeight;
-        if (x < 0 || x >= b.frame.w || y < 0 || y >= b.frame.h) return false;
-        const std::size_t p = static_cast<std::size_t>(y) * b.frame.w + x;
-        if (b.frame.view[p] != kMarkerColour) return false;
-        g.controlPoint =
-            ControlPointDrag{static_cast<std::uint32_t>(b.frame.pick[p]), client, client};
-        return true;
     }
 
     void pickPlacementHandle() {
@@ -58,7 +43,7 @@ struct Gesture {
     }
 
     void pressInView() {
-        const bool viewPress = pipeEditing() || b.buttons.isOn(ButtonId::SetTArea) ||
+        const bool viewPress = pipeEditing(b) || b.buttons.isOn(ButtonId::SetTArea) ||
                                b.buttons.current(ButtonId::EditMesh) != kEditOff;
         if (!viewPress) return;
         const int x = client.x - 1, y = client.y - kStatusStripHeight;
@@ -74,10 +59,13 @@ struct Gesture {
             }
         }
         // Elsewhere the press picks the marker under it. While "Long pipe" is on "edit" the pipe
-        // editor's frame numbers its control points as vertices, and its arrays take the drag.
+        // editor's frame numbers its control points as vertices, and the path's own drag takes
+        // the press.
         const Point16 press{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-        if (auto drag =
-                beginEditDrag(press, b.frame.pick.data(), b.frame.w, b.frame.h, b.pickContents)) {
+        if (pipeEditing(b)) {
+            pressPipePoint(b, press);
+        } else if (auto drag = beginEditDrag(press, b.frame.pick.data(), b.frame.w, b.frame.h,
+                                             b.pickContents)) {
             b.gestures.meshEdit = drag;
         }
     }
@@ -88,9 +76,9 @@ struct Gesture {
     }
 
     void leftDown() {
-        if (pickControlPoint()) return;
+        if (pressControlPoint(b, client)) return;
         pickPlacementHandle();
-        if (!pipeEditing() && rotaryCust()) b.gestures.rotation.start(client);
+        if (!pipeEditing(b) && rotaryCust()) b.gestures.rotation.start(client);
         pressInView();
         if (isOnPanel(b.view, client)) {
             if (PanelButton* button = findButtonAt(b.buttons, panelPoint(b.view, client))) {
@@ -103,7 +91,7 @@ struct Gesture {
     void mouseMove() {
         GestureState& g = b.gestures;
         if (b.buttons.isOn(ButtonId::BDerEdit) && g.controlPoint) {
-            g.controlPoint->current = client;
+            moveControlPoint(ctx, client);
             return;
         }
         if (b.buttons.isOn(ButtonId::NextMEdit) && g.placementHandle != PlacementHandle::None) {
@@ -112,7 +100,7 @@ struct Gesture {
             return;
         }
         RotationDrag& r = g.rotation;
-        if ((pipeEditing() || rotaryCust()) && r.active()) {
+        if ((pipeEditing(b) || rotaryCust()) && r.active()) {
             r.offsetX = static_cast<std::uint16_t>(client.x - r.press.x) >> 2;
             r.offsetY = static_cast<std::uint16_t>(client.y - r.press.y) >> 2;
         }
@@ -135,15 +123,17 @@ struct Gesture {
             scrollTexture(b.maps.texture.data(), dx, dy);
         }
         if (g.meshEdit) moveEditDrag(*g.meshEdit, viewPoint(), b.view.dragLow, b.view.dragHigh);
+        movePipePoint(b, viewPoint());
     }
 
     void leftUp() {
         GestureState& g = b.gestures;
-        g.controlPoint.reset();
+        releaseControlPoint(b);
         g.placementHandle = PlacementHandle::None;
-        if (!pipeEditing()) g.rotation.end();
+        if (!pipeEditing(b)) g.rotation.end();
         g.areaCorner.reset();
         releaseMeshEdit(b, viewPoint());
+        releasePipePoint(b, viewPoint());
         if (isOnPanel(b.view, client)) {
             if (PanelButton* button = findButtonAt(b.buttons, panelPoint(b.view, client))) {
                 releaseOn(*button, b.pressedButtonId);
@@ -153,13 +143,13 @@ struct Gesture {
     }
 
     void rightDown() {
-        if (pipeEditing()) b.gestures.rotation.start(client);
+        if (pipeEditing(b)) b.gestures.rotation.start(client);
         b.gestures.rightDrag = client;
     }
 
     void rightUp() {
         b.gestures.rightDrag.reset();
-        if (pipeEditing()) b.gestures.rotation.end();
+        if (pipeEditing(b)) b.gestures.rotation.end();
     }
 
     // A key pressed with Ctrl held is a command of its own: it fires no panel button (Ctrl+S

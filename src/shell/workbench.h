@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/worker_pool.h"
-#include "meshops/displace.h"
 #include "edit/markers.h"
+#include "edit/pipe_path.h"
 #include "edit/placement.h"
+#include "meshops/displace.h"
 #include "meshops/object_history.h"
 #include "model/buffer.h"
 #include "model/builtin_objects.h"
@@ -84,6 +86,9 @@ struct Workbench {
 
     // What undo and redo give back.
     HistoryTarget historyTarget() { return {mesh, objectFile}; }
+
+    PipePath pipe;                      // the pipe's path: control points, n, Q, the last curve
+    std::vector<Vector3> bezierScreen;  // the Bezier set's screen control points, last frame
 
     int shadingMode() const { return buttons.current(ButtonId::DrModel); }
 };

@@ -2,8 +2,8 @@
 // click on a panel button reach it, and the window's pixels are the panel's; message boxes
 // show in the window and close with Return or a click on OK; a vertex marker follows a mouse
 // drag, and the placement area shows its handles; F10 writes a PNG of the window; a standing
-// object leaves the processor idle. Skipped when Xvfb, xdotool or
-// xwd is missing or no X server can be started.
+// object leaves the processor idle; a pipe path point and a teapot control point drag. Skipped
+// when Xvfb, xdotool or xwd is missing or no X server can be started.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -670,6 +670,107 @@ TEST_F(XvfbWindowInFolder, AStandingObjectLeavesTheProcessorIdleUntilInputComes)
     EXPECT_TRUE(waitFor([&](const Screenshot& s) { return s.pixels == still->pixels; }))
         << "the view was not drawn again after the chooser closed";
     EXPECT_FALSE(program.exited().has_value());
+}
+
+// Drags the left button from one client point to another in six moves.
+void dragLeft(const std::string& display, int fromX, int fromY, int toX, int toY) {
+    capture(display, "xdotool mousemove " + std::to_string(fromX) + " " + std::to_string(fromY) +
+                         " mousedown 1");
+    for (int i = 1; i <= 6; ++i) {
+        capture(display, "xdotool mousemove " + std::to_string(fromX + (toX - fromX) * i / 6) +
+                             " " + std::to_string(fromY + (toY - fromY) * i / 6));
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+bool hasMarkerAt(const Screenshot& s, const ViewGeometry& v, int x, int y) {
+    const auto c = markerCentres(s, v);
+    return std::find(c.begin(), c.end(), std::pair{x, y}) != c.end();
+}
+
+// The pipe editor: "Long pipe" on edit shows the path with its markers; control point 0, at the
+// view's centre, follows a drag and stays; "calc" then shows the tube instead of the path.
+TEST_F(XvfbWindow, ThePipeEditorDragsAPathPointAndCalcShowsTheTube) {
+    ASSERT_TRUE(program.start({QUORLANE_BINARY, "--builtin", "heart"}, display));
+    ASSERT_NO_FATAL_FAILURE(findWindow());
+    const ViewGeometry v = view();
+    const auto click = [&](int x, int y) {
+        capture(display,
+                "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    };
+    ASSERT_TRUE(waitForPixel(v.panelX() + 2, 2, 0x0000FF00).has_value());
+    click(v.panelX() + 299, 51);  // "Long pipe": edit
+    const int cx = v.centreX, cy = v.centreY + 30;
+    ASSERT_TRUE(waitFor([&](const Screenshot& s) { return hasMarkerAt(s, v, cx, cy); }))
+        << "no marker on control point 0";
+    dragLeft(display, cx + 1, cy, cx + 100, cy - 80);
+    EXPECT_TRUE(waitFor([&](const Screenshot& s) { return hasMarkerAt(s, v, cx + 100, cy - 80); }))
+        << "the control point does not follow the mouse";
+    capture(display, "xdotool mouseup 1");
+    std::this_thread::sleep_for(300ms);
+    const auto stays = [&](const Screenshot& s) {
+        return hasMarkerAt(s, v, cx + 100, cy - 80) && !hasMarkerAt(s, v, cx, cy);
+    };
+    EXPECT_TRUE(waitFor(stays).has_value()) << "the control point does not stay";
+    for (int i = 0; i < 6; ++i) capture(display, "xdotool key space");  // Gouraud shading
+    click(v.panelX() + 299, 51);                                        // "Long pipe": calc
+    const auto tube = [&](const Screenshot& s) {
+        int lit = 0;
+        for (int y = 30; y < 30 + v.h; y += 2)
+            for (int x = 0; x < v.w; x += 2) lit += s.at(x, y) != 0;
+        return lit > 1000 && markerCentres(s, v).empty();
+    };
+    EXPECT_TRUE(waitFor(tube).has_value()) << "the tube does not show";
+    EXPECT_FALSE(program.exited().has_value()) << "the program ended";
+}
+
+// The teapot's control net: a marker with no other near it, dragged, moves and reshapes the
+// surface while the button is down, and stays where it is let go.
+TEST_F(XvfbWindow, ATeapotControlPointDraggedReshapesTheSurface) {
+    ASSERT_TRUE(program.start({QUORLANE_BINARY, "--builtin", "heart"}, display));
+    ASSERT_NO_FATAL_FAILURE(findWindow());
+    const ViewGeometry v = view();
+    const auto click = [&](int x, int y) {
+        capture(display,
+                "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    };
+    ASSERT_TRUE(waitForPixel(v.panelX() + 2, 2, 0x0000FF00).has_value());
+    click(v.panelX() + 43, 211);                                        // "run / stop": stop
+    for (int i = 0; i < 6; ++i) capture(display, "xdotool key space");  // Gouraud shading
+    click(v.panelX() + 171, 171);                                       // "bezier sr.": pot
+    click(v.panelX() + 171, 211);                                       // "b.der.edit": on
+    const std::optional<Screenshot> before =
+        waitFor([&](const Screenshot& s) { return markerCentres(s, v).size() > 100; });
+    ASSERT_TRUE(before.has_value()) << "the control net does not show";
+    // The topmost marker with no other within 16 pixels, dragged up and to the side.
+    const auto centres = markerCentres(*before, v);
+    std::optional<std::pair<int, int>> from;
+    for (const auto& c : centres) {
+        const bool alone = std::none_of(centres.begin(), centres.end(), [&](const auto& o) {
+            return o != c && std::abs(o.first - c.first) < 16 && std::abs(o.second - c.second) < 16;
+        });
+        if (alone && c.second > 120 && (!from || c.second < from->second)) from = c;
+    }
+    ASSERT_TRUE(from.has_value());
+    const int toX = from->first + (from->first < v.centreX ? -60 : 60), toY = from->second - 80;
+    dragLeft(display, from->first, from->second, toX, toY);
+    const std::optional<Screenshot> during =
+        waitFor([&](const Screenshot& s) { return hasMarkerAt(s, v, toX, toY); });
+    ASSERT_TRUE(during.has_value()) << "the control point does not follow the mouse";
+    int changed = 0;
+    for (int y = 30; y < 30 + v.h; ++y) {
+        for (int x = 0; x < v.w; ++x) {
+            const std::uint32_t a = before->at(x, y), b = during->at(x, y);
+            const auto net = [](std::uint32_t p) { return p == 0x00FFFF00u || p == 0x0000FF00u; };
+            changed += a != b && !net(a) && !net(b);
+        }
+    }
+    EXPECT_GT(changed, 200) << "the surface does not change with the drag";
+    capture(display, "xdotool mouseup 1 mousemove 20 " + std::to_string(v.h));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(waitFor([&](const Screenshot& s) { return hasMarkerAt(s, v, toX, toY); }))
+        << "the control point does not stay where it was let go";
+    EXPECT_FALSE(program.exited().has_value()) << "the program ended";
 }
 
 TEST(Xwd, ParsesAnImageWithColourEntriesAndEitherByteOrder) {

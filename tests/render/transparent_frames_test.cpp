@@ -1,7 +1,7 @@
-// The frames of the transparent modes: the pre-passes and the fragment count shared out over
-// the workers by rows give what one pass over the whole view gives, the fragment lists start
-// where one walk in pixel order puts them, and a frame whose fragment lists cannot be had
-// draws no object and says "Memory fail." once, not once per frame.
+// The frames of the transparent modes: the pre-passes of the quadrant workers and the fragment
+// count shared out over the workers by rows give what one pass over the whole view gives, the
+// fragment lists start where one walk in pixel order puts them, and a frame whose fragment lists
+// cannot be had draws no object and says "Memory fail." once, not once per frame.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "model/lights.h"
 #include "raster/raster.h"
 #include "render/depth_peeling.h"
+#include "render/dispatch.h"
 #include "render/shading_modes.h"
 #include "render_rig.h"
 #include "support/test_support.h"
@@ -80,7 +81,7 @@ class TransparentFrames : public ::testing::Test {
     }
 };
 
-TEST_F(TransparentFrames, PrePassesInRowSharesMatchOnePassOverTheView) {
+TEST_F(TransparentFrames, PrePassesOfTheQuadrantsMatchOnePassOverTheView) {
     const RenderBand view(0, kH, 0, kW);
     for (const int mode : {17, 19}) {
         const FrameContext c = prepared(mode);
@@ -95,7 +96,8 @@ TEST_F(TransparentFrames, PrePassesInRowSharesMatchOnePassOverTheView) {
                     drawDepthLayersTriangle(a, b, d, expected.data(), kW, kH, view);
                 }
             });
-        row.setUp(c);
+        // The quadrant workers run the pre-pass, then the main pass, which writes no depth.
+        dispatchBands(c, row);
         const auto* depth = reinterpret_cast<const float*>(rig.frame.depth.data());
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), depth)) << mode;
         EXPECT_GT(std::count_if(expected.begin(), expected.end(),
@@ -144,7 +146,6 @@ TEST_F(TransparentFrames, MissingFragmentListsDrawNothingAndSayMemoryFailOnce) {
     // Another mode draws meanwhile, and the failure is not announced again on return.
     {
         const FrameContext c = prepared(17);
-        shadingModeRow(17).setUp(c);
         dispatchBands(c, shadingModeRow(17));
         EXPECT_FALSE(viewIsEmpty());
     }
