@@ -15,7 +15,8 @@ namespace {
 // quadrant's pixels only, each pixel with the depth the pass over the whole view gives it. A
 // worker's main pass reads the depths of its own quadrant only, so it needs no other worker's
 // pre-pass, and the result is that of one pass over the view before any main pass. A face
-// whose rows or columns all lie outside the quadrant is left before its corners are made.
+// whose rows or columns all lie outside the quadrant, or that has a hidden corner, is left
+// before its corners are made.
 template <typename Draw>
 void forEachFaceOverQuadrant(const FrameContext& c, const RenderBand& q, Draw draw) {
     const ScreenPoint* p = c.values.points.data();
@@ -32,7 +33,7 @@ void forEachFaceOverQuadrant(const FrameContext& c, const RenderBand& q, Draw dr
             ((a.y < hi) | (b.y < hi) | (d.y < hi)) & ((a.y > lo) | (b.y > lo) | (d.y > lo));
         const bool columns = ((a.x < right) | (b.x < right) | (d.x < right)) &
                              ((a.x > left) | (b.x > left) | (d.x > left));
-        if (!(rows & columns)) continue;
+        if (!(rows & columns) || hasHiddenCorner(p, face)) continue;
         draw(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]));
     }
 }
