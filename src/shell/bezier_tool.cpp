@@ -1,5 +1,8 @@
 #include "shell/bezier_tool.h"
 
+#include <optional>
+#include <utility>
+
 #include "edit/bezier_net.h"
 #include "edit/bezier_surface.h"
 #include "shell/actions.h"
@@ -28,11 +31,16 @@ std::optional<ControlPointOffset> heldOffset(const Workbench& b) {
 void bezierAction(ShellContext& ctx) {
     Workbench& b = ctx.bench;
     BezierDataSet* set = currentSet(b);
+    // The build fits the set's control points into the unit box, so the step keeps them too. A
+    // build that runs short of memory may still have changed the object: it is a step as well.
+    std::optional<HistoryStep> before =
+        takeStep("bezier sr.", b.historyTarget(), {.controlPoints = set});
     if (!set) {
-        loadCurrentObject(ctx);
+        if (loadCurrentObject(ctx)) b.history.push(std::move(before));
         return;
     }
     buildBezierSurface(*set, b.mesh, texMapping(b), b.workers, ctx.feedback);
+    b.history.push(std::move(before));
 }
 
 void drawBezierOverlay(Workbench& b) {
@@ -45,12 +53,14 @@ void drawBezierOverlay(Workbench& b) {
 }
 
 bool pressControlPoint(Workbench& b, Point16 client) {
-    const BezierDataSet* set = currentSet(b);
+    BezierDataSet* set = currentSet(b);
     if (!set || !b.buttons.isOn(ButtonId::BDerEdit) || b.gestures.controlPoint) return false;
     const std::optional<std::uint32_t> point =
         pickControlPoint(*set, b.bezierScreen, b.frame, client.x, client.y - kStatusStripHeight);
     if (!point) return false;
     b.gestures.controlPoint = ControlPointDrag{*point, client, client};
+    // Every move rebuilds the surface: the step is the object and the points before the drag.
+    b.dragStep = takeStep("b.der.edit", b.historyTarget(), {.controlPoints = set});
     return true;
 }
 
@@ -72,10 +82,12 @@ void moveControlPoint(ShellContext& ctx, Point16 client) {
 void releaseControlPoint(Workbench& b) {
     const std::optional<ControlPointOffset> held = heldOffset(b);
     BezierDataSet* set = currentSet(b);
-    if (held && set) {
+    if (held && set &&
         commitControlPointDrag(*set, b.bezierScreen, *held, b.viewMatrices.scaled, b.view.centreX,
-                               b.view.centreY);
+                               b.view.centreY)) {
+        b.history.push(std::move(b.dragStep));
     }
+    b.dragStep.reset();
     b.gestures.controlPoint.reset();
 }
 

@@ -8,7 +8,8 @@
 namespace quorlane {
 
 // "bezier sr.": reaching "pot", "cup" or "spoo" builds that surface; reaching "off" loads the
-// object of "cur object" again.
+// object of "cur object" again. Either is a step of the object's history (with the set's
+// control points, which the build fits into the unit box).
 void bezierAction(ShellContext& ctx);
 
 // The overlay step of a pass, after the frame and the markers of "edit mesh.": while a Bezier
@@ -17,7 +18,8 @@ void bezierAction(ShellContext& ctx);
 void drawBezierOverlay(Workbench& bench);
 
 // The left press at client point `client`: starts a control-point drag when the press is on a
-// control-point marker of the last frame. True when it did (the press goes no further).
+// control-point marker of the last frame, and takes the drag's history step (the surface and
+// the set's control points before it). True when it did (the press goes no further).
 bool pressControlPoint(Workbench& bench, Point16 client);
 // A mouse move of that drag: the current point, and the surface rebuilt with the point there.
 void moveControlPoint(ShellContext& ctx, Point16 client);

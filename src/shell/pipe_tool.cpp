@@ -1,5 +1,8 @@
 #include "shell/pipe_tool.h"
 
+#include <optional>
+#include <utility>
+
 #include "edit/pipe_editor.h"
 #include "edit/pipe_mesh.h"
 #include "meshops/prepare_object.h"
@@ -28,9 +31,11 @@ void longPipeAction(ShellContext& ctx) {
         case kPipeCalc:
             buildPipeObject(ctx);
             break;
-        default:
-            loadCurrentObject(ctx);
+        default: {
+            std::optional<HistoryStep> before = takeStep("Long pipe", b.historyTarget(), {});
+            if (loadCurrentObject(ctx)) b.history.push(std::move(before));
             break;
+        }
     }
 }
 
@@ -38,7 +43,9 @@ void buildPipeObject(ShellContext& ctx) {
     Workbench& b = ctx.bench;
     PipePath& path = b.pipe;
     const std::uint32_t rings = pipeRingCount(pathKind(b), path.segments, path.quality);
+    std::optional<HistoryStep> before = takeStep("Long pipe", b.historyTarget(), {});
     if (!allocateMesh(b.mesh, kPipeMeshRoom, kPipeMeshRoom, false, ctx.feedback)) return;
+    b.history.push(std::move(before));
     const std::optional<PipeCounts> counts =
         buildPipeMesh(path.curve.data(), path.curveCount, rings, kPipeRingSize, kPipeRadius,
                       b.mesh.positions.data(), kPipeMeshRoom, b.mesh.faces.data(), kPipeMeshRoom);

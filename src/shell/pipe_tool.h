@@ -10,7 +10,7 @@ namespace quorlane {
 
 // "Long pipe": reaching "edit" fits the 3n + 1 control points into the unit box; reaching
 // "calc" builds the tube from the editor's last frame and prepares it; reaching "off" loads
-// the object of "cur object" again.
+// the object of "cur object" again (a step of the object's history when it loaded).
 void longPipeAction(ShellContext& ctx);
 // "Lp segs cn": n from the option and control points 1 .. 3n + 1 back on the circle.
 void pipeSegmentsAction(Workbench& bench);

@@ -83,6 +83,9 @@ struct Workbench {
     std::string statusNote;         // the status strip's note; empty for none (shell/status.h)
     // The steps of undo and redo, within a quarter of the machine's memory (at most 1 GiB).
     ObjectHistory history{historyByteBound(physicalMemoryBytes())};
+    // The step of a drag that changes the object before its release (a Bezier control point:
+    // every move rebuilds the surface), taken at the press and kept when the release commits.
+    std::optional<HistoryStep> dragStep;
 
     // What undo and redo give back.
     HistoryTarget historyTarget() { return {mesh, objectFile}; }

@@ -46,6 +46,11 @@ TEST_F(UndoRedo, EachChangeUndoneAndRedoneGivesBackTheDumpsByteForByte) {
         {"cur object", "pair.asc", "", "button \"cur object\"\n"},
         {"merge (M)", "pair.asc", "", "answer box.3ds\nkey M\n"},
         {"replace (N)", "--builtin heart", "", "answer box.3ds\nkey N\n"},
+        {"bezier sr.", "--builtin heart", "", "button \"bezier sr.\"\n"},
+        {"Long pipe", "--builtin heart", "button \"Long pipe\"\nframes 1\n",
+         "button \"Long pipe\"\n"},
+        {"Long pipe", "--builtin tetra", "button \"Long pipe\"\nframes 1\nbutton \"Long pipe\"\n",
+         "button \"Long pipe\"\n"},
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <span>
 
+#include "edit/bezier_net.h"
 #include "shell/status.h"
 #include "support/mesh_fixtures.h"
 #include "support/mesh_image.h"
@@ -130,6 +132,49 @@ TEST_F(ShellTest, CtrlZAndCtrlYUndoAndRedoTheObjectAndNameTheStep) {
         for (int x = kNoteX; x < b().view.w; ++x) ink += platform.pixel(x, y) == 0x00FFFFFF;
     }
     EXPECT_GT(ink, 20);
+}
+
+// A control-point drag rebuilds the surface at every move; its release is one step, which
+// gives back the surface and the set's control points of before the press.
+TEST_F(ShellTest, AControlPointDragIsOneStepThatGivesBackTheSurfaceAndThePoints) {
+    b().buttons.button(ButtonId::RunStop).current = kStop;
+    click(ButtonId::BezierSr);     // the teapot
+    click(ButtonId::BDerEdit);     // on
+    ASSERT_TRUE(send({Event{}}));  // a frame with the control net
+    const std::vector<Vector3> pointsBefore = b().teaset.pot.controlPoints;
+    const testing::MeshImage before = testing::imageOf(b().mesh, false);
+    std::optional<std::pair<int, int>> press;
+    for (const Vector3& p : b().bezierScreen) {
+        const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
+        if (pickControlPoint(b().teaset.pot, b().bezierScreen, b().frame, x, y)) {
+            press = {x, y + kStatusStripHeight};
+            break;
+        }
+    }
+    ASSERT_TRUE(press.has_value()) << "no control point marker in the view";
+    const auto [x, y] = *press;
+    ASSERT_TRUE(
+        send({at(EventType::LeftDown, x, y), at(EventType::MouseMove, x + 10, y + 5),
+              at(EventType::MouseMove, x + 30, y + 20), at(EventType::LeftUp, x + 30, y + 20)}));
+    const std::vector<Vector3> pointsAfter = b().teaset.pot.controlPoints;
+    const testing::MeshImage after = testing::imageOf(b().mesh, false);
+    const auto samePoints = [](const std::vector<Vector3>& a, const std::vector<Vector3>& c) {
+        return a.size() == c.size() &&
+               std::memcmp(a.data(), c.data(), a.size() * sizeof(Vector3)) == 0;
+    };
+    ASSERT_FALSE(samePoints(pointsAfter, pointsBefore));
+    ASSERT_FALSE(after == before);
+    ASSERT_TRUE(send({key(vk::letter('Z'), keymod::kCtrl)}));
+    EXPECT_EQ(platform.notes.back(), "Undo: b.der.edit");
+    EXPECT_TRUE(samePoints(b().teaset.pot.controlPoints, pointsBefore));
+    EXPECT_TRUE(testing::imageOf(b().mesh, false) == before);
+    ASSERT_TRUE(send({key(vk::letter('Y'), keymod::kCtrl)}));
+    EXPECT_TRUE(samePoints(b().teaset.pot.controlPoints, pointsAfter));
+    EXPECT_TRUE(testing::imageOf(b().mesh, false) == after);
+    // One more undo takes back the surface's build, and one more the object before it.
+    ASSERT_TRUE(send({key(vk::letter('Z'), keymod::kCtrl), key(vk::letter('Z'), keymod::kCtrl)}));
+    EXPECT_EQ(platform.notes.back(), "Undo: bezier sr.");
+    EXPECT_EQ(b().mesh.faceCount, 112u);
 }
 
 TEST_F(ShellTest, UndoOrRedoWithNothingToDoChangesNothingAndSaysSo) {
