@@ -289,6 +289,21 @@ class XvfbWindow : public ::testing::Test {
     // size plus the status strip).
     ViewGeometry view() const { return computeViewGeometry({clientW, clientH - 30}); }
 
+    // Waits until the window shows the width x height image with its top left at (x0, y0).
+    bool showsImage(const std::vector<std::uint32_t>& image, int width, int height, int x0,
+                    int y0) {
+        return waitFor([&](const Screenshot& s) {
+                   if (x0 + width > s.width || y0 + height > s.height) return false;
+                   for (int y = 0; y < height; ++y)
+                       for (int x = 0; x < width; ++x)
+                           if (s.at(x0 + x, y0 + y) !=
+                               image[static_cast<std::size_t>(y) * width + x])
+                               return false;
+                   return true;
+               })
+            .has_value();
+    }
+
     // Waits for the message box with the text, as the program draws it, and checks that the
     // window shows exactly its pixels.
     MessageBoxLayout expectBox(const char* text) {
@@ -296,15 +311,7 @@ class XvfbWindow : public ::testing::Test {
         const MessageBoxLayout& l = box.layout();
         std::vector<std::uint32_t> image(static_cast<std::size_t>(l.width) * l.height);
         drawMessageBox(box, image.data());
-        const auto shows = [&](const Screenshot& s) {
-            if (l.x + l.width > s.width || l.y + l.height > s.height) return false;
-            for (int y = 0; y < l.height; ++y)
-                for (int x = 0; x < l.width; ++x)
-                    if (s.at(l.x + x, l.y + y) != image[static_cast<std::size_t>(y) * l.width + x])
-                        return false;
-            return true;
-        };
-        EXPECT_TRUE(waitFor(shows).has_value())
+        EXPECT_TRUE(showsImage(image, l.width, l.height, l.x, l.y))
             << "the window does not show the box \"" << text << "\"";
         return l;
     }
@@ -431,13 +438,7 @@ TEST_F(XvfbWindow, CtrlZAfterRmRedVerBringsTheCountsBack) {
         counts.vertexCount = vertices;
         std::vector<std::uint32_t> image(kStatsW * kStatsH);
         drawStatisticsImage(image.data(), counts);
-        return waitFor([&](const Screenshot& s) {
-                   for (int y = 0; y < kStatsH; ++y)
-                       for (int x = 0; x < kStatsW; ++x)
-                           if (s.at(statsX + x, statsY + y) != image[y * kStatsW + x]) return false;
-                   return true;
-               })
-            .has_value();
+        return showsImage(image, kStatsW, kStatsH, statsX, statsY);
     };
     ASSERT_TRUE(showsCounts(6, 2, 7)) << "the statistics of the file did not appear";
     capture(display, "xdotool key q");
@@ -594,13 +595,7 @@ class XvfbWindowInFolder : public XvfbWindow {
         const int width = statusNoteWidth(view().w);
         std::vector<std::uint32_t> note(static_cast<std::size_t>(width) * kNoteH);
         drawStatusNoteImage(note.data(), width, text);
-        return waitFor([&](const Screenshot& s) {
-                   for (int y = 0; y < kNoteH; ++y)
-                       for (int x = 0; x < width; ++x)
-                           if (s.at(kNoteX + x, kNoteY + y) != note[y * width + x]) return false;
-                   return true;
-               })
-            .has_value();
+        return showsImage(note, width, kNoteH, kNoteX, kNoteY);
     }
 
     fs::path folder;
