@@ -6,6 +6,7 @@
 #include "meshops/vertex_cleanup.h"
 #include "model/builtin_objects.h"
 #include "model/file_3ds.h"
+#include "model/object_load.h"
 #include "model/file_asc.h"
 #include "model/lights.h"
 #include "model/raw_texture.h"

@@ -5,6 +5,7 @@
 
 #include "model/builtin_objects.h"
 #include "model/file_3ds.h"
+#include "model/object_load.h"
 #include "model/lights.h"
 #include "model/textures.h"
 #include "render/frame_renderer.h"
