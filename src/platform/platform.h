@@ -27,14 +27,31 @@ enum class EventType : std::uint8_t {
     Quit,     // the quit message; exitCode says how the program ends
 };
 
+// Bits of Event::modifiers: the modifier keys held when a key went down (either side's key).
+namespace keymod {
+inline constexpr std::uint8_t kShift = 1;
+inline constexpr std::uint8_t kCtrl = 2;
+inline constexpr std::uint8_t kAlt = 4;
+}  // namespace keymod
+
 // The look of a message box.
 enum class MessageKind : std::uint8_t { Error, Information };
 
 struct Event {
     EventType type = EventType::Paint;
     std::uint16_t key = 0;
+    std::uint8_t modifiers = 0;  // KeyDown: keymod bits
     std::int16_t x = 0, y = 0;
     int exitCode = 0;
+
+    // A key press with the modifier keys held.
+    static Event keyDown(std::uint16_t key, std::uint8_t modifiers) {
+        Event e;
+        e.type = EventType::KeyDown;
+        e.key = key;
+        e.modifiers = modifiers;
+        return e;
+    }
 
     // A mouse event at a client point.
     static Event mouse(EventType type, int x, int y) {

@@ -83,6 +83,15 @@ SDL_Rect clipToClient(int x, int y, int width, int height, int clientW, int clie
     return SDL_Rect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
+// The keymod bits of SDL's modifier state.
+std::uint8_t modifiersOf(std::uint16_t sdlMod) {
+    std::uint8_t m = 0;
+    if ((sdlMod & KMOD_SHIFT) != 0) m |= keymod::kShift;
+    if ((sdlMod & KMOD_CTRL) != 0) m |= keymod::kCtrl;
+    if ((sdlMod & KMOD_ALT) != 0) m |= keymod::kAlt;
+    return m;
+}
+
 }  // namespace
 
 std::optional<std::uint16_t> virtualKeyOf(std::int32_t key) {
@@ -99,10 +108,7 @@ void translateSdlEvent(const SDL_Event& sdl, std::deque<Event>& out) {
     switch (sdl.type) {
         case SDL_KEYDOWN:
             if (auto vk = virtualKeyOf(sdl.key.keysym.sym)) {
-                Event e;
-                e.type = EventType::KeyDown;
-                e.key = *vk;
-                out.push_back(e);
+                out.push_back(Event::keyDown(*vk, modifiersOf(sdl.key.keysym.mod)));
             }
             break;
         case SDL_TEXTINPUT:

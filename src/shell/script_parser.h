@@ -28,9 +28,11 @@ struct Frames {
     int count = 0;
     bool operator==(const Frames&) const = default;
 };
-// `key NAME`: key down with the virtual-key code.
+// `key [CTRL+][SHIFT+][ALT+]NAME`: key down with the virtual-key code and the modifier keys
+// held (keymod bits).
 struct Key {
     std::uint16_t code = 0;
+    std::uint8_t modifiers = 0;
     bool operator==(const Key&) const = default;
 };
 // `press` / `release X Y [left|right]`, `move X Y`, `click X Y`: client points.

@@ -147,7 +147,10 @@ struct Gesture {
         if (pipeEditing()) b.gestures.rotation.end();
     }
 
-    void keyDown(std::uint16_t key) {
+    // A key pressed with Ctrl held is a command of its own: it fires no panel button (Ctrl+S
+    // must not also toggle "speed") and none of the plain keys' dialogs.
+    void keyDown(std::uint16_t key, std::uint8_t modifiers) {
+        if ((modifiers & keymod::kCtrl) != 0) return;
         if (pressButtonByKey(b.buttons, key, b.pressedButtonId)) redrawPanel(ctx);
         if (key == vk::kEscape) ctx.platform.postQuit(0);
         if (key == vk::letter('M') || key == vk::letter('N')) {
@@ -169,7 +172,7 @@ void windowProc(ShellContext& ctx, const Event& event) {
     Gesture gesture{ctx, ctx.bench, {event.x, event.y}};
     switch (event.type) {
         case EventType::KeyDown:
-            gesture.keyDown(event.key);
+            gesture.keyDown(event.key, event.modifiers);
             break;
         case EventType::LeftDown:
             gesture.leftDown();

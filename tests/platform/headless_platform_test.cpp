@@ -66,10 +66,7 @@ TEST(HeadlessPlatform, PaintRectFillsTheClippedRectangle) {
 TEST(HeadlessPlatform, EventsComeInOrderAndQuitJoinsTheEnd) {
     std::ostringstream out;
     HeadlessPlatform platform(out);
-    Event key;
-    key.type = EventType::KeyDown;
-    key.key = 0x20;
-    platform.enqueue(key);
+    platform.enqueue(Event::keyDown(0x20, keymod::kCtrl | keymod::kShift));
     platform.postQuit(3);
     Event move;
     move.type = EventType::MouseMove;
@@ -81,6 +78,7 @@ TEST(HeadlessPlatform, EventsComeInOrderAndQuitJoinsTheEnd) {
     ASSERT_TRUE(platform.pollEvent(e));
     EXPECT_EQ(e.type, EventType::KeyDown);
     EXPECT_EQ(e.key, 0x20);
+    EXPECT_EQ(e.modifiers, keymod::kCtrl | keymod::kShift);
     ASSERT_TRUE(platform.pollEvent(e));
     EXPECT_EQ(e.type, EventType::Quit);
     EXPECT_EQ(e.exitCode, 3);

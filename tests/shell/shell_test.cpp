@@ -85,6 +85,24 @@ TEST_F(ShellTest, SpaceCyclesTheModeAndErasesTheOldName) {
     }
 }
 
+// A key with Ctrl held is a command of its own: it fires no panel button and opens no dialog;
+// with Shift or Alt alone the key still fires its button.
+TEST_F(ShellTest, KeysWithCtrlHeldFireNoPanelButton) {
+    const int mode = b().shadingMode();
+    const int speed = b().buttons.current(ButtonId::Speed);
+    for (std::uint8_t mods : {keymod::kCtrl, std::uint8_t(keymod::kCtrl | keymod::kShift)}) {
+        ASSERT_TRUE(
+            send({key(vk::letter('S'), mods), key(vk::kSpace, mods), key(vk::letter('M'), mods),
+                  key(vk::letter('N'), mods), key(vk::letter('X'), mods), key(vk::kEscape, mods)}));
+    }
+    EXPECT_EQ(b().shadingMode(), mode);
+    EXPECT_EQ(b().buttons.current(ButtonId::Speed), speed);
+    EXPECT_EQ(dialog.opened, 0);
+    ASSERT_TRUE(send({key(vk::letter('S'), keymod::kShift), key(vk::kSpace, keymod::kAlt)}));
+    EXPECT_NE(b().buttons.current(ButtonId::Speed), speed);
+    EXPECT_NE(b().shadingMode(), mode);
+}
+
 TEST_F(ShellTest, ZoomInThenOutLeavesNinetySixHundredths) {
     const float before = b().zoomScale;
     ASSERT_TRUE(send({key(vk::kAdd), key(vk::kSubtract)}));

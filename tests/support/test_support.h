@@ -84,11 +84,8 @@ inline std::vector<Event> clickOn(const ButtonTable& table, const ViewGeometry& 
     return {Event::mouse(EventType::LeftDown, c.x, c.y), Event::mouse(EventType::LeftUp, c.x, c.y)};
 }
 
-inline Event key(std::uint16_t code) {
-    Event e;
-    e.type = EventType::KeyDown;
-    e.key = code;
-    return e;
+inline Event key(std::uint16_t code, std::uint8_t modifiers = 0) {
+    return Event::keyDown(code, modifiers);
 }
 inline Event ofType(EventType type, int exitCode = 0) {
     Event e;
