@@ -95,7 +95,7 @@ LoadResult loadObjectFile(const std::string& path, ObjectFileImage& kept, Mesh& 
 }
 
 std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
-                                             ObjectFileImage image, bool replace,
+                                             ObjectFileImage&& image, bool replace,
                                              const FitPoints& fit, Feedback& feedback) {
     std::string why;
     const std::optional<ImageObject> object = ImageObject::open(image, why);

@@ -37,11 +37,11 @@ using FitPoints = std::function<void(Vector3* points, std::size_t count)>;
 // old object (none with replace) and the object of the image are each fitted into the unit
 // box on their own and joined, old part first. On success the image becomes `kept` and the
 // vertex count of the new part is returned (with kObjectDamaged shown when the image was read
-// only in part). When the image cannot be read as an object with vertices and faces the mesh
+// only in part); on failure the image is left with the caller. When the image cannot be read as an object with vertices and faces the mesh
 // and `kept` stay as they were (whyUnreadable says why); when memory is short, or the joined
 // counts would pass 32 bits, "Memory fail." is shown and they stay as they were too.
 std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
-                                             ObjectFileImage image, bool replace,
+                                             ObjectFileImage&& image, bool replace,
                                              const FitPoints& fit, Feedback& feedback);
 
 // Why the image cannot be read as an object ("it is not a readable .3ds file", the mesh

@@ -42,4 +42,16 @@ void writeModeName(ShellContext& ctx) {
     ctx.platform.present(image.data(), WindowImages::kModeNameW, WindowImages::kModeNameH, 10, 10);
 }
 
+int noteX() {
+    return 10 + WindowImages::kModeNameW + 10;
+}
+
+void showNote(ShellContext& ctx, const std::string& text) {
+    std::uint32_t* image = ctx.bench.images.status.data();
+    drawStatusImage(image, text.c_str());
+    // The status image's text stands 5 rows down, beside the mode name's.
+    ctx.platform.present(image, kStatusW, kStatusH, noteX(), 5);
+    ctx.platform.progressShown(text.c_str());
+}
+
 }  // namespace quorlane

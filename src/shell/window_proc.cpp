@@ -150,7 +150,10 @@ struct Gesture {
     // A key pressed with Ctrl held is a command of its own: it fires no panel button (Ctrl+S
     // must not also toggle "speed") and none of the plain keys' dialogs.
     void keyDown(std::uint16_t key, std::uint8_t modifiers) {
-        if ((modifiers & keymod::kCtrl) != 0) return;
+        if ((modifiers & keymod::kCtrl) != 0) {
+            if (key == vk::letter('S')) saveObjectWithDialog(ctx);
+            return;
+        }
         if (pressButtonByKey(b.buttons, key, b.pressedButtonId)) redrawPanel(ctx);
         if (key == vk::kEscape) ctx.platform.postQuit(0);
         if (key == vk::letter('M') || key == vk::letter('N')) {

@@ -53,7 +53,7 @@ class ChooserDir : public ::testing::Test {
         fs::remove_all(root, ec);
     }
     ChooserState state(std::vector<FileFilter> filters = objectFileFilters()) {
-        return ChooserState(root, std::move(filters), kLayout);
+        return ChooserState(root, {"Open an object", std::move(filters), false}, kLayout);
     }
     static void type(ChooserState& s, const std::string& text) {
         for (unsigned char c : text) {
@@ -109,8 +109,7 @@ TEST_F(ChooserDir, TabCyclesTheFiltersAndRelists) {
     s.handle(key(kTab));
     EXPECT_EQ(s.filter().pattern, "*.asc");
     EXPECT_EQ(labels(s), (std::vector<std::string>{"../", "Archive/", "models/", "c.asc"}));
-    s.handle(key(kTab));
-    s.handle(key(kTab));
+    for (std::size_t i = 1; i < objectFileFilters().size(); ++i) s.handle(key(kTab));
     EXPECT_EQ(s.filter().description, "3ds objects (*.3ds)");
 }
 
@@ -134,7 +133,7 @@ TEST_F(ChooserDir, KeysMoveTheSelectionAndReturnOpensIt) {
 }
 
 TEST_F(ChooserDir, ParentEntryGoesUp) {
-    ChooserState s(root / "models", objectFileFilters(), kLayout);
+    ChooserState s(root / "models", dialogRequest(DialogPurpose::OpenObject), kLayout);
     s.handle(key(kReturn));  // ".." is the first entry
     EXPECT_EQ(s.directory(), root);
 }
@@ -252,7 +251,7 @@ TEST_F(ChooserDir, OpenRunsItsOwnLoopOverTheView) {
     platform.queue.push_back(key(kTab));  // *.asc
     platform.queue.push_back(key(kEnd));  // m.asc
     platform.queue.push_back(key(kReturn));
-    const auto chosen = chooser.open(objectFileFilters());
+    const auto chosen = chooser.open(DialogPurpose::OpenObject);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, (root / "models" / "m.asc").string());
     EXPECT_GE(platform.presents, 1);
@@ -267,18 +266,18 @@ TEST_F(ChooserDir, OpenRunsItsOwnLoopOverTheView) {
     platform.queue.push_back(key(kTab));
     platform.queue.push_back(key(kEnd));
     platform.queue.push_back(key(kReturn));
-    EXPECT_EQ(chooser.open(objectFileFilters()), (root / "models" / "m.asc").string());
+    EXPECT_EQ(chooser.open(DialogPurpose::OpenObject), (root / "models" / "m.asc").string());
 
     platform.waitingTaken = false;
     platform.queue.push_back(ofType(EventType::Destroy));
-    EXPECT_FALSE(chooser.open(textureFileFilters()).has_value());
+    EXPECT_FALSE(chooser.open(DialogPurpose::OpenTexture).has_value());
     EXPECT_EQ(platform.quits, std::vector<int>{0});
 }
 
 TEST_F(ChooserDir, DrawingStaysInsideTinyImages) {
     // A view too small for any line: nothing may be written outside the image.
     for (ChooserLayout l : {ChooserLayout{4, 400}, ChooserLayout{40, 20}, ChooserLayout{64, 130}}) {
-        ChooserState s(root, objectFileFilters(), l);
+        ChooserState s(root, dialogRequest(DialogPurpose::OpenObject), l);
         std::vector<std::uint32_t> image(static_cast<std::size_t>(l.width) * l.height + 64,
                                          0xDEADBEEF);
         drawChooser(s, image.data());

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
-
 #include <filesystem>
 #include <fstream>
 
 #include "shell/file_dialog.h"
+#include "support/test_support.h"
 
 namespace quorlane {
 namespace {
@@ -19,11 +18,11 @@ TEST(ScriptAnswers, AnswersInOrderAndCancelsWhenNothingIsQueued) {
     answers.add(file.string());
     answers.add(std::nullopt);
     answers.add(file.string());
-    EXPECT_EQ(answers.open(objectFileFilters()), file.string());
-    EXPECT_EQ(answers.open(objectFileFilters()), std::nullopt);
+    EXPECT_EQ(answers.open(DialogPurpose::OpenObject), file.string());
+    EXPECT_EQ(answers.open(DialogPurpose::OpenObject), std::nullopt);
     EXPECT_EQ(answers.pending(), 1u);
-    EXPECT_EQ(answers.open(textureFileFilters()), file.string());
-    EXPECT_EQ(answers.open(objectFileFilters()), std::nullopt);
+    EXPECT_EQ(answers.open(DialogPurpose::OpenTexture), file.string());
+    EXPECT_EQ(answers.open(DialogPurpose::OpenObject), std::nullopt);
     std::filesystem::remove(file);
 }
 
@@ -34,9 +33,9 @@ TEST(ScriptAnswers, APathThatIsNoRegularFileCountsAsCancelled) {
     const std::filesystem::path file = std::filesystem::path(testing::uniqueTempPath("real.3ds"));
     std::ofstream(file) << "x";
     answers.add(file.string());
-    EXPECT_EQ(answers.open(objectFileFilters()), std::nullopt);
-    EXPECT_EQ(answers.open(objectFileFilters()), std::nullopt);
-    EXPECT_EQ(answers.open(objectFileFilters()), file.string());  // each answer is used once
+    EXPECT_EQ(answers.open(DialogPurpose::OpenObject), std::nullopt);
+    EXPECT_EQ(answers.open(DialogPurpose::OpenObject), std::nullopt);
+    EXPECT_EQ(answers.open(DialogPurpose::OpenObject), file.string());  // each answer is used once
     std::filesystem::remove(file);
 }
 

@@ -97,7 +97,9 @@ TEST_F(ShellTest, KeysWithCtrlHeldFireNoPanelButton) {
     }
     EXPECT_EQ(b().shadingMode(), mode);
     EXPECT_EQ(b().buttons.current(ButtonId::Speed), speed);
-    EXPECT_EQ(dialog.opened, 0);
+    // Only Ctrl+S opens a dialog, the one that saves (cancelled here).
+    EXPECT_EQ(dialog.purposes,
+              (std::vector<DialogPurpose>{DialogPurpose::SaveObject, DialogPurpose::SaveObject}));
     ASSERT_TRUE(send({key(vk::letter('S'), keymod::kShift), key(vk::kSpace, keymod::kAlt)}));
     EXPECT_NE(b().buttons.current(ButtonId::Speed), speed);
     EXPECT_NE(b().shadingMode(), mode);
