@@ -61,31 +61,40 @@ bool isTriangle(const aiFace& face) {
     return face.mNumIndices == 3 && face.mIndices != nullptr;
 }
 
+// True when every face of every mesh names vertices of its own mesh (a polygon of any size).
+bool facesNameTheirVertices(const aiScene& scene, std::string& why) {
+    for (unsigned m = 0; m < meshCount(scene); ++m) {
+        const aiMesh* mesh = scene.mMeshes[m];
+        if (mesh == nullptr) continue;
+        if ((mesh->mNumFaces > 0 && mesh->mFaces == nullptr) ||
+            (mesh->mNumVertices > 0 && mesh->mVertices == nullptr)) {
+            why = "a mesh has no face list or no vertex positions";
+            return false;
+        }
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices > 0 && face.mIndices == nullptr) {
+                why = "a face has no corners";
+                return false;
+            }
+            for (unsigned c = 0; c < face.mNumIndices; ++c) {
+                if (face.mIndices[c] >= mesh->mNumVertices) {
+                    why = "a face names a vertex that its mesh does not have";
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 // The totals of the scene; nothing, with `why`, when a mesh is unsound or they pass 32 bits.
 std::optional<MeshCounts> countScene(const aiScene& scene, std::string& why) {
     std::uint64_t vertices = 0, faces = 0;
     for (unsigned m = 0; m < meshCount(scene); ++m) {
         const aiMesh* mesh = scene.mMeshes[m];
         if (mesh == nullptr) continue;
-        if (mesh->mNumFaces > 0 && mesh->mFaces == nullptr) {
-            why = "a mesh has no face list";
-            return std::nullopt;
-        }
-        if (mesh->mNumVertices > 0 && mesh->mVertices == nullptr) {
-            why = "a mesh has no vertex positions";
-            return std::nullopt;
-        }
-        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-            const aiFace& face = mesh->mFaces[f];
-            if (!isTriangle(face)) continue;
-            for (unsigned c = 0; c < 3; ++c) {
-                if (face.mIndices[c] >= mesh->mNumVertices) {
-                    why = "a face names a vertex that its mesh does not have";
-                    return std::nullopt;
-                }
-            }
-            ++faces;
-        }
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) faces += isTriangle(mesh->mFaces[f]);
         vertices += mesh->mNumVertices;
     }
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
@@ -113,7 +122,11 @@ std::unique_ptr<ImportedObject> ImportedObject::read(const ObjectFileImage& imag
         auto importer = std::make_unique<Assimp::Importer>();
         const std::string name = importName(image);
         importer->SetIOHandler(new ImageFiles(image.view(), name, !image.path.empty()));
-        const aiScene* scene = importer->ReadFile(name, aiProcess_Triangulate);
+        // The library's readers do not check face corners against the vertices, and its
+        // triangulation reads whatever they name: the corners are checked in between.
+        const aiScene* scene = importer->ReadFile(name, 0);
+        if (scene != nullptr && !facesNameTheirVertices(*scene, why)) return nullptr;
+        if (scene != nullptr) scene = importer->ApplyPostProcessing(aiProcess_Triangulate);
         if (scene == nullptr) {
             why = importer->GetErrorString();
             if (why.empty()) why = "the mesh library cannot read it";

@@ -13,6 +13,18 @@ namespace quorlane {
 
 namespace {
 
+std::string whyOurReaderFailed(const ObjectFileImage& image) {
+    if (image.kind == ObjectKind::Tds) {
+        return "it is not a readable .3ds file (its main chunk's length or a face is wrong)";
+    }
+    const std::string asc =
+        "not a readable .asc file (its counts, vertex list or face list are missing or wrong)";
+    if (kindOfName(image.path) == ObjectKind::Tds) {
+        return "it does not start with the .3ds main chunk, and it is " + asc;
+    }
+    return "it is " + asc;
+}
+
 // The object of an image, read as far as its counts: our readers count now and read later,
 // the library reads everything at once and is then copied from.
 class ImageObject {
@@ -27,9 +39,7 @@ class ImageObject {
         } else {
             counts =
                 image.kind == ObjectKind::Tds ? count3ds(image.view()) : countAsc(image.view());
-            if (!counts)
-                why = std::string("it is not a readable ") + std::string(extensionOf(image.kind)) +
-                      " file";
+            if (!counts) why = whyOurReaderFailed(image);
         }
         if (!counts) return std::nullopt;
         if (counts->vertices == 0 || counts->faces == 0) {
