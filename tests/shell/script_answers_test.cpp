@@ -39,5 +39,22 @@ TEST(ScriptAnswers, APathThatIsNoRegularFileCountsAsCancelled) {
     std::filesystem::remove(file);
 }
 
+// A save names a file that need not exist yet, in a folder that does.
+TEST(ScriptAnswers, ASaveTakesANewFileInAnExistingFolder) {
+    ScriptAnswers answers;
+    const std::string fresh = testing::uniqueTempPath("fresh.stl");
+    std::filesystem::remove(fresh);
+    for (const std::string& path : {fresh, std::string("relative.ply"), ::testing::TempDir(),
+                                    testing::uniqueTempPath("no_folder") + "/x.obj"}) {
+        answers.add(path);
+    }
+    EXPECT_EQ(answers.open(DialogPurpose::SaveObject), fresh);
+    EXPECT_EQ(answers.open(DialogPurpose::SaveObject), "relative.ply");
+    EXPECT_EQ(answers.open(DialogPurpose::SaveObject), std::nullopt);  // a folder
+    EXPECT_EQ(answers.open(DialogPurpose::SaveObject), std::nullopt);  // in no folder
+    answers.add(fresh);
+    EXPECT_EQ(answers.open(DialogPurpose::OpenObject), std::nullopt);  // opening needs the file
+}
+
 }  // namespace
 }  // namespace quorlane
