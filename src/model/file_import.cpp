@@ -88,6 +88,28 @@ bool facesNameTheirVertices(const aiScene& scene, std::string& why) {
     return true;
 }
 
+// Sets each mesh's primitive types from its faces; true when a mesh has polygons to
+// triangulate.
+bool markPrimitiveTypes(const aiScene& scene) {
+    bool polygons = false;
+    for (unsigned m = 0; m < meshCount(scene); ++m) {
+        aiMesh* mesh = scene.mMeshes[m];
+        if (mesh == nullptr) continue;
+        unsigned types = 0;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const unsigned corners = mesh->mFaces[f].mNumIndices;
+            types |= corners == 1   ? aiPrimitiveType_POINT
+                     : corners == 2 ? aiPrimitiveType_LINE
+                     : corners == 3 ? aiPrimitiveType_TRIANGLE
+                     : corners > 3  ? aiPrimitiveType_POLYGON
+                                    : 0;
+        }
+        mesh->mPrimitiveTypes = types;
+        polygons = polygons || (types & aiPrimitiveType_POLYGON) != 0;
+    }
+    return polygons;
+}
+
 // The totals of the scene; nothing, with `why`, when a mesh is unsound or they pass 32 bits.
 std::optional<MeshCounts> countScene(const aiScene& scene, std::string& why) {
     std::uint64_t vertices = 0, faces = 0;
@@ -126,7 +148,11 @@ std::unique_ptr<ImportedObject> ImportedObject::read(const ObjectFileImage& imag
         // triangulation reads whatever they name: the corners are checked in between.
         const aiScene* scene = importer->ReadFile(name, 0);
         if (scene != nullptr && !facesNameTheirVertices(*scene, why)) return nullptr;
-        if (scene != nullptr) scene = importer->ApplyPostProcessing(aiProcess_Triangulate);
+        // The triangulation trusts each mesh's primitive types and stops the program when
+        // they promise polygons that are not there: they are set from the faces themselves.
+        if (scene != nullptr && markPrimitiveTypes(*scene)) {
+            scene = importer->ApplyPostProcessing(aiProcess_Triangulate);
+        }
         if (scene == nullptr) {
             why = importer->GetErrorString();
             if (why.empty()) why = "the mesh library cannot read it";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -96,28 +97,45 @@ std::string tooLarge(std::uint64_t count, std::uint64_t have) {
            std::to_string(have) + " bytes after it can hold";
 }
 
-std::optional<std::string> plyBeyond(ByteView bytes) {
+bool printable(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) {
+        return c == '\t' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    });
+}
+
+// The library's .ply reader runs past its buffer on headers it does not expect, so the header
+// must be one of the format's own: "ply", a known format, elements with counts, properties
+// of known types, comments, and "end_header". Then the elements must fit what follows it.
+std::optional<std::string> plyFault(ByteView bytes) {
+    const std::string malformed = "its .ply header is not one of the format's own";
     LineReader reader(bytes);
     std::string_view line;
-    bool binary = false;
+    if (!reader.next(line) || line != "ply") return malformed;
+    std::optional<bool> binary;
     std::vector<PlyElement> elements;
     while (reader.next(line)) {
+        if (!printable(line)) return malformed;
         const std::vector<std::string_view> w = wordsOf(line);
-        if (w.empty()) continue;
-        if (w[0] == "format" && w.size() > 1) binary = w[1] != "ascii";
-        if (w[0] == "element") {
-            if (w.size() < 3) return std::nullopt;
-            const std::optional<std::uint64_t> count = countOf(w[2]);
-            if (!count) return std::nullopt;
+        if (w.empty()) return malformed;
+        if (w[0] == "comment" || w[0] == "obj_info") continue;
+        if (w[0] == "format") {
+            if (w.size() != 3 || binary ||
+                (w[1] != "ascii" && w[1] != "binary_little_endian" && w[1] != "binary_big_endian"))
+                return malformed;
+            binary = w[1] != "ascii";
+        } else if (w[0] == "element") {
+            const std::optional<std::uint64_t> count = w.size() == 3 ? countOf(w[2]) : std::nullopt;
+            if (!binary || !count) return malformed;
             elements.push_back({*count, 0});
-        }
-        if (w[0] == "property" && !elements.empty() && w.size() >= 3) {
+        } else if (w[0] == "property") {
+            const bool list = w.size() == 5 && w[1] == "list";
+            if (elements.empty() || (w.size() != 3 && !list)) return malformed;
             // A list holds at least its length; a fixed property its size.
-            const std::uint64_t size = plyTypeSize(w[1] == "list" ? w[2] : w[1]);
+            const std::uint64_t size = plyTypeSize(w[list ? 2 : 1]);
+            if (size == 0 || (list && plyTypeSize(w[3]) == 0)) return malformed;
             std::uint64_t& bytesOfOne = elements.back().minBytes;
-            bytesOfOne = std::min(bytesOfOne + (binary ? size : 2), kCountLimit);
-        }
-        if (w[0] == "end_header") {
+            bytesOfOne = std::min(bytesOfOne + (*binary ? size : 2), kCountLimit);
+        } else if (w[0] == "end_header" && w.size() == 1) {
             const std::uint64_t have = reader.remaining();
             std::uint64_t need = 0;  // never above `have`, so nothing here overflows
             for (const PlyElement& e : elements) {
@@ -126,35 +144,90 @@ std::optional<std::string> plyBeyond(ByteView bytes) {
                 need += e.count * bytesOfOne;
             }
             return std::nullopt;
+        } else {
+            return malformed;
+        }
+    }
+    return malformed;  // no end_header
+}
+
+// The words of the next line that holds any, without its comment; false at the end.
+bool nextWords(LineReader& reader, std::vector<std::string_view>& words) {
+    std::string_view line;
+    while (reader.next(line)) {
+        const std::size_t hash = line.find('#');
+        if (hash != std::string_view::npos) line = line.substr(0, hash);
+        words = wordsOf(line);
+        if (!words.empty()) return true;
+    }
+    return false;
+}
+
+bool isNumber(std::string_view word) {
+    float value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return ec == std::errc() && end == word.data() + word.size();
+}
+
+// The library's .off reader reads past the lines that are there when the counts promise
+// more, so the whole file is checked first: the keyword ("OFF" and its variants of three
+// coordinates), the counts, a line of at least three numbers per vertex, and per face a corner
+// count followed by that many corners that name vertices.
+std::optional<std::string> offFault(ByteView bytes) {
+    const std::string malformed = "its .off lines do not hold what its counts promise";
+    LineReader reader(bytes);
+    std::vector<std::string_view> words;
+    if (!nextWords(reader, words)) return malformed;
+    const std::string_view keyword = words[0];
+    if (keyword.size() < 3 || keyword.substr(keyword.size() - 3) != "OFF" ||
+        keyword.find_first_not_of("STCN") < keyword.size() - 3) {
+        return "it does not start with an .off keyword of three coordinates";
+    }
+    words.erase(words.begin());
+    if (words.empty() && !nextWords(reader, words)) return malformed;
+    const std::optional<std::uint64_t> vertices = countOf(words[0]);
+    const std::optional<std::uint64_t> faces =
+        words.size() > 1 ? countOf(words[1]) : std::optional<std::uint64_t>();
+    if (!vertices || !faces) return malformed;
+    // "0 0 0" and a line end per vertex; a number and a separator per face at the least
+    // (the counts are at most kCountLimit + 1, so the sum cannot overflow).
+    if (*vertices * 6 + *faces * 2 > reader.remaining()) {
+        return tooLarge(*vertices + *faces, reader.remaining());
+    }
+    for (std::uint64_t v = 0; v < *vertices; ++v) {
+        if (!nextWords(reader, words) || words.size() < 3 ||
+            !std::all_of(words.begin(), words.begin() + 3, isNumber)) {
+            return malformed;
+        }
+    }
+    for (std::uint64_t f = 0; f < *faces; ++f) {
+        if (!nextWords(reader, words)) return malformed;
+        const std::optional<std::uint64_t> corners = countOf(words[0]);
+        if (!corners || *corners == 0 || words.size() <= *corners) return malformed;
+        for (std::uint64_t c = 1; c <= *corners; ++c) {
+            const std::optional<std::uint64_t> corner = countOf(words[c]);
+            if (!corner || *corner >= *vertices) return malformed;
         }
     }
     return std::nullopt;
 }
 
-std::optional<std::string> offBeyond(ByteView bytes) {
-    LineReader reader(bytes);
-    std::string_view line;
-    std::vector<std::string_view> numbers;
-    bool keyword = true;
-    while (numbers.size() < 2 && reader.next(line)) {
-        const std::size_t hash = line.find('#');
-        if (hash != std::string_view::npos) line = line.substr(0, hash);
-        std::vector<std::string_view> w = wordsOf(line);
-        std::size_t first = 0;
-        if (keyword && !w.empty()) {
-            keyword = false;
-            first = 1;  // "OFF" and its variants; the counts may follow on the same line
-        }
-        for (std::size_t i = first; i < w.size(); ++i) numbers.push_back(w[i]);
+// A binary glTF: a 12-byte header whose length is the file's, then chunks of an 8-byte
+// header and their length, all inside the file (the library makes room for each chunk's
+// length before it reads it).
+std::optional<std::string> glbFault(ByteView bytes) {
+    const auto word = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                          static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    };
+    if (bytes.size() < 12 || word(8) != bytes.size()) {
+        return "its .glb header does not give the file's length";
     }
-    if (numbers.size() < 2) return std::nullopt;
-    const std::optional<std::uint64_t> vertices = countOf(numbers[0]);
-    const std::optional<std::uint64_t> faces = countOf(numbers[1]);
-    if (!vertices || !faces) return std::nullopt;
-    // "0 0 0" and a line end per vertex; a number and a separator per face at the least
-    // (the counts are at most kCountLimit + 1, so the sum cannot overflow).
-    if (*vertices * 6 + *faces * 2 > reader.remaining()) {
-        return tooLarge(*vertices + *faces, reader.remaining());
+    for (std::size_t at = 12; at < bytes.size();) {
+        if (bytes.size() - at < 8 || word(at) > bytes.size() - at - 8) {
+            return "a .glb chunk runs past the end of the file";
+        }
+        at += 8 + std::size_t{word(at)};
     }
     return std::nullopt;
 }
@@ -162,8 +235,9 @@ std::optional<std::string> offBeyond(ByteView bytes) {
 }  // namespace
 
 std::optional<std::string> countsBeyondImage(ByteView bytes, ObjectKind kind) {
-    if (kind == ObjectKind::Ply) return plyBeyond(bytes);
-    if (kind == ObjectKind::Off) return offBeyond(bytes);
+    if (kind == ObjectKind::Ply) return plyFault(bytes);
+    if (kind == ObjectKind::Off) return offFault(bytes);
+    if (kind == ObjectKind::Glb) return glbFault(bytes);
     return std::nullopt;
 }
 

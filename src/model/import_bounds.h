@@ -1,11 +1,14 @@
-// A check of the counts that a .ply or .off header declares against the bytes that follow it,
-// made before the mesh library reads the file: the library makes room for every declared
-// element before it reads them, so a small file that declares billions of them would take
-// the machine's memory instead of being refused.
+// Checks of .ply, .off and .glb files made before the mesh library reads them.
 //
-// Each element is taken to need at least the bytes of its fixed-size properties (one byte per
-// element at the least; two per property in text files, a digit and a separator). A header
-// that cannot be parsed here is left to the library, which refuses it itself.
+// The counts are checked against the bytes that follow the header: the library makes room for
+// every declared element before it reads them, so a small file that declares billions of them
+// would take the machine's memory instead of being refused. Each element is taken to need at
+// least the bytes of its fixed-size properties (one byte per element at the least; two per
+// property in text files, a digit and a separator).
+//
+// A .ply header must moreover be one of the format's own (known keywords and types, an
+// end_header), and an .off file must hold the lines its counts promise, since the library's
+// readers of these run past their buffers otherwise. A .glb's chunks must lie inside the file.
 #pragma once
 
 #include <optional>
@@ -15,8 +18,9 @@
 
 namespace quorlane {
 
-// Why the counts of the image's header cannot be in it, or nothing when they can (or the kind
-// has no such header).
+// Why the image is refused (counts that cannot be in it, a .ply header that is not the
+// format's, .off lines that are missing, .glb chunks past its end), or nothing when it passes
+// (or the kind has no such check).
 std::optional<std::string> countsBeyondImage(ByteView bytes, ObjectKind kind);
 
 }  // namespace quorlane

@@ -177,9 +177,20 @@ TEST(FileImport, DamagedFilesAreRefusedWithAReasonAndKeepTheObject) {
         {"count.stl", withByte(stlBinary(), 80, 9)},
         {"cut.ply", plyBinary.substr(0, plyBinary.size() - 5)},
         {"index.ply", replaced(plyText, "4 4 5 6 7", "4 4 5 6 70")},
+        {"format.ply", replaced(plyBinary, "binary_little_endian", "binary_little_entian")},
+        {"noend.ply", replaced(plyBinary, "end_header\n", "")},
+        {"type.ply", replaced(plyText, "property float y", "property floot y")},
         {"huge.ply", replaced(plyBinary, "element vertex 8", "element vertex 4000000000")},
         {"hugefaces.ply", replaced(plyText, "element face 6", "element face 99999999999999")},
         {"huge.off", replaced(cubeOff(), "8 6 12", "900000000 6 12")},
+        {"index.off", replaced(cubeOff(), "4 4 5 6 7", "4 4 5 6 70")},
+        {"short.off", cubeOff().substr(0, cubeOff().rfind("4 "))},
+        {"corners.off", replaced(cubeOff(), "4 4 5 6 7", "5 4 5 6 7")},
+        {"zero.off", replaced(cubeOff(), "4 4 5 6 7", "0")},
+        {"word.off", replaced(cubeOff(), "\n1.000000 1.000000 1.000000", "\n1.000000 one 1.0")},
+        {"keyword.off", replaced(cubeOff(), "OFF", "4OFF")},
+        {"length.glb", glb(1) + "x"},
+        {"chunk.glb", withByte(glb(1), 12, 0x7F)},
         {"index.obj", replaced(cubeObj(), "f 5 6 7 8", "f 5 6 7 80")},
         {"empty.obj", ""},
         {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"},
@@ -200,22 +211,6 @@ TEST(FileImport, DamagedFilesAreRefusedWithAReasonAndKeepTheObject) {
         const std::optional<std::string> why = whyUnreadable(image);
         ASSERT_TRUE(why.has_value());
         EXPECT_FALSE(why->empty());
-    }
-}
-
-// The library's .off reader mends a polygon corner that names a missing vertex itself (it
-// does not refuse the file); whatever it gives, every corner names a vertex.
-TEST(FileImport, AnOffCornerThatNamesAMissingVertexNamesAVertexAfterTheRead) {
-    Mesh mesh;
-    RecordingFeedback feedback;
-    ASSERT_EQ(
-        loadObjectFromImage(namedImage("index.off", replaced(cubeOff(), "4 4 5 6 7", "4 4 5 6 70")),
-                            mesh, feedback),
-        LoadResult::Loaded);
-    EXPECT_EQ(mesh.vertexCount, 8u);
-    EXPECT_GT(mesh.faceCount, 0u);
-    for (std::uint32_t f = 0; f < mesh.faceCount; ++f) {
-        for (std::uint32_t c : mesh.faces[f].v) EXPECT_LT(c, 8u);
     }
 }
 
