@@ -87,10 +87,86 @@ std::uint64_t plyTypeSize(std::string_view type) {
     return 0;
 }
 
+bool isNumber(std::string_view word) {
+    float value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return ec == std::errc() && end == word.data() + word.size();
+}
+
+struct PlyProperty {
+    bool list = false;
+    std::string_view countType;  // of a list
+    std::string_view type;       // of the property, or of a list's items
+};
+
 struct PlyElement {
     std::uint64_t count = 0;
     std::uint64_t minBytes = 0;  // of one element
+    std::vector<PlyProperty> properties;
 };
+
+bool signedType(std::string_view type) {
+    return type == "char" || type == "int8" || type == "short" || type == "int16" ||
+           type == "int" || type == "int32";
+}
+
+// Walks the elements of a binary body: every list's length (read in the file's byte order)
+// must fit the bytes that are left, so the library never makes room for more.
+bool binaryPlyFits(ByteView body, const std::vector<PlyElement>& elements, bool bigEndian) {
+    std::size_t at = 0;
+    for (const PlyElement& e : elements) {
+        for (std::uint64_t i = 0; i < e.count; ++i) {
+            for (const PlyProperty& p : e.properties) {
+                std::uint64_t items = 1;
+                if (p.list) {
+                    const std::uint64_t n = plyTypeSize(p.countType);
+                    if (body.size() - at < n) return false;
+                    std::uint64_t length = 0;
+                    for (std::uint64_t k = 0; k < n; ++k) {
+                        const std::uint64_t byte = body[at + (bigEndian ? k : n - 1 - k)];
+                        length = length << 8 | byte;
+                    }
+                    if (signedType(p.countType) && (length >> (8 * n - 1)) != 0) return false;
+                    at += n;
+                    items = length;
+                }
+                const std::uint64_t size = plyTypeSize(p.type);
+                if (items > (body.size() - at) / size) return false;
+                at += items * size;
+            }
+        }
+    }
+    return true;
+}
+
+// Walks the elements of a text body, word by word: a number per property, and for a list
+// its length followed by that many numbers.
+bool textPlyFits(ByteView body, const std::vector<PlyElement>& elements) {
+    std::size_t at = 0;
+    const auto word = [&]() -> std::string_view {
+        while (at < body.size() && std::isspace(body[at])) ++at;
+        const std::size_t start = at;
+        while (at < body.size() && !std::isspace(body[at])) ++at;
+        return {reinterpret_cast<const char*>(body.data()) + start, at - start};
+    };
+    for (const PlyElement& e : elements) {
+        for (std::uint64_t i = 0; i < e.count; ++i) {
+            for (const PlyProperty& p : e.properties) {
+                std::uint64_t items = 1;
+                if (p.list) {
+                    const std::optional<std::uint64_t> length = countOf(word());
+                    // Every item takes two bytes at the least.
+                    if (!length || *length > (body.size() - at) / 2 + 1) return false;
+                    items = *length;
+                }
+                for (std::uint64_t k = 0; k < items; ++k) {
+                    if (!isNumber(word())) return false;
+                }
+            }
+        }
+    }
+    return true;
+}
 
 std::string tooLarge(std::uint64_t count, std::uint64_t have) {
     return "its header declares " + std::to_string(count) + " elements, more than the " +
@@ -112,6 +188,7 @@ std::optional<std::string> plyFault(ByteView bytes) {
     std::string_view line;
     if (!reader.next(line) || line != "ply") return malformed;
     std::optional<bool> binary;
+    bool bigEndian = false;
     std::vector<PlyElement> elements;
     while (reader.next(line)) {
         if (!printable(line)) return malformed;
@@ -123,18 +200,23 @@ std::optional<std::string> plyFault(ByteView bytes) {
                 (w[1] != "ascii" && w[1] != "binary_little_endian" && w[1] != "binary_big_endian"))
                 return malformed;
             binary = w[1] != "ascii";
+            bigEndian = w[1] == "binary_big_endian";
         } else if (w[0] == "element") {
             const std::optional<std::uint64_t> count = w.size() == 3 ? countOf(w[2]) : std::nullopt;
             if (!binary || !count) return malformed;
-            elements.push_back({*count, 0});
+            elements.push_back({*count, 0, {}});
         } else if (w[0] == "property") {
             const bool list = w.size() == 5 && w[1] == "list";
             if (elements.empty() || (w.size() != 3 && !list)) return malformed;
             // A list holds at least its length; a fixed property its size.
             const std::uint64_t size = plyTypeSize(w[list ? 2 : 1]);
-            if (size == 0 || (list && plyTypeSize(w[3]) == 0)) return malformed;
+            if (size == 0 || (list && (plyTypeSize(w[3]) == 0 || w[2].rfind("float", 0) == 0 ||
+                                       w[2] == "double")))
+                return malformed;
             std::uint64_t& bytesOfOne = elements.back().minBytes;
             bytesOfOne = std::min(bytesOfOne + (*binary ? size : 2), kCountLimit);
+            elements.back().properties.push_back(list ? PlyProperty{true, w[2], w[3]}
+                                                      : PlyProperty{false, {}, w[1]});
         } else if (w[0] == "end_header" && w.size() == 1) {
             const std::uint64_t have = reader.remaining();
             std::uint64_t need = 0;  // never above `have`, so nothing here overflows
@@ -143,6 +225,10 @@ std::optional<std::string> plyFault(ByteView bytes) {
                 if (e.count > (have - need) / bytesOfOne) return tooLarge(e.count, have);
                 need += e.count * bytesOfOne;
             }
+            const ByteView body = bytes.subspan(bytes.size() - have);
+            const bool fits =
+                *binary ? binaryPlyFits(body, elements, bigEndian) : textPlyFits(body, elements);
+            if (!fits) return "its .ply elements do not fit the bytes after its header";
             return std::nullopt;
         } else {
             return malformed;
@@ -161,12 +247,6 @@ bool nextWords(LineReader& reader, std::vector<std::string_view>& words) {
         if (!words.empty()) return true;
     }
     return false;
-}
-
-bool isNumber(std::string_view word) {
-    float value = 0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return ec == std::errc() && end == word.data() + word.size();
 }
 
 // The library's .off reader reads past the lines that are there when the counts promise

@@ -180,6 +180,8 @@ TEST(FileImport, DamagedFilesAreRefusedWithAReasonAndKeepTheObject) {
         {"format.ply", replaced(plyBinary, "binary_little_endian", "binary_little_entian")},
         {"noend.ply", replaced(plyBinary, "end_header\n", "")},
         {"type.ply", replaced(plyText, "property float y", "property floot y")},
+        {"list.ply", replaced(plyText, "4 4 5 6 7", "888888888888 4 5 6 7")},
+        {"word.ply", replaced(plyText, "4 4 5 6 7", "4 4 5 six 7")},
         {"huge.ply", replaced(plyBinary, "element vertex 8", "element vertex 4000000000")},
         {"hugefaces.ply", replaced(plyText, "element face 6", "element face 99999999999999")},
         {"huge.off", replaced(cubeOff(), "8 6 12", "900000000 6 12")},
