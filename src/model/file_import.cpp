@@ -1,7 +1,9 @@
 #include "model/file_import.h"
 
+#include <assimp/BaseImporter.h>
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/MemoryIOWrapper.h>
+#include <assimp/importerdesc.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <sstream>
 
 #include "model/import_bounds.h"
 
@@ -51,6 +54,25 @@ std::string importName(const ObjectFileImage& image) {
     const std::string base = image.path.empty() ? "object" : image.path;
     if (kindOfName(base) == image.kind) return base;
     return base + std::string(extensionOf(image.kind));
+}
+
+// Takes every reader but those of the extension out of the importer. The library tries all
+// its readers (of dozens of other formats) on a file that the reader of its extension does
+// not take, and some of them run past their buffers on what they are given.
+void keepOnlyReadersOf(Assimp::Importer& importer, std::string_view extension) {
+    std::vector<Assimp::BaseImporter*> others;
+    for (std::size_t i = 0; i < importer.GetImporterCount(); ++i) {
+        const aiImporterDesc* info = importer.GetImporterInfo(i);
+        std::istringstream names(
+            info != nullptr && info->mFileExtensions != nullptr ? info->mFileExtensions : "");
+        bool reads = false;
+        for (std::string name; names >> name;) reads = reads || name == extension;
+        if (!reads) others.push_back(importer.GetImporter(i));
+    }
+    // An unregistered reader is no longer the importer's to free.
+    for (Assimp::BaseImporter* reader : others) {
+        if (importer.UnregisterLoader(reader) == AI_SUCCESS) delete reader;
+    }
 }
 
 unsigned meshCount(const aiScene& scene) {
@@ -144,6 +166,7 @@ std::unique_ptr<ImportedObject> ImportedObject::read(const ObjectFileImage& imag
         auto importer = std::make_unique<Assimp::Importer>();
         const std::string name = importName(image);
         importer->SetIOHandler(new ImageFiles(image.view(), name, !image.path.empty()));
+        keepOnlyReadersOf(*importer, extensionOf(image.kind).substr(1));
         // The library's readers do not check face corners against the vertices, and its
         // triangulation reads whatever they name: the corners are checked in between.
         const aiScene* scene = importer->ReadFile(name, 0);
