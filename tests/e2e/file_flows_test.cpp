@@ -147,12 +147,18 @@ TEST_F(FileFlows, SaveWritesBothFilesThatReadBack) {
     EXPECT_EQ(stats(cycled), stats(saved));
 }
 
-// "save obj." says in the status strip which files it wrote.
-TEST_F(FileFlows, SaveObjSaysWhichFilesItWrote) {
-    const RunResult r = run("box.3ds", "button \"save obj.\"\n");
+// "save obj." and Ctrl+S (with the name the dialog gives) say in the status strip which files
+// they wrote; a cancelled Ctrl+S writes nothing.
+TEST_F(FileFlows, SavesSayWhichFilesTheyWrote) {
+    const RunResult r = run("box.3ds",
+                            "button \"save obj.\"\nanswer keyed.stl\nkey CTRL+S\n"
+                            "answer cancel\nkey CTRL+S\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(withPrefix(r, "status: Wrote"),
-              std::vector<std::string>{"status: Wrote object.asc and object.3ds."});
+              (std::vector<std::string>{"status: Wrote object.asc and object.3ds.",
+                                        "status: Wrote keyed.stl."}));
+    EXPECT_EQ(stats(run("keyed.stl", "print stats\n")),
+              std::vector<std::string>{"stats edges=36 faces=12 vertices=36"});
 }
 
 // `save FILE` writes the kind that the name names; each file starts the program again with
