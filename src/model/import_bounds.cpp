@@ -312,12 +312,23 @@ std::optional<std::string> glbFault(ByteView bytes) {
     return std::nullopt;
 }
 
+// An .obj file is text. The library's .obj reader takes a zero byte for the end of its buffer
+// and was seen to damage memory on files with such bytes inside.
+std::optional<std::string> objFault(ByteView bytes) {
+    const bool text = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t c) {
+        return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    });
+    if (text) return std::nullopt;
+    return "it is not a text file, as an .obj file is";
+}
+
 }  // namespace
 
 std::optional<std::string> countsBeyondImage(ByteView bytes, ObjectKind kind) {
     if (kind == ObjectKind::Ply) return plyFault(bytes);
     if (kind == ObjectKind::Off) return offFault(bytes);
     if (kind == ObjectKind::Glb) return glbFault(bytes);
+    if (kind == ObjectKind::Obj) return objFault(bytes);
     return std::nullopt;
 }
 

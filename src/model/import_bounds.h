@@ -8,7 +8,8 @@
 //
 // A .ply header must moreover be one of the format's own (known keywords and types, an
 // end_header), and an .off file must hold the lines its counts promise, since the library's
-// readers of these run past their buffers otherwise. A .glb's chunks must lie inside the file.
+// readers of these run past their buffers otherwise. A .glb's chunks must lie inside the file,
+// and an .obj file must be text.
 #pragma once
 
 #include <optional>
@@ -19,8 +20,8 @@
 namespace quorlane {
 
 // Why the image is refused (counts that cannot be in it, a .ply header that is not the
-// format's, .off lines that are missing, .glb chunks past its end), or nothing when it passes
-// (or the kind has no such check).
+// format's, .off lines that are missing, .glb chunks past its end, an .obj that is not text), or
+// nothing when it passes (or the kind has no such check).
 std::optional<std::string> countsBeyondImage(ByteView bytes, ObjectKind kind);
 
 }  // namespace quorlane

@@ -195,6 +195,7 @@ TEST(FileImport, DamagedFilesAreRefusedWithAReasonAndKeepTheObject) {
         {"chunk.glb", withByte(glb(1), 12, 0x7F)},
         {"index.obj", replaced(cubeObj(), "f 5 6 7 8", "f 5 6 7 80")},
         {"empty.obj", ""},
+        {"zero.obj", replaced(cubeObj(), "f 1", std::string("f \0 1", 5))},
         {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"},
         {"cut.glb", glb(1).substr(0, 40)},
         {"cut.gltf", gltfEmbedded(1).substr(0, 60)},
