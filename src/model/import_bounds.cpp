@@ -173,6 +173,16 @@ std::string tooLarge(std::uint64_t count, std::uint64_t have) {
            std::to_string(have) + " bytes after it can hold";
 }
 
+// An element's or a property's name: a letter or '_', then letters, digits, '_' and '-'.
+bool isName(std::string_view word) {
+    const auto letter = [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+    };
+    return !word.empty() && letter(word[0]) && std::all_of(word.begin(), word.end(), [&](char c) {
+        return letter(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '-';
+    });
+}
+
 bool printable(std::string_view line) {
     return std::all_of(line.begin(), line.end(), [](char c) {
         return c == '\t' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
@@ -203,11 +213,11 @@ std::optional<std::string> plyFault(ByteView bytes) {
             bigEndian = w[1] == "binary_big_endian";
         } else if (w[0] == "element") {
             const std::optional<std::uint64_t> count = w.size() == 3 ? countOf(w[2]) : std::nullopt;
-            if (!binary || !count) return malformed;
+            if (!binary || !count || !isName(w[1])) return malformed;
             elements.push_back({*count, 0, {}});
         } else if (w[0] == "property") {
             const bool list = w.size() == 5 && w[1] == "list";
-            if (elements.empty() || (w.size() != 3 && !list)) return malformed;
+            if (elements.empty() || (w.size() != 3 && !list) || !isName(w.back())) return malformed;
             // A list holds at least its length; a fixed property its size.
             const std::uint64_t size = plyTypeSize(w[list ? 2 : 1]);
             if (size == 0 || (list && (plyTypeSize(w[3]) == 0 || w[2].rfind("float", 0) == 0 ||

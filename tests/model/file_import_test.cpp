@@ -179,6 +179,7 @@ TEST(FileImport, DamagedFilesAreRefusedWithAReasonAndKeepTheObject) {
         {"index.ply", replaced(plyText, "4 4 5 6 7", "4 4 5 6 70")},
         {"format.ply", replaced(plyBinary, "binary_little_endian", "binary_little_entian")},
         {"noend.ply", replaced(plyBinary, "end_header\n", "")},
+        {"name.ply", replaced(plyBinary, "element face 6", "element 3face 6")},
         {"type.ply", replaced(plyText, "property float y", "property floot y")},
         {"list.ply", replaced(plyText, "4 4 5 6 7", "888888888888 4 5 6 7")},
         {"word.ply", replaced(plyText, "4 4 5 6 7", "4 4 5 six 7")},
