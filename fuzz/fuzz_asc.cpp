@@ -3,6 +3,7 @@
 
 #include "fuzz_checks.h"
 #include "model/file_3ds.h"
+#include "model/object_load.h"
 #include "model/file_asc.h"
 
 using namespace quorlane;

@@ -1,6 +1,5 @@
-// .3ds chunk files: counting and reading the triangle meshes of an image, loading the kept
-// image as the object, merging a second file into it (keys M and N), and writing the object
-// as "object.3ds".
+// .3ds chunk files: counting and reading the triangle meshes of an image, and writing the
+// object as "object.3ds".
 //
 // Every chunk is {id: 16 bits, length: 32 bits including the 6-byte header, contents}, little
 // endian. Only the vertex lists (0x4110) and face lists (0x4120) of the triangle meshes (0x4100)
@@ -18,7 +17,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,33 +36,6 @@ std::optional<MeshCounts> count3ds(ByteView image);
 // elements); nothing is returned when they are too small or the image is unreadable.
 std::optional<MeshCounts> read3ds(ByteView image, Vector3* vertices, std::size_t vertexRoom,
                                   Face* faces, std::size_t faceRoom);
-
-enum class LoadResult { Loaded, Unreadable, NoMemory };
-
-// Replaces the object by the one in the image (.3ds or .asc by its kind): count, allocateMesh,
-// read. An image without a vertex or without a face is unreadable. On anything but Loaded the
-// mesh is as it was ("Memory fail." has been shown for NoMemory). An image read only in part
-// is Loaded, and kObjectDamaged is shown once the object is in place. mergedVertexCount is
-// left to the caller.
-LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedback& feedback);
-
-// The start-up load of a file: the whole-file read, then loadObjectFromImage; when the object
-// is loaded the image becomes `kept`. A file that cannot be read is Unreadable.
-LoadResult loadObjectFile(const std::string& path, ObjectFileImage& kept, Mesh& mesh,
-                          Feedback& feedback);
-
-// Fits a run of points into the unit box on its own (the object preparation's fitToUnitBox).
-using FitPoints = std::function<void(Vector3* points, std::size_t count)>;
-
-// The M (replace false) and N (replace true) loads of a freshly read image: the old object
-// (none with replace) and the object of the image are each fitted into the unit box on their
-// own and joined, old part first. On success the image becomes `kept` and the vertex count of
-// the new part is returned (with kObjectDamaged shown when the image was read only in part);
-// when the image is not a readable .3ds file with vertices and faces, or memory is short, the
-// mesh and `kept` stay as they were.
-std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
-                                             ObjectFileImage image, bool replace,
-                                             const FitPoints& fit, Feedback& feedback);
 
 // The bytes of "object.3ds" for the object as shown: the screenPositions of the last frame and
 // the faces (a vertex without a finite position at the screen point of the object's centre,

@@ -45,11 +45,6 @@ std::optional<Buffer<std::uint8_t>> readFileBytes(const std::string& path, bool 
 
 }  // namespace
 
-ObjectKind objectKindOf(ByteView bytes) {
-    return bytes.size() >= 2 && bytes[0] == 0x4D && bytes[1] == 0x4D ? ObjectKind::Tds
-                                                                     : ObjectKind::Asc;
-}
-
 std::optional<Buffer<std::uint8_t>> readWholeFile(const std::string& path) {
     return readFileBytes(path, true, 0);
 }
@@ -63,7 +58,8 @@ std::optional<ObjectFileImage> readObjectFile(const std::string& path) {
     if (!bytes) return std::nullopt;
     ObjectFileImage image;
     image.bytes = std::move(*bytes);
-    image.kind = objectKindOf(image.view());
+    image.kind = objectKindOf(image.view(), path);
+    image.path = path;
     return image;
 }
 

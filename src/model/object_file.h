@@ -10,22 +10,19 @@
 #include <string>
 
 #include "model/buffer.h"
+#include "model/object_kind.h"
 
 namespace quorlane {
-
-using ByteView = std::span<const std::uint8_t>;
 
 // The message of an object file that cannot be opened, read or taken as an object.
 inline constexpr const char* kObjectReadError = "Not an 3d object file or read error.";
 
-// .3ds when the first two bytes are 0x4D 0x4D (the main chunk id), .asc otherwise.
-enum class ObjectKind { Tds, Asc };
-
-ObjectKind objectKindOf(ByteView bytes);
-
 struct ObjectFileImage {
     Buffer<std::uint8_t> bytes;  // the whole file
     ObjectKind kind = ObjectKind::Asc;
+    // Where the file was read from: a .gltf names its buffer files relative to it, and they
+    // are read from disk again with the image. Empty for an image made in memory.
+    std::string path;
 
     std::size_t size() const { return bytes.size(); }
     bool empty() const { return bytes.empty(); }
@@ -54,7 +51,7 @@ std::optional<Buffer<std::uint8_t>> readWholeFile(const std::string& path);
 // The first `count` bytes of a file; nothing when it is shorter or cannot be read.
 std::optional<Buffer<std::uint8_t>> readFilePrefix(const std::string& path, std::size_t count);
 
-// readWholeFile, with the kind told by the first two bytes.
+// readWholeFile, with the kind told by the name and the bytes (model/object_kind.h).
 std::optional<ObjectFileImage> readObjectFile(const std::string& path);
 
 // Creates (or replaces) the file with the bytes. They are written to `path` + kPartSuffix in

@@ -1,28 +1,71 @@
-// Loading the kept image as the object, and the merge and replace loads of the keys M and N.
+#include "model/object_load.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "model/file_3ds.h"
 #include "model/file_asc.h"
+#include "model/file_import.h"
 
 namespace quorlane {
 
 namespace {
 
-std::optional<MeshCounts> countImage(const ObjectFileImage& image) {
-    return image.kind == ObjectKind::Tds ? count3ds(image.view()) : countAsc(image.view());
+std::string whyOurReaderFailed(const ObjectFileImage& image) {
+    if (image.kind == ObjectKind::Tds) {
+        return "it is not a readable .3ds file (its main chunk's length or a face is wrong)";
+    }
+    const std::string asc =
+        "not a readable .asc file (its counts, vertex list or face list are missing or wrong)";
+    if (kindOfName(image.path) == ObjectKind::Tds) {
+        return "it does not start with the .3ds main chunk, and it is " + asc;
+    }
+    return "it is " + asc;
 }
 
-std::optional<MeshCounts> readImage(const ObjectFileImage& image, Mesh& mesh) {
-    const auto read = image.kind == ObjectKind::Tds ? read3ds : readAsc;
-    return read(image.view(), mesh.positions.data(), mesh.positions.size(), mesh.faces.data(),
-                mesh.faces.size());
-}
+// The object of an image, read as far as its counts: our readers count now and read later,
+// the library reads everything at once and is then copied from.
+class ImageObject {
+  public:
+    // Nothing, with `why`, when the image is not an object with a vertex and a face.
+    static std::optional<ImageObject> open(const ObjectFileImage& image, std::string& why) {
+        ImageObject object(image);
+        std::optional<MeshCounts> counts;
+        if (readByLibrary(image.kind)) {
+            object.imported_ = ImportedObject::read(image, why);
+            if (object.imported_) counts = object.imported_->counts();
+        } else {
+            counts =
+                image.kind == ObjectKind::Tds ? count3ds(image.view()) : countAsc(image.view());
+            if (!counts) why = whyOurReaderFailed(image);
+        }
+        if (!counts) return std::nullopt;
+        if (counts->vertices == 0 || counts->faces == 0) {
+            why = "it holds no vertex or no triangle";
+            return std::nullopt;
+        }
+        object.counts_ = *counts;
+        return object;
+    }
 
-bool hasGeometry(const std::optional<MeshCounts>& counts) {
-    return counts && counts->vertices > 0 && counts->faces > 0;
-}
+    const MeshCounts& counts() const { return counts_; }
+
+    // Fills the rooms; false when they are too small or the read does not give the counts.
+    bool read(Vector3* vertices, std::size_t vertexRoom, Face* faces, std::size_t faceRoom) const {
+        if (imported_) return imported_->copyTo(vertices, vertexRoom, faces, faceRoom);
+        const auto reader = image_->kind == ObjectKind::Tds ? read3ds : readAsc;
+        return reader(image_->view(), vertices, vertexRoom, faces, faceRoom) == counts_;
+    }
+
+  private:
+    explicit ImageObject(const ObjectFileImage& image) : image_(&image) {}
+
+    const ObjectFileImage* image_;
+    std::shared_ptr<ImportedObject> imported_;
+    MeshCounts counts_;
+};
 
 // A part of the user's file went missing: they must know, even for M and N, which otherwise
 // load without a message.
@@ -33,17 +76,22 @@ void reportDamage(const MeshCounts& counts, Feedback& feedback) {
 }  // namespace
 
 LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedback& feedback) {
-    const std::optional<MeshCounts> counts = countImage(image);
-    if (!hasGeometry(counts)) return LoadResult::Unreadable;
+    std::string why;
+    const std::optional<ImageObject> object = ImageObject::open(image, why);
+    if (!object) return LoadResult::Unreadable;
+    const MeshCounts& counts = object->counts();
     // The new arrays are made before the old ones go, so a failure keeps the object.
     Mesh loaded;
-    if (!allocateMesh(loaded, counts->vertices, counts->faces, false, feedback)) {
+    if (!allocateMesh(loaded, counts.vertices, counts.faces, false, feedback)) {
         return LoadResult::NoMemory;
     }
-    if (readImage(image, loaded) != counts) return LoadResult::Unreadable;
+    if (!object->read(loaded.positions.data(), loaded.positions.size(), loaded.faces.data(),
+                      loaded.faces.size())) {
+        return LoadResult::Unreadable;
+    }
     loaded.mergedVertexCount = mesh.mergedVertexCount;
     mesh = std::move(loaded);
-    reportDamage(*counts, feedback);
+    reportDamage(counts, feedback);
     return LoadResult::Loaded;
 }
 
@@ -57,33 +105,35 @@ LoadResult loadObjectFile(const std::string& path, ObjectFileImage& kept, Mesh& 
 }
 
 std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
-                                             ObjectFileImage image, bool replace,
+                                             ObjectFileImage&& image, bool replace,
                                              const FitPoints& fit, Feedback& feedback) {
-    const std::optional<MeshCounts> added = count3ds(image.view());
-    if (!hasGeometry(added)) return std::nullopt;
+    std::string why;
+    const std::optional<ImageObject> object = ImageObject::open(image, why);
+    if (!object) return std::nullopt;
+    const MeshCounts& added = object->counts();
     const std::uint32_t oldV = replace ? 0 : mesh.vertexCount;
     const std::uint32_t oldF = replace ? 0 : mesh.faceCount;
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
-    if (std::uint64_t{oldV} + added->vertices > kMax || std::uint64_t{oldF} + added->faces > kMax)
-        return std::nullopt;
-    const std::uint32_t totalV = oldV + added->vertices, totalF = oldF + added->faces;
     Buffer<Vector3> positions;
     Buffer<Face> faces;
-    if (!positions.allocateBytes(MeshRooms::positions(totalV)) ||
-        !faces.allocateBytes(MeshRooms::faces(totalF))) {
+    // Joined counts beyond 32 bits could never be held either.
+    if (std::uint64_t{oldV} + added.vertices > kMax || std::uint64_t{oldF} + added.faces > kMax ||
+        !positions.allocateBytes(MeshRooms::positions(oldV + added.vertices)) ||
+        !faces.allocateBytes(MeshRooms::faces(oldF + added.faces))) {
+        feedback.showMessage(kMemoryFail);
         return std::nullopt;
     }
+    const std::uint32_t totalV = oldV + added.vertices, totalF = oldF + added.faces;
     std::copy_n(mesh.positions.data(), oldV, positions.data());
     std::copy_n(mesh.faces.data(), oldF, faces.data());
     fit(positions.data(), oldV);
     Vector3* newPositions = positions.data() + oldV;
     Face* newFaces = faces.data() + oldF;
-    if (read3ds(image.view(), newPositions, positions.size() - oldV, newFaces,
-                faces.size() - oldF) != added) {
+    if (!object->read(newPositions, positions.size() - oldV, newFaces, faces.size() - oldF)) {
         return std::nullopt;
     }
-    fit(newPositions, added->vertices);
-    for (std::uint32_t i = 0; i < added->faces; ++i) {
+    fit(newPositions, added.vertices);
+    for (std::uint32_t i = 0; i < added.faces; ++i) {
         for (std::uint32_t& corner : newFaces[i].v) corner += oldV;
     }
     // Install the new geometry; when the derived arrays cannot be had, put the old one back.
@@ -94,9 +144,16 @@ std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
         mesh.faces.swap(faces);
         return std::nullopt;
     }
+    const MeshCounts damage = added;
     kept = std::move(image);
-    reportDamage(*added, feedback);
-    return added->vertices;
+    reportDamage(damage, feedback);
+    return damage.vertices;
+}
+
+std::optional<std::string> whyUnreadable(const ObjectFileImage& image) {
+    std::string why;
+    if (ImageObject::open(image, why)) return std::nullopt;
+    return why;
 }
 
 }  // namespace quorlane

@@ -1,5 +1,8 @@
 #include "shell/actions.h"
 
+#include <filesystem>
+#include <vector>
+
 #include "meshops/inside_faces.h"
 #include "meshops/mesh_backup.h"
 #include "meshops/prepare_object.h"
@@ -8,6 +11,8 @@
 #include "model/file_3ds.h"
 #include "model/file_asc.h"
 #include "model/lights.h"
+#include "model/object_load.h"
+#include "model/object_save.h"
 #include "model/raw_texture.h"
 #include "model/textures.h"
 #include "platform/system.h"
@@ -17,6 +22,20 @@
 #include "shell/window_output.h"
 
 namespace quorlane {
+
+std::string wroteNote(const std::vector<std::string>& names) {
+    std::string note = "Wrote ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) note += i + 1 == names.size() ? " and " : ", ";
+        note += names[i];
+    }
+    return note + ".";
+}
+
+std::string fileNameOf(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    return name.empty() ? path : name;
+}
 
 namespace {
 
@@ -36,17 +55,21 @@ BumpsOption bumps(const Workbench& b) {
 
 // "save obj.": "object.asc", then "object.3ds". A file that cannot be written (memory short
 // included) is named in a message, for a save that fails in silence loses the user's work;
-// the other file is still written.
+// the other file is still written, and the status strip names the files that were.
 void saveObject(ShellContext& ctx) {
     struct Writer {
         const char* name;
         bool (*write)(const Mesh&, const std::string&);
     };
+    std::vector<std::string> written;
     for (const Writer& w : {Writer{"object.asc", writeAsc}, Writer{"object.3ds", write3ds}}) {
-        if (!w.write(ctx.bench.mesh, w.name)) {
+        if (w.write(ctx.bench.mesh, w.name)) {
+            written.emplace_back(w.name);
+        } else {
             ctx.platform.messageBox(("Could not write " + std::string(w.name) + ".").c_str());
         }
     }
+    if (!written.empty()) showStatusNote(ctx, wroteNote(written));
 }
 
 // The tolerance of "Rm red ver" for each option of "set ap tol".
@@ -115,24 +138,41 @@ bool loadCurrentObject(ShellContext& ctx) {
 namespace {
 
 // The merge or replace itself; false when the dialog was cancelled or anything failed, with
-// the object and the kept image as they were.
+// the object and the kept image as they were. A file that cannot be read as an object is
+// named in a message with the reason: the user chose it and must learn why nothing happened.
 bool mergeChosenFile(ShellContext& ctx, bool replace) {
     Workbench& b = ctx.bench;
-    const std::optional<std::string> path = ctx.dialog.open(objectFileFilters());
+    const std::optional<std::string> path =
+        ctx.dialog.open(replace ? DialogPurpose::ReplaceObject : DialogPurpose::MergeObject);
     if (!path) return false;
     std::optional<ObjectFileImage> image = readObjectFile(*path);
-    if (!image) return false;
+    if (!image) {
+        ctx.platform.messageBox(cannotLoadMessage(*path, kCannotOpenReason).c_str());
+        return false;
+    }
+    // The image is kept to tell why it failed; a merge takes it only when it succeeds.
+    const ObjectFileImage& tried = *image;
     std::optional<HistoryStep> before =
         takeStep(replace ? "replace (N)" : "merge (M)", b.historyTarget(), {.objectFile = true});
     const std::optional<std::uint32_t> added = mergeObjectFile(
         b.mesh, b.objectFile, std::move(*image), replace, fitToUnitBox, ctx.feedback);
-    if (!added) return false;
+    if (!added) {
+        // A readable image that still failed was short of memory, which has been shown.
+        if (const std::optional<std::string> why = whyUnreadable(tried)) {
+            ctx.platform.messageBox(cannotLoadMessage(*path, *why).c_str());
+        }
+        return false;
+    }
     b.mesh.mergedVertexCount = replace ? 0 : *added;
     b.history.push(std::move(before));
     return true;
 }
 
 }  // namespace
+
+std::string cannotLoadMessage(const std::string& path, const std::string& why) {
+    return "Cannot load " + fileNameOf(path) + ": " + why + ".";
+}
 
 void openObjectIntoCurrent(ShellContext& ctx, bool replace) {
     // The preparation runs whatever became of the load: on the new object, or on the
@@ -142,9 +182,25 @@ void openObjectIntoCurrent(ShellContext& ctx, bool replace) {
 }
 
 void openTexture(ShellContext& ctx) {
-    const std::optional<std::string> path = ctx.dialog.open(textureFileFilters());
+    const std::optional<std::string> path = ctx.dialog.open(DialogPurpose::OpenTexture);
     if (path && !loadRawTexture(*path, ctx.bench.maps.texture.data())) {
         ctx.platform.messageBox(kRawTextureError);
+    }
+}
+
+bool saveObjectAsFile(ShellContext& ctx, const std::string& path) {
+    const std::optional<std::string> why = saveObjectAs(ctx.bench.mesh, path);
+    if (why) {
+        ctx.platform.messageBox(("Could not save " + fileNameOf(path) + ": " + *why + ".").c_str());
+        return false;
+    }
+    showStatusNote(ctx, wroteNote({fileNameOf(path)}));
+    return true;
+}
+
+void saveObjectWithDialog(ShellContext& ctx) {
+    if (const std::optional<std::string> path = ctx.dialog.open(DialogPurpose::SaveObject)) {
+        saveObjectAsFile(ctx, *path);
     }
 }
 

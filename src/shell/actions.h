@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "shell/shell_context.h"
 
@@ -14,12 +16,30 @@ void dispatchAction(ShellContext& ctx);
 // False when it could not be loaded (the object is then unchanged).
 bool loadCurrentObject(ShellContext& ctx);
 
-// Keys M (merge) and N (replace): asks for an object file and adds it to, or puts it in place
-// of, the current object, then prepares the object. A cancel or any failure leaves the object
-// and the kept file image as they were, with no message; the preparation then runs on the
-// unchanged object. A file read only in part is loaded with the message of a damaged file.
+// Keys M (merge) and N (replace): asks for an object file of any kind and adds it to, or puts
+// it in place of, the current object, then prepares the object. A cancel or any failure
+// leaves the object and the kept file image as they were; a file that cannot be opened or
+// read as an object is named in a message with the reason (cannotLoadMessage). The
+// preparation then runs on the unchanged object. A file read only in part is loaded with the
+// message of a damaged file.
 // A merge or replace that took place is a step of the history (object and kept image).
 void openObjectIntoCurrent(ShellContext& ctx, bool replace);
+
+// "Cannot load NAME: WHY." for the file at `path`.
+std::string cannotLoadMessage(const std::string& path, const std::string& why);
+inline constexpr const char* kCannotOpenReason = "the file cannot be opened or read";
+
+// Writes the object in the kind that the file's name names (model/object_save.h) and says so
+// in the status strip ("Wrote NAME."); a failure is told in a message. False on failure.
+bool saveObjectAsFile(ShellContext& ctx, const std::string& path);
+
+// Ctrl+S: asks for a file name to save the object as, then saveObjectAsFile.
+void saveObjectWithDialog(ShellContext& ctx);
+
+// "Wrote A.", "Wrote A and B.", "Wrote A, B and C."
+std::string wroteNote(const std::vector<std::string>& names);
+// The file name of a path (the path itself when it has none).
+std::string fileNameOf(const std::string& path);
 
 // Key X: asks for a raw 512 x 512 texture and loads it into the TextureMap.
 void openTexture(ShellContext& ctx);

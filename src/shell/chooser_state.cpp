@@ -70,8 +70,13 @@ bool byName(const DirEntry& a, const DirEntry& b) {
 }  // namespace
 
 bool matchesFilter(std::string_view name, std::string_view pattern) {
-    if (pattern == "*.*" || pattern == "*") return true;
-    return globMatch(name, pattern);
+    while (true) {
+        const std::size_t end = pattern.find(';');
+        const std::string_view one = pattern.substr(0, end);
+        if (one == "*.*" || one == "*" || globMatch(name, one)) return true;
+        if (end == std::string_view::npos) return false;
+        pattern.remove_prefix(end + 1);
+    }
 }
 
 std::vector<DirEntry> listDirectory(const fs::path& dir, std::string_view pattern) {
@@ -110,9 +115,11 @@ int ChooserLayout::rowAt(int x, int y) const {
     return row < visibleRows() ? row : -1;
 }
 
-ChooserState::ChooserState(const fs::path& directory, std::vector<FileFilter> filters,
-                           ChooserLayout layout)
-    : filters_(std::move(filters)), layout_(layout) {
+ChooserState::ChooserState(const fs::path& directory, DialogRequest request, ChooserLayout layout)
+    : title_(std::move(request.title)),
+      save_(request.save),
+      filters_(std::move(request.filters)),
+      layout_(layout) {
     if (filters_.empty()) filters_.push_back({"All files (*.*)", "*.*"});
     enter(directory);
 }
@@ -240,6 +247,8 @@ void ChooserState::activateSelection() {
     const DirEntry& entry = entries_[selected_];
     if (entry.directory) {
         enter(entry.name == ".." ? directory_.parent_path() : directory_ / entry.name);
+    } else if (save_) {
+        chooseToSave(directory_ / entry.name);
     } else {
         chooseIfFile(directory_ / entry.name);
     }
@@ -251,9 +260,27 @@ void ChooserState::submitTyped() {
     std::error_code ec;
     if (fs::is_directory(typed, ec)) {
         enter(typed);
+    } else if (save_) {
+        chooseToSave(typed);
     } else {
         chooseIfFile(typed);
     }
+}
+
+void ChooserState::chooseToSave(fs::path file) {
+    std::error_code ec;
+    if (!fs::is_directory(file.parent_path(), ec)) {
+        message_ = kFolderNotFound;
+        return;
+    }
+    // "*.stl" names the extension a bare name gets; "*.*" and lists of patterns name none.
+    const std::string& pattern = filter().pattern;
+    if (!file.has_extension() && pattern.size() > 2 && pattern.rfind("*.", 0) == 0 &&
+        pattern.find_first_of("*?;", 2) == std::string::npos) {
+        file += pattern.substr(1);
+    }
+    chosen_ = file.lexically_normal().string();
+    outcome_ = Outcome::Chosen;
 }
 
 void ChooserState::chooseIfFile(const fs::path& file) {

@@ -16,7 +16,8 @@
 namespace quorlane {
 
 // True when the file name matches a dialog pattern: '*' stands for any run of characters and
-// '?' for one, letters compare without regard to case; "*.*" and "*" take every name.
+// '?' for one, letters compare without regard to case; "*.*" and "*" take every name; a
+// pattern of several separated by ';' takes what any of them takes.
 bool matchesFilter(std::string_view name, std::string_view pattern);
 
 struct DirEntry {
@@ -51,8 +52,11 @@ class ChooserState {
     // Ticks (one per pass of the chooser's loop) within which a second click is a double click.
     static constexpr int kDoubleClickTicks = 40;
     static constexpr const char* kFileNotFound = "File not found.";
+    static constexpr const char* kFolderNotFound = "Folder not found.";
 
-    ChooserState(const std::filesystem::path& directory, std::vector<FileFilter> filters,
+    // A save (request.save) takes a typed name of a file that need not exist, in an existing
+    // folder; a name without an extension gets that of the filter when it has one pattern.
+    ChooserState(const std::filesystem::path& directory, DialogRequest request,
                  ChooserLayout layout);
 
     // One event; mouse points are client points (the chooser covers the view,
@@ -66,6 +70,8 @@ class ChooserState {
     // The exit code of a quit that must reach the program after the chooser has closed.
     std::optional<int> pendingQuit() const { return pendingQuit_; }
 
+    const std::string& title() const { return title_; }
+    bool saving() const { return save_; }
     const std::filesystem::path& directory() const { return directory_; }
     const FileFilter& filter() const { return filters_[filterIndex_]; }
     const std::vector<DirEntry>& entries() const { return entries_; }
@@ -85,8 +91,11 @@ class ChooserState {
     void activateSelection();
     void submitTyped();
     void chooseIfFile(const std::filesystem::path& file);
+    void chooseToSave(std::filesystem::path file);
     void cancel(std::optional<int> quit);
 
+    std::string title_;
+    bool save_ = false;
     std::filesystem::path directory_;
     std::vector<FileFilter> filters_;
     std::size_t filterIndex_ = 0;

@@ -16,8 +16,9 @@ constexpr std::uint32_t kDirectoryInk = 0x0080E0FF;
 constexpr std::uint32_t kFieldInk = 0x00FFFF80;
 constexpr std::uint32_t kMessageInk = 0x00FF6060;
 constexpr std::uint32_t kSelectionBar = 0x00305890;
-constexpr const char* kTitle =
-    "Open file   Up/Down: select   Return: open   Tab: filter   Esc: cancel";
+// What the keys do, after the dialog's title.
+constexpr const char* kOpenKeys = "   Up/Down: select   Return: open   Tab: filter   Esc: cancel";
+constexpr const char* kSaveKeys = "   Type a name   Return: save   Tab: filter   Esc: cancel";
 
 // The text cut to at most maxChars characters: the end of it (after "...") for paths, the
 // start for names, so the part that tells entries apart stays visible.
@@ -66,7 +67,7 @@ void drawChooser(const ChooserState& s, std::uint32_t* image) {
     const ChooserLayout& l = s.layout();
     fillRows(image, l, 0, l.height, kBackground);
     constexpr int kTop = 6, kStep = ChooserLayout::kLineHeight;
-    drawLine(image, l, kTop, kTitle, kInk);
+    drawLine(image, l, kTop, s.title() + (s.saving() ? kSaveKeys : kOpenKeys), kInk);
     drawLine(image, l, kTop + kStep, "Directory: " + s.directory().string(), kInk, true);
     drawLine(image, l, kTop + 2 * kStep, "Filter: " + s.filter().description, kInk);
     drawLine(image, l, kTop + 3 * kStep, "Path: " + s.typed() + "_", kFieldInk, true);
@@ -81,9 +82,9 @@ FileChooser::FileChooser(Platform& platform, const ViewGeometry& view)
     if (ec) directory_ = "/";
 }
 
-std::optional<std::string> FileChooser::open(const std::vector<FileFilter>& filters) {
+std::optional<std::string> FileChooser::open(DialogPurpose purpose) {
     const ChooserLayout layout{view_.w, view_.h};
-    ChooserState state(directory_, filters, layout);
+    ChooserState state(directory_, dialogRequest(purpose), layout);
     image_.assign(static_cast<std::size_t>(layout.width) * layout.height, kBackground);
     // Characters already waiting were typed for the window, not for the chooser: the key that
     // opened it (M, N or X) types its letter right behind its key press.

@@ -21,9 +21,10 @@ class FileChooser : public OpenFileDialog {
     // Starts in the working directory; later dialogs start where the last one ended.
     FileChooser(Platform& platform, const ViewGeometry& view);
 
-    // The path of an existing regular file, or nothing when cancelled. Closing the window
+    // The path of an existing regular file (for a save: a name in an existing folder), or
+    // nothing when cancelled. The first line names what the dialog is for. Closing the window
     // cancels and posts the quit message, so that the program ends after the dialog.
-    std::optional<std::string> open(const std::vector<FileFilter>& filters) override;
+    std::optional<std::string> open(DialogPurpose purpose) override;
 
   private:
     Platform& platform_;

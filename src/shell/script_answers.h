@@ -17,8 +17,9 @@ class ScriptAnswers : public OpenFileDialog {
     void add(std::optional<std::string> answer) { answers_.push_back(std::move(answer)); }
 
     // Takes the next answer. A path that is not an existing regular file counts as cancelled,
-    // as in a dialog that only returns existing files.
-    std::optional<std::string> open(const std::vector<FileFilter>& filters) override;
+    // as in a dialog that only returns existing files; for a save, a path that is a folder or
+    // lies in no existing folder does.
+    std::optional<std::string> open(DialogPurpose purpose) override;
 
     std::size_t pending() const { return answers_.size(); }
 

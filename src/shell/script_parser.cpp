@@ -217,6 +217,7 @@ Command parseCommand(const std::string& name, Words& words) {
     if (name == "drag") return parseDrag(words);
     if (name == "snapshot") return parseSnapshot(words);
     if (name == "print") return parsePrint(words);
+    if (name == "save") return Save{words.takePath()};
     if (name == "dump") {
         const std::string& item = words.takeWord("what to dump");
         if (item != "mesh") throw LineError{"unknown dump item '" + item + "'"};

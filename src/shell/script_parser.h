@@ -103,6 +103,11 @@ struct DumpMesh {
     std::string path;
     bool operator==(const DumpMesh&) const = default;
 };
+// `save FILE`: the object saved in the kind that the name names, as Ctrl+S saves it.
+struct Save {
+    std::string path;
+    bool operator==(const Save&) const = default;
+};
 // `measure N`: N timed passes.
 struct Measure {
     static constexpr int kMaxCount = 1000000;  // every pass keeps its time
@@ -115,7 +120,7 @@ struct Quit {
 
 using Command = std::variant<Nothing, Answer, Frames, Key, Press, Release, Move, Click, ClickButton,
                              Drag, Snapshot, PrintStats, PrintMode, PrintSetting, PrintView,
-                             PrintPick, PrintPlacement, PrintPixel, DumpMesh, Measure, Quit>;
+                             PrintPick, PrintPlacement, PrintPixel, DumpMesh, Save, Measure, Quit>;
 
 // A parsed line, or the reason it is not one.
 struct ParsedLine {

@@ -162,6 +162,12 @@ ScriptRunner::Step ScriptRunner::perform(const script::DumpMesh& c) {
     return file ? next() : error("cannot write '" + c.path + "'");
 }
 
+// A save that fails says so in its message box, as in the window; the script goes on.
+ScriptRunner::Step ScriptRunner::perform(const script::Save& c) {
+    shell_.saveObject(c.path);
+    return next();
+}
+
 ScriptRunner::Step ScriptRunner::perform(const script::Measure& c) {
     using Clock = std::chrono::steady_clock;
     std::vector<double> times;

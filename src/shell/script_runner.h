@@ -82,6 +82,7 @@ class ScriptRunner {
     Step perform(const script::PrintPlacement& c);
     Step perform(const script::PrintPixel& c);
     Step perform(const script::DumpMesh& c);
+    Step perform(const script::Save& c);
     Step perform(const script::Measure& c);
     Step perform(const script::Quit& c);
 

@@ -6,6 +6,7 @@
 #include "model/builtin_objects.h"
 #include "model/file_3ds.h"
 #include "model/lights.h"
+#include "model/object_load.h"
 #include "model/textures.h"
 #include "render/frame_renderer.h"
 #include "shell/actions.h"
@@ -142,7 +143,7 @@ std::optional<int> Shell::loadFirstObject() {
         return std::nullopt;
     }
     std::optional<std::string> path = start_.path;
-    if (!path) path = dialog_.open(objectFileFilters());
+    if (!path) path = dialog_.open(DialogPurpose::OpenObject);
     if (!path) {  // a cancelled dialog ends the program without a message
         shutdown();
         return 1;
@@ -206,6 +207,10 @@ bool Shell::runPass() {
     pacer_.eventTaken(event, b.buttons, b.gestures);
     windowProc(services_->ctx, event);
     return true;
+}
+
+bool Shell::saveObject(const std::string& path) {
+    return saveObjectAsFile(services_->ctx, path);
 }
 
 void Shell::shutdown() {

@@ -44,6 +44,9 @@ public:
 
   // After a successful startup().
   Workbench& workbench() { return *bench_; }
+  // Saves the object as the file (the kind its name names), as Ctrl+S does once a name is
+  // chosen. False when it could not be written (a message has said why).
+  bool saveObject(const std::string& path);
 
 private:
     struct Services;  // the feedback and context the passes work with

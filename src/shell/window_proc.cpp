@@ -172,6 +172,7 @@ struct Gesture {
     void ctrlKeyDown(std::uint16_t key, bool shift) {
         if (key == vk::letter('Z') && !shift) undoAction(ctx);
         if (key == vk::letter('Y') || (key == vk::letter('Z') && shift)) redoAction(ctx);
+        if (key == vk::letter('S')) saveObjectWithDialog(ctx);  // Ctrl+S and Ctrl+Shift+S
     }
 
     void paint() {

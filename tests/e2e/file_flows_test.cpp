@@ -7,6 +7,7 @@
 #include "e2e/script_fixture.h"
 #include "meshops/prepare_object.h"
 #include "model/tds_fixture.h"
+#include "support/object_files.h"
 
 namespace {
 
@@ -144,6 +145,64 @@ TEST_F(FileFlows, SaveWritesBothFilesThatReadBack) {
     EXPECT_EQ(withPrefix(cycled, "setting "),
               std::vector<std::string>{"setting \"cur object\" = 0 \"file\""});
     EXPECT_EQ(stats(cycled), stats(saved));
+}
+
+// "save obj." and Ctrl+S (with the name the dialog gives) say in the status strip which files
+// they wrote; a cancelled Ctrl+S writes nothing.
+TEST_F(FileFlows, SavesSayWhichFilesTheyWrote) {
+    const RunResult r = run("box.3ds",
+                            "button \"save obj.\"\nanswer keyed.stl\nkey CTRL+S\n"
+                            "answer cancel\nkey CTRL+S\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(withPrefix(r, "note: Wrote"),
+              (std::vector<std::string>{"note: Wrote object.asc and object.3ds.",
+                                        "note: Wrote keyed.stl."}));
+    EXPECT_EQ(stats(run("keyed.stl", "print stats\n")),
+              std::vector<std::string>{"stats edges=36 faces=12 vertices=36"});
+}
+
+// `save FILE` writes the kind that the name names; each file starts the program again with
+// the object: .ply with its vertices and the saved positions (fitted once more), .stl and .obj
+// with a vertex per face corner, .3ds and .asc as "save obj." writes them.
+TEST_F(FileFlows, SaveFileWritesTheKindItsNameNamesAndEachReadsBack) {
+    std::ofstream(dir_ / "cube.ply", std::ios::binary) << quorlane::testing::cubePly(true);
+    const RunResult saved = run("cube.ply",
+                                "save out.ply\nsave out.stl\nsave out.obj\nsave out.3ds\n"
+                                "save out.asc\nsave out.off\ndump mesh before.txt\n");
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(withPrefix(saved, "note: Wrote"),
+              (std::vector<std::string>{"note: Wrote out.ply.", "note: Wrote out.stl.",
+                                        "note: Wrote out.obj.", "note: Wrote out.3ds.",
+                                        "note: Wrote out.asc."}));
+    EXPECT_EQ(withPrefix(saved, "message: "),
+              std::vector<std::string>{"message: Could not save out.off: its name must end in "
+                                       ".obj, .stl, .ply, .3ds or .asc."});
+    const struct {
+        const char* name;
+        const char* stats;
+    } cases[] = {{"out.ply", "stats edges=18 faces=12 vertices=8"},
+                 {"out.stl", "stats edges=36 faces=12 vertices=36"},
+                 {"out.obj", "stats edges=36 faces=12 vertices=36"},
+                 {"out.3ds", "stats edges=18 faces=12 vertices=8"},
+                 {"out.asc", "stats edges=18 faces=12 vertices=8"}};
+    for (const auto& c : cases) {
+        const RunResult again = run(c.name, "print stats\n");
+        EXPECT_EQ(again.status, 0) << c.name << again.err;
+        EXPECT_EQ(stats(again), std::vector<std::string>{c.stats}) << c.name;
+    }
+    const RunResult ply = run("out.ply", "dump mesh after.txt\n");
+    ASSERT_EQ(ply.status, 0) << ply.err;
+    const MeshDump before = parseDump(readFile(dir_ / "before.txt"));
+    const MeshDump after = parseDump(readFile(dir_ / "after.txt"));
+    EXPECT_EQ(after.rest, before.rest);
+    std::vector<quorlane::Vector3> expected = before.positions;
+    quorlane::fitToUnitBox(expected.data(), expected.size());
+    ASSERT_EQ(after.positions.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(after.positions[i].x, expected[i].x) << i;
+        EXPECT_EQ(after.positions[i].y, expected[i].y) << i;
+        EXPECT_EQ(after.positions[i].z, expected[i].z) << i;
+    }
 }
 
 // A file that cannot be written is named in a message, the other one is still written and

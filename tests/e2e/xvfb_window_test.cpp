@@ -27,10 +27,12 @@
 #include "e2e/pair_object.h"
 #include "model/object_file.h"
 #include "model/raw_texture.h"
+#include "shell/file_chooser.h"
 #include "shell/message_box.h"
 #include "shell/screenshot.h"
 #include "shell/status.h"
 #include "shell/text.h"
+#include "support/object_files.h"
 #include "support/png_read.h"
 #include "support/test_support.h"
 
@@ -379,6 +381,72 @@ TEST_F(XvfbWindow, ABadTextureShowsItsErrorBoxUntilAClickOnOk) {
     for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
     EXPECT_EQ(program.exited(), 0);
     fs::remove(bad);
+}
+
+// An .obj chosen in the start-up chooser, an .stl with N and a .ply with M load: each time
+// the chooser's first line names what it is for, and the statistics box shows the counts.
+TEST_F(XvfbWindow, ObjStlAndPlyChosenInTheChooserLoad) {
+    const fs::path dir = testing::uniqueTempPath("xvfb_formats");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "cube.obj") << testing::cubeObj();
+    std::ofstream(dir / "two.stl", std::ios::binary) << testing::stlBinary();
+    std::ofstream(dir / "cube.ply", std::ios::binary) << testing::cubePly(true);
+    ASSERT_TRUE(program.start({QUORLANE_BINARY}, display));
+    ASSERT_NO_FATAL_FAILURE(findWindow());
+    const ViewGeometry v = view();
+    // The chooser's title line as the program draws it.
+    const auto showsTitle = [&](DialogPurpose purpose) {
+        const ChooserLayout layout{v.w, v.h};
+        const ChooserState state(dir, dialogRequest(purpose), layout);
+        std::vector<std::uint32_t> image(static_cast<std::size_t>(v.w) * v.h);
+        drawChooser(state, image.data());
+        return waitFor([&](const Screenshot& s) {
+                   for (int y = 0; y < 24; ++y)
+                       for (int x = 0; x < v.w; ++x)
+                           if (s.at(x, 30 + y) != image[static_cast<std::size_t>(y) * v.w + x])
+                               return false;
+                   return true;
+               })
+            .has_value();
+    };
+    const auto showsCounts = [&](std::uint32_t vertices, std::uint32_t faces, std::uint32_t edges) {
+        Mesh counts;
+        counts.vertexCount = vertices;
+        counts.faceCount = faces;
+        counts.edgeCount = edges;
+        std::vector<std::uint32_t> image(kStatsW * kStatsH);
+        drawStatisticsImage(image.data(), counts);
+        return waitFor([&](const Screenshot& s) {
+                   for (int y = 0; y < kStatsH; ++y)
+                       for (int x = 0; x < kStatsW; ++x)
+                           if (s.at(v.w + x, 250 + y) !=
+                               image[static_cast<std::size_t>(y) * kStatsW + x])
+                               return false;
+                   return true;
+               })
+            .has_value();
+    };
+    const auto choose = [&](const char* name) {
+        capture(display, "xdotool type --delay 5 '" + (dir / name).string() + "'");
+        capture(display, "xdotool key Return");
+    };
+    EXPECT_TRUE(showsTitle(DialogPurpose::OpenObject)) << "no start-up chooser";
+    choose("cube.obj");
+    EXPECT_TRUE(showsCounts(24, 12, 30)) << "the .obj did not load";
+    capture(display, "xdotool key n");
+    EXPECT_TRUE(showsTitle(DialogPurpose::ReplaceObject));
+    choose("two.stl");
+    EXPECT_TRUE(showsCounts(6, 2, 6)) << "the .stl did not replace the object";
+    capture(display, "xdotool key m");
+    EXPECT_TRUE(showsTitle(DialogPurpose::MergeObject));
+    choose("cube.ply");
+    EXPECT_TRUE(showsCounts(14, 14, 24)) << "the .ply was not merged";
+    EXPECT_FALSE(program.exited().has_value()) << "the program ended";
+    capture(display, "xdotool key Escape");
+    for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(program.exited(), 0);
+    fs::remove_all(dir);
 }
 
 TEST_F(XvfbWindow, PanelAppearsAndTakesKeysAndClicks) {

@@ -11,6 +11,7 @@
 #include "meshops/prepare_object.h"
 #include "model/builtin_objects.h"
 #include "model/file_3ds.h"
+#include "model/object_load.h"
 #include "model/object_file.h"
 #include "support/literal_inside_faces.h"
 #include "support/mesh_fixtures.h"

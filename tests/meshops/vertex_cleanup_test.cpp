@@ -11,6 +11,7 @@
 #include "meshops/mesh_backup.h"
 #include "meshops/prepare_object.h"
 #include "model/file_3ds.h"
+#include "model/object_load.h"
 #include "model/object_file.h"
 #include "support/literal_vertex_cleanup.h"
 #include "support/mesh_fixtures.h"

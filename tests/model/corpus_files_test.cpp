@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/file_3ds.h"
+#include "model/object_load.h"
 #include "model/file_asc.h"
 #include "support/test_support.h"
 

@@ -1,4 +1,5 @@
 #include "model/file_3ds.h"
+#include "model/object_load.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

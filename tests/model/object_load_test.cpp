@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/file_3ds.h"
+#include "model/object_load.h"
 #include "model/tds_fixture.h"
 #include "support/test_support.h"
 

@@ -53,7 +53,7 @@ class ChooserDir : public ::testing::Test {
         fs::remove_all(root, ec);
     }
     ChooserState state(std::vector<FileFilter> filters = objectFileFilters()) {
-        return ChooserState(root, std::move(filters), kLayout);
+        return ChooserState(root, {"Open an object", std::move(filters), false}, kLayout);
     }
     static void type(ChooserState& s, const std::string& text) {
         for (unsigned char c : text) {
@@ -78,11 +78,23 @@ TEST(MatchesFilter, FollowsTheDialogPatterns) {
         bool match;
     };
     const Case cases[] = {
-        {"heart.3ds", "*.3ds", true},   {"HEART.3DS", "*.3ds", true}, {"a.3ds.bak", "*.3ds", false},
-        {"3ds", "*.3ds", false},        {".3ds", "*.3ds", true},      {"x.asc", "*.3ds", false},
-        {"README", "*.*", true},        {"a.b", "*.*", true},         {"noext", "*", true},
-        {"t.raw", "*.RAW", true},       {"ab.c", "a?.c", true},       {"a.c", "a?.c", false},
+        {"heart.3ds", "*.3ds", true},
+        {"HEART.3DS", "*.3ds", true},
+        {"a.3ds.bak", "*.3ds", false},
+        {"3ds", "*.3ds", false},
+        {".3ds", "*.3ds", true},
+        {"x.asc", "*.3ds", false},
+        {"README", "*.*", true},
+        {"a.b", "*.*", true},
+        {"noext", "*", true},
+        {"t.raw", "*.RAW", true},
+        {"ab.c", "a?.c", true},
+        {"a.c", "a?.c", false},
         {"a.x.y.3ds", "*.*.3ds", true},
+        {"m.glb", "*.gltf;*.glb", true},
+        {"m.GLTF", "*.gltf;*.glb", true},
+        {"m.gl", "*.gltf;*.glb", false},
+        {"m.3ds", "*.raw;*.*", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(matchesFilter(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
@@ -109,8 +121,7 @@ TEST_F(ChooserDir, TabCyclesTheFiltersAndRelists) {
     s.handle(key(kTab));
     EXPECT_EQ(s.filter().pattern, "*.asc");
     EXPECT_EQ(labels(s), (std::vector<std::string>{"../", "Archive/", "models/", "c.asc"}));
-    s.handle(key(kTab));
-    s.handle(key(kTab));
+    for (std::size_t i = 1; i < objectFileFilters().size(); ++i) s.handle(key(kTab));
     EXPECT_EQ(s.filter().description, "3ds objects (*.3ds)");
 }
 
@@ -134,7 +145,7 @@ TEST_F(ChooserDir, KeysMoveTheSelectionAndReturnOpensIt) {
 }
 
 TEST_F(ChooserDir, ParentEntryGoesUp) {
-    ChooserState s(root / "models", objectFileFilters(), kLayout);
+    ChooserState s(root / "models", dialogRequest(DialogPurpose::OpenObject), kLayout);
     s.handle(key(kReturn));  // ".." is the first entry
     EXPECT_EQ(s.directory(), root);
 }
@@ -166,6 +177,80 @@ TEST_F(ChooserDir, TypedAbsolutePathOfAFileOutsideTheFilterIsChosen) {
     s.handle(key(kReturn));
     ASSERT_EQ(s.outcome(), ChooserState::Outcome::Chosen);
     EXPECT_EQ(s.chosen(), (root / "notes.txt").string());
+}
+
+// A save takes a typed name that does not exist yet; a bare name gets the extension of a
+// filter of one pattern; a name in a missing folder is not taken; an existing file that is
+// selected is taken to be replaced.
+TEST_F(ChooserDir, ASaveTakesATypedNameInAnExistingFolder) {
+    const DialogRequest& request = dialogRequest(DialogPurpose::SaveObject);
+    ASSERT_TRUE(request.save);
+    const struct {
+        std::string typed;
+        int tabs;
+        std::string chosen;  // empty: not chosen
+        const char* message;
+    } cases[] = {
+        {"new", 0, (root / "new.obj").string(), ""},
+        {"new", 1, (root / "new.stl").string(), ""},
+        {"new.ply", 0, (root / "new.ply").string(), ""},
+        {"new", static_cast<int>(request.filters.size()) - 1, (root / "new").string(), ""},
+        {"models/deep/x.asc", 0, (root / "models" / "deep" / "x.asc").string(), ""},
+        {"missing/x.stl", 0, "", ChooserState::kFolderNotFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ChooserState s(root, request, kLayout);
+        EXPECT_EQ(s.title(), "Save the object");
+        for (int i = 0; i < c.tabs; ++i) s.handle(key(kTab));
+        type(s, c.typed);
+        s.handle(key(kReturn));
+        if (c.chosen.empty()) {
+            EXPECT_EQ(s.outcome(), ChooserState::Outcome::Running);
+            EXPECT_EQ(s.message(), c.message);
+        } else {
+            ASSERT_EQ(s.outcome(), ChooserState::Outcome::Chosen);
+            EXPECT_EQ(s.chosen(), c.chosen);
+        }
+    }
+    ChooserState s(root, request, kLayout);
+    for (int i = 1; i < static_cast<int>(request.filters.size()); ++i) s.handle(key(kTab));
+    s.handle(key(kEnd));  // tex.raw, under "All files"
+    s.handle(key(kReturn));
+    ASSERT_EQ(s.outcome(), ChooserState::Outcome::Chosen);
+    EXPECT_EQ(s.chosen(), (root / "tex.raw").string());
+    // Opening never takes a name that is not there.
+    ChooserState open(root, dialogRequest(DialogPurpose::OpenObject), kLayout);
+    type(open, "new.obj");
+    open.handle(key(kReturn));
+    EXPECT_EQ(open.message(), ChooserState::kFileNotFound);
+}
+
+TEST(DialogRequests, NameWhatEachDialogIsForAndListTheFormats) {
+    const struct {
+        DialogPurpose purpose;
+        const char* title;
+        bool save;
+    } cases[] = {
+        {DialogPurpose::OpenObject, "Open an object", false},
+        {DialogPurpose::MergeObject, "Merge an object", false},
+        {DialogPurpose::ReplaceObject, "Replace the object", false},
+        {DialogPurpose::OpenTexture, "Open a texture", false},
+        {DialogPurpose::SaveObject, "Save the object", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dialogRequest(c.purpose).title, c.title);
+        EXPECT_EQ(dialogRequest(c.purpose).save, c.save) << c.title;
+    }
+    // Every kind that is read has a filter of its own, and one filter takes them all.
+    const std::vector<FileFilter>& filters = objectFileFilters();
+    for (const char* name :
+         {"a.3ds", "a.asc", "a.obj", "a.stl", "a.ply", "a.off", "a.gltf", "a.glb"}) {
+        int taking = 0;
+        for (const FileFilter& f : filters) taking += matchesFilter(name, f.pattern);
+        EXPECT_EQ(taking, 3) << name;  // its own, "All objects" and "All files"
+    }
+    EXPECT_FALSE(matchesFilter("a.raw", filters[filters.size() - 2].pattern));
 }
 
 TEST_F(ChooserDir, AFileThatVanishedIsNotChosen) {
@@ -252,7 +337,7 @@ TEST_F(ChooserDir, OpenRunsItsOwnLoopOverTheView) {
     platform.queue.push_back(key(kTab));  // *.asc
     platform.queue.push_back(key(kEnd));  // m.asc
     platform.queue.push_back(key(kReturn));
-    const auto chosen = chooser.open(objectFileFilters());
+    const auto chosen = chooser.open(DialogPurpose::OpenObject);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, (root / "models" / "m.asc").string());
     EXPECT_GE(platform.presents, 1);
@@ -267,18 +352,18 @@ TEST_F(ChooserDir, OpenRunsItsOwnLoopOverTheView) {
     platform.queue.push_back(key(kTab));
     platform.queue.push_back(key(kEnd));
     platform.queue.push_back(key(kReturn));
-    EXPECT_EQ(chooser.open(objectFileFilters()), (root / "models" / "m.asc").string());
+    EXPECT_EQ(chooser.open(DialogPurpose::OpenObject), (root / "models" / "m.asc").string());
 
     platform.waitingTaken = false;
     platform.queue.push_back(ofType(EventType::Destroy));
-    EXPECT_FALSE(chooser.open(textureFileFilters()).has_value());
+    EXPECT_FALSE(chooser.open(DialogPurpose::OpenTexture).has_value());
     EXPECT_EQ(platform.quits, std::vector<int>{0});
 }
 
 TEST_F(ChooserDir, DrawingStaysInsideTinyImages) {
     // A view too small for any line: nothing may be written outside the image.
     for (ChooserLayout l : {ChooserLayout{4, 400}, ChooserLayout{40, 20}, ChooserLayout{64, 130}}) {
-        ChooserState s(root, objectFileFilters(), l);
+        ChooserState s(root, dialogRequest(DialogPurpose::OpenObject), l);
         std::vector<std::uint32_t> image(static_cast<std::size_t>(l.width) * l.height + 64,
                                          0xDEADBEEF);
         drawChooser(s, image.data());

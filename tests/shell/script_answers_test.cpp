@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
-
 #include <filesystem>
 #include <fstream>
 
 #include "shell/file_dialog.h"
+#include "support/test_support.h"
 
 namespace quorlane {
 namespace {
@@ -19,11 +18,11 @@ TEST(ScriptAnswers, AnswersInOrderAndCancelsWhenNothingIsQueued) {
     answers.add(file.string());
     answers.add(std::nullopt);
     answers.add(file.string());
-    EXPECT_EQ(answers.open(objectFileFilters()), file.string());
-    EXPECT_EQ(answers.open(objectFileFilters()), std::nullopt);
+    EXPECT_EQ(answers.open(DialogPurpose::OpenObject), file.string());
+    EXPECT_EQ(answers.open(DialogPurpose::OpenObject), std::nullopt);
     EXPECT_EQ(answers.pending(), 1u);
-    EXPECT_EQ(answers.open(textureFileFilters()), file.string());
-    EXPECT_EQ(answers.open(objectFileFilters()), std::nullopt);
+    EXPECT_EQ(answers.open(DialogPurpose::OpenTexture), file.string());
+    EXPECT_EQ(answers.open(DialogPurpose::OpenObject), std::nullopt);
     std::filesystem::remove(file);
 }
 
@@ -34,10 +33,27 @@ TEST(ScriptAnswers, APathThatIsNoRegularFileCountsAsCancelled) {
     const std::filesystem::path file = std::filesystem::path(testing::uniqueTempPath("real.3ds"));
     std::ofstream(file) << "x";
     answers.add(file.string());
-    EXPECT_EQ(answers.open(objectFileFilters()), std::nullopt);
-    EXPECT_EQ(answers.open(objectFileFilters()), std::nullopt);
-    EXPECT_EQ(answers.open(objectFileFilters()), file.string());  // each answer is used once
+    EXPECT_EQ(answers.open(DialogPurpose::OpenObject), std::nullopt);
+    EXPECT_EQ(answers.open(DialogPurpose::OpenObject), std::nullopt);
+    EXPECT_EQ(answers.open(DialogPurpose::OpenObject), file.string());  // each answer is used once
     std::filesystem::remove(file);
+}
+
+// A save names a file that need not exist yet, in a folder that does.
+TEST(ScriptAnswers, ASaveTakesANewFileInAnExistingFolder) {
+    ScriptAnswers answers;
+    const std::string fresh = testing::uniqueTempPath("fresh.stl");
+    std::filesystem::remove(fresh);
+    for (const std::string& path : {fresh, std::string("relative.ply"), ::testing::TempDir(),
+                                    testing::uniqueTempPath("no_folder") + "/x.obj"}) {
+        answers.add(path);
+    }
+    EXPECT_EQ(answers.open(DialogPurpose::SaveObject), fresh);
+    EXPECT_EQ(answers.open(DialogPurpose::SaveObject), "relative.ply");
+    EXPECT_EQ(answers.open(DialogPurpose::SaveObject), std::nullopt);  // a folder
+    EXPECT_EQ(answers.open(DialogPurpose::SaveObject), std::nullopt);  // in no folder
+    answers.add(fresh);
+    EXPECT_EQ(answers.open(DialogPurpose::OpenObject), std::nullopt);  // opening needs the file
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ TEST(ScriptParser, ReadsEveryCommand) {
         {"print placement", PrintPlacement{}},
         {"print pixel 0 1109", PrintPixel{0, 1109}},
         {"dump mesh mesh.txt", DumpMesh{"mesh.txt"}},
+        {"save out.stl", Save{"out.stl"}},
+        {"save \"my object.ply\"", Save{"my object.ply"}},
         {"measure 100", Measure{100}},
         {"quit", Quit{}},
         {"quit\r", Quit{}},  // scripts written with CRLF line ends
@@ -141,6 +143,7 @@ TEST(ScriptParser, RefusesMalformedLines) {
         {"print setting \"speed\" again", "unexpected 'again'"},
         {"print pixel 3", "missing coordinate"},
         {"dump mesh", "missing file name"},
+        {"save", "missing file name"},
         {"dump edges e.txt", "unknown dump item 'edges'"},
         {"measure 0", "out of range"},
         {"measure 1000001", "out of range"},

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <span>
 
@@ -13,6 +14,7 @@
 #include "shell/status.h"
 #include "support/mesh_fixtures.h"
 #include "support/mesh_image.h"
+#include "support/object_files.h"
 #include "support/test_support.h"
 
 namespace quorlane {
@@ -102,7 +104,9 @@ TEST_F(ShellTest, KeysWithCtrlHeldFireNoPanelButton) {
     }
     EXPECT_EQ(b().shadingMode(), mode);
     EXPECT_EQ(b().buttons.current(ButtonId::Speed), speed);
-    EXPECT_EQ(dialog.opened, 0);
+    // Only Ctrl+S opens a dialog, the one that saves (cancelled here).
+    EXPECT_EQ(dialog.purposes,
+              (std::vector<DialogPurpose>{DialogPurpose::SaveObject, DialogPurpose::SaveObject}));
     ASSERT_TRUE(send({key(vk::letter('S'), keymod::kShift), key(vk::kSpace, keymod::kAlt)}));
     EXPECT_NE(b().buttons.current(ButtonId::Speed), speed);
     EXPECT_NE(b().shadingMode(), mode);
@@ -376,6 +380,102 @@ TEST(ShellStartup, AFailedAllocationShowsStartupFailed) {
     EXPECT_EQ(shell.startup(), 1);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0], "Startup failed.");
+}
+
+// Each dialog is asked for what it is for, which gives its title (M, N, X and Ctrl+S here; they
+// are cancelled).
+TEST_F(ShellTest, EachDialogIsAskedForWhatItIsFor) {
+    ASSERT_TRUE(send({key(vk::letter('M')), key(vk::letter('N')), key(vk::letter('X')),
+                      key(vk::letter('S'), keymod::kCtrl)}));
+    EXPECT_EQ(dialog.purposes,
+              (std::vector<DialogPurpose>{DialogPurpose::MergeObject, DialogPurpose::ReplaceObject,
+                                          DialogPurpose::OpenTexture, DialogPurpose::SaveObject}));
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+class ShellFiles : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        dir_ = testing::uniqueTempPath("shell_files");
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        write("cube.ply", testing::cubePly(true));
+        write("two.stl", testing::stlText());
+        write("two.glb", testing::glb(2));
+        write("tri.asc",
+              "Tri-mesh, Vertices: 3 Faces: 1\nVertex list:\nVertex 0: X: 1 Y: 2 Z: 3\n"
+              "Vertex 1: X: 4 Y: 5 Z: 6\nVertex 2: X: 7 Y: 8 Z: 0\nFace list:\n"
+              "Face 0: A:2 B:1 C:0\n");
+        write("junk.stl", "solid nothing but words");
+        write("cut.ply", testing::cubePly(true).substr(0, 300));
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    // Answers the next dialog with the file and presses the key.
+    void load(char letter, const std::string& name) {
+        dialog.answers.push_back(path(name));
+        ASSERT_TRUE(send({key(vk::letter(letter))}));
+    }
+    std::pair<std::uint32_t, std::uint32_t> counts() {
+        return {b().mesh.vertexCount, b().mesh.faceCount};
+    }
+
+    std::string dir_;
+};
+
+// N and M take .asc files and the library's kinds, not only .3ds: each replaces or joins.
+TEST_F(ShellFiles, MAndNTakeEveryKindOfObjectFile) {
+    using Counts = std::pair<std::uint32_t, std::uint32_t>;
+    load('N', "cube.ply");
+    EXPECT_EQ(counts(), (Counts{8, 12}));
+    EXPECT_EQ(b().mesh.mergedVertexCount, 0u);
+    load('M', "two.stl");
+    EXPECT_EQ(counts(), (Counts{14, 14}));
+    EXPECT_EQ(b().mesh.mergedVertexCount, 6u);
+    load('M', "tri.asc");
+    EXPECT_EQ(counts(), (Counts{17, 15}));
+    EXPECT_EQ(b().mesh.mergedVertexCount, 3u);
+    load('N', "two.glb");
+    EXPECT_EQ(counts(), (Counts{6, 2}));
+    EXPECT_EQ(b().objectFile.path, path("two.glb"));
+    // "cur object" on "file" reads the kept image again.
+    click(ButtonId::CurObject);  // from hrt to tetr
+    click(ButtonId::CurObject);  // file
+    ASSERT_EQ(b().buttons.current(ButtonId::CurObject), kObjectFile);
+    EXPECT_EQ(counts(), (Counts{6, 2}));
+    EXPECT_TRUE(platform.messages.empty()) << platform.messages[0];
+}
+
+// A file that cannot be read says why in a message and changes neither the object nor the
+// kept file.
+TEST_F(ShellFiles, MOrNWithAFileThatCannotBeReadSaysWhyAndChangesNothing) {
+    using Counts = std::pair<std::uint32_t, std::uint32_t>;
+    load('N', "cube.ply");
+    const struct {
+        char key;
+        const char* name;
+        const char* start;
+    } cases[] = {
+        {'M', "junk.stl", "Cannot load junk.stl: "},
+        {'N', "cut.ply", "Cannot load cut.ply: "},
+        {'N', "missing.obj", "Cannot load missing.obj: the file cannot be opened or read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        load(c.key, c.name);
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].rfind(c.start, 0), 0u) << platform.messages[0];
+        if (std::string(c.start).back() == ' ') {  // a reason follows
+            EXPECT_GT(platform.messages[0].size(), std::string(c.start).size() + 2);
+        }
+        EXPECT_EQ(counts(), (Counts{8, 12}));
+        EXPECT_EQ(b().objectFile.path, path("cube.ply"));
+    }
 }
 
 // The system refuses the third worker thread: start-up ends with "Startup failed." and

@@ -128,11 +128,13 @@ class PlaybackPlatform : public Platform {
     int presents = 0, polls = 0, sleeps = 0, lastX = -1, lastY = -1, lastW = 0, lastH = 0;
 };
 
-// A dialog that answers from a list; nothing queued means cancel.
+// A dialog that answers from a list; nothing queued means cancel. The purposes it was opened
+// for are kept.
 class FakeDialog : public OpenFileDialog {
   public:
-    std::optional<std::string> open(const std::vector<FileFilter>&) override {
+    std::optional<std::string> open(DialogPurpose purpose) override {
         ++opened;
+        purposes.push_back(purpose);
         if (answers.empty()) return std::nullopt;
         auto a = answers.front();
         answers.pop_front();
@@ -140,6 +142,7 @@ class FakeDialog : public OpenFileDialog {
     }
     std::deque<std::optional<std::string>> answers;
     int opened = 0;
+    std::vector<DialogPurpose> purposes;
 };
 
 }  // namespace quorlane::testing
