@@ -1,10 +1,13 @@
 #include "render/dispatch.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 
+#include "render/band_strips.h"
 #include "render/face_masks.h"
 #include "render/half_split.h"
+#include "render/mode_routines.h"
 
 namespace quorlane {
 
@@ -16,12 +19,19 @@ struct FrameTasks {
     int count = 0;
 };
 
-FrameTasks frameTasks(const FrameContext& c, const ShadingModeRow& row) {
+// The routines that draw their tasks in strips (render/band_strips.h).
+constexpr std::array<BandRoutine, 8> kStripRoutines = {
+    drawFlatFaces,     drawGouraudFaces,     drawEnvMappedFaces,      drawBumpFaces,
+    drawTexturedFaces, drawLitTexturedFaces, drawDoubleTexturedFaces, drawBumpTexturedFaces};
+
+bool drawsInStrips(BandRoutine routine) {
+    return std::find(kStripRoutines.begin(), kStripRoutines.end(), routine) != kStripRoutines.end();
+}
+
+FrameTasks frameTasks(const FrameContext& c, const ShadingModeRow& row, bool tasksClear) {
     FrameTasks tasks;
     tasks.count = bandCount(row.layout);
-    for (int k = 0; k < tasks.count; ++k) {
-        tasks.task[k] = BandTask{frameBand(c, row, k), bandTestOf(row.layout)};
-    }
+    for (int k = 0; k < tasks.count; ++k) tasks.task[k] = frameTask(c, row, k, tasksClear);
     return tasks;
 }
 
@@ -78,7 +88,21 @@ RenderBand frameBand(const FrameContext& c, const ShadingModeRow& row, int k) {
                       : band.withDrawnRows(split, band.triangleRowHi());
 }
 
-void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
+BandTask frameTask(const FrameContext& c, const ShadingModeRow& row, int k, bool tasksClear) {
+    BandTask task{frameBand(c, row, k), bandTestOf(row.layout)};
+    if (!drawsInStrips(row.drawBand)) return task;
+    if (stripsPay(c.mesh.faceCount, c.frame.w, c.frame.h)) task.stripRows = stripRowsFor(c.frame.w);
+    task.stripList = static_cast<std::uint8_t>(k);
+    task.clearsRows = tasksClear && tasksClearRows(row);
+    return task;
+}
+
+bool tasksClearRows(const ShadingModeRow& row) {
+    return row.layout == WorkerLayout::Halves && row.beforeAdjust == nullptr &&
+           row.setUp == nullptr && drawsInStrips(row.drawBand);
+}
+
+void dispatchBands(const FrameContext& c, const ShadingModeRow& row, bool tasksClear) {
     if (row.drawBand == nullptr) return;
     switch (row.layout) {
         case WorkerLayout::Halves:
@@ -91,7 +115,7 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
         case WorkerLayout::SetUpDraws:
             return;
     }
-    FrameTasks tasks = frameTasks(c, row);
+    FrameTasks tasks = frameTasks(c, row, tasksClear);
     markTaskFaces(c, row, tasks);
     const std::array<double, 4> seconds = runTasks(c, row, tasks);
     if (row.layout == WorkerLayout::Halves) moveSplitRows(c.values, tasks, seconds);

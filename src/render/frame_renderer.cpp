@@ -5,6 +5,7 @@
 #include "render/area_overlay.h"
 #include "render/dispatch.h"
 #include "render/face_masks.h"
+#include "render/frame_clear.h"
 #include "render/motion_blur.h"
 #include "render/normal_overlay.h"
 
@@ -36,20 +37,6 @@ bool computeValues(const FrameContext& c, const ShadingModeRow& row) {
     return true;
 }
 
-// Fills rows first .. end - 1 of the view (when asked) and of every depth layer the mode
-// clears. Rows start 16-byte aligned because the width is a multiple of 4.
-void clearRows(const FrameContext& c, const ShadingModeRow& row, int first, int end, bool view) {
-    FrameBuffers& frame = c.frame;
-    const std::size_t pixels = static_cast<std::size_t>(frame.w) * frame.h;
-    const std::size_t offset = static_cast<std::size_t>(first) * frame.w;
-    const std::size_t count = static_cast<std::size_t>(end - first) * frame.w;
-    if (view) fillDwords(frame.view.data() + offset, count, row.background);
-    const std::uint32_t depthClear = row.depthClearBits();
-    for (int layer = 0; layer < row.depthLayers; ++layer)
-        fillDwords(frame.depth.data() + layer * pixels + offset, count, depthClear);
-    if (row.clearsDepth2) fillDwords(frame.depth2.data() + offset, count, depthClear);
-}
-
 void drawNormalOverlay(const FrameContext& c) {
     switch (c.buttons.current(ButtonId::DrawNorm)) {
         case kNormalsFace:
@@ -70,27 +57,38 @@ void clearFrame(const FrameContext& c, const ShadingModeRow& row) {
     const bool blur = c.buttons.isOn(ButtonId::MotBlur);
     if (blur) motionBlurPass(frame.view.data(), frame.w, frame.h);
     if (row.layout != WorkerLayout::Halves) {
-        clearRows(c, row, 0, frame.h, !blur);
+        clearRows(frame, row, 0, frame.h, !blur);
         return;
     }
     // The band workers clear their own rows, so that the draw finds them in its own cache
     // rather than in the cache of the thread that cleared them. The fill is the same.
     c.workers.run(bandCount(row.layout), [&](int k) {
         const RenderBand band = frameBand(c, row, k);
-        clearRows(c, row, band.drawnRowLo(), band.drawnRowHi(), !blur);
+        clearRows(frame, row, band.drawnRowLo(), band.drawnRowHi(), !blur);
     });
 }
 
 bool renderFrame(const FrameContext& c) {
     const ShadingModeRow& row = shadingModeRow(c.mode());
-    clearFrame(c, row);
+    // Where the band tasks clear their own rows, only the motion-blur pass runs here; the clear
+    // happens here after all when the frame draws no triangles.
+    const bool tasksClear = tasksClearRows(row);
+    if (!tasksClear) {
+        clearFrame(c, row);
+    } else if (c.buttons.isOn(ButtonId::MotBlur)) {
+        motionBlurPass(c.frame.view.data(), c.frame.w, c.frame.h);
+    }
     c.matrices.rotation = buildViewRotation(c.angles);
     runTransformPair(c);
     if (row.beforeAdjust != nullptr) row.beforeAdjust(c);
     adjustScreenPositions(c.mesh, c.centreX, c.centreY, c.placement);
     if (row.setUp != nullptr) row.setUp(c);
     const bool haveValues = computeValues(c, row);
-    if (haveValues) dispatchBands(c, row);
+    if (haveValues) {
+        dispatchBands(c, row, tasksClear);
+    } else if (tasksClear) {
+        clearRows(c.frame, row, 0, c.frame.h, !c.buttons.isOn(ButtonId::MotBlur));
+    }
     drawNormalOverlay(c);
     // The Bezier control-point overlay follows here once the Bezier surface objects exist.
     if (c.buttons.isOn(ButtonId::SetTArea)) drawTriangulationAreaOverlay(c.frame, c.area);
