@@ -15,7 +15,6 @@
 #include "model/lights.h"
 #include "model/random.h"
 #include "model/textures.h"
-#include "render/dispatch.h"
 #include "render/frame_renderer.h"
 
 namespace quorlane {
@@ -161,9 +160,8 @@ BENCHMARK(BM_Frame)
 
 // The face modes' triangle work alone, without the worker scheduling that makes whole-frame
 // times noisy on a busy machine: after one whole frame (transform and per-frame values in
-// place), every band task of the mode's layout drawn one after the other on this thread, with
-// the mode's clear as the frame makes it (by the tasks, strip by strip, where they clear their
-// own rows). CPU time of this thread; range(0): shading mode, 100k faces.
+// place), every band of the mode's layout drawn one after the other on this thread, after the
+// mode's clear. CPU time of this thread; range(0): shading mode, 100k faces.
 void BM_BandsOnOneThread(benchmark::State& state) {
     Scene scene(ringsFor(100000));
     const int mode = static_cast<int>(state.range(0));
@@ -171,10 +169,12 @@ void BM_BandsOnOneThread(benchmark::State& state) {
     const FrameContext c = scene.context();
     renderFrame(c);
     const ShadingModeRow& row = shadingModeRow(mode);
-    const bool tasksClear = tasksClearRows(row);
     for (auto _ : state) {
-        if (!tasksClear) clearFrame(c, row);
-        for (int k = 0; k < bandCount(row.layout); ++k) row.drawBand(c, frameTask(c, row, k, true));
+        clearFrame(c, row);
+        for (int k = 0; k < bandCount(row.layout); ++k) {
+            row.drawBand(
+                c, BandTask{layoutBand(row.layout, k, kViewW, kViewH), bandTestOf(row.layout)});
+        }
         benchmark::ClobberMemory();
     }
 }

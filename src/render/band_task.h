@@ -1,8 +1,6 @@
 // One worker's share of the triangle work of a frame: the band it draws, which faces it may
 // leave out before gathering their corners, and, when the dispatch has marked which faces each
-// task draws (render/face_masks.h), the bit of the frame's face masks that marks its faces; and
-// for the routines that draw in strips (render/band_strips.h), how high the strips are, which
-// of the frame's strip lists the task fills, and whether it clears its rows itself.
+// task draws (render/face_masks.h), the bit of the frame's face masks that marks its faces.
 #pragma once
 
 #include <cstdint>
@@ -25,15 +23,6 @@ struct BandTask {
     BandTest test = BandTest::WholeView;
     // 0: the faces were not marked, and the task tests every face itself.
     std::uint8_t faceMaskBit = 0;
-    // The rows of one strip: the task draws its drawn rows a strip at a time, top to bottom,
-    // each strip from the faces that reach it. 0: the drawn rows as one.
-    int stripRows = 0;
-    // Which of FrameValues::strips the task sorts its faces into: the task's own number
-    // among the tasks that run at the same time.
-    std::uint8_t stripList = 0;
-    // The frame left the task's drawn rows uncleared: the task clears each strip just before it
-    // draws it, while the rows are still in its cache.
-    bool clearsRows = false;
     friend constexpr bool operator==(const BandTask&, const BandTask&) = default;
 };
 

@@ -1,13 +1,11 @@
 #include "render/dispatch.h"
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 
-#include "render/band_strips.h"
 #include "render/face_masks.h"
+#include "render/frame_clear.h"
 #include "render/half_split.h"
-#include "render/mode_routines.h"
 
 namespace quorlane {
 
@@ -19,19 +17,12 @@ struct FrameTasks {
     int count = 0;
 };
 
-// The routines that draw their tasks in strips (render/band_strips.h).
-constexpr std::array<BandRoutine, 8> kStripRoutines = {
-    drawFlatFaces,     drawGouraudFaces,     drawEnvMappedFaces,      drawBumpFaces,
-    drawTexturedFaces, drawLitTexturedFaces, drawDoubleTexturedFaces, drawBumpTexturedFaces};
-
-bool drawsInStrips(BandRoutine routine) {
-    return std::find(kStripRoutines.begin(), kStripRoutines.end(), routine) != kStripRoutines.end();
-}
-
-FrameTasks frameTasks(const FrameContext& c, const ShadingModeRow& row, bool tasksClear) {
+FrameTasks frameTasks(const FrameContext& c, const ShadingModeRow& row) {
     FrameTasks tasks;
     tasks.count = bandCount(row.layout);
-    for (int k = 0; k < tasks.count; ++k) tasks.task[k] = frameTask(c, row, k, tasksClear);
+    for (int k = 0; k < tasks.count; ++k) {
+        tasks.task[k] = BandTask{frameBand(c, row, k), bandTestOf(row.layout)};
+    }
     return tasks;
 }
 
@@ -52,12 +43,18 @@ void markTaskFaces(const FrameContext& c, const ShadingModeRow& row, FrameTasks&
     }
 }
 
-// Runs the tasks on the pool's workers with one wait; the seconds each task took.
+// Runs the tasks on the pool's workers with one wait; the seconds each task took. With
+// clearTaskRows each task first clears its own drawn rows on its worker, so that the rows are in
+// that worker's cache when its triangles reach them (under motion blur the view keeps the
+// blurred frame and only the depth is cleared).
 std::array<double, 4> runTasks(const FrameContext& c, const ShadingModeRow& row,
-                               const FrameTasks& tasks) {
+                               const FrameTasks& tasks, bool clearTaskRows) {
     std::array<double, 4> seconds{};
+    const bool clearView = !c.buttons.isOn(ButtonId::MotBlur);
     c.workers.run(tasks.count, [&](int k) {
         const auto start = std::chrono::steady_clock::now();
+        const RenderBand& band = tasks.task[k].band;
+        if (clearTaskRows) clearRows(c.frame, row, band.drawnRowLo(), band.drawnRowHi(), clearView);
         row.drawBand(c, tasks.task[k]);
         seconds[k] =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -88,18 +85,9 @@ RenderBand frameBand(const FrameContext& c, const ShadingModeRow& row, int k) {
                       : band.withDrawnRows(split, band.triangleRowHi());
 }
 
-BandTask frameTask(const FrameContext& c, const ShadingModeRow& row, int k, bool tasksClear) {
-    BandTask task{frameBand(c, row, k), bandTestOf(row.layout)};
-    if (!drawsInStrips(row.drawBand)) return task;
-    if (stripsPay(c.mesh.faceCount, c.frame.w, c.frame.h)) task.stripRows = stripRowsFor(c.frame.w);
-    task.stripList = static_cast<std::uint8_t>(k);
-    task.clearsRows = tasksClear && tasksClearRows(row);
-    return task;
-}
-
 bool tasksClearRows(const ShadingModeRow& row) {
-    return row.layout == WorkerLayout::Halves && row.beforeAdjust == nullptr &&
-           row.setUp == nullptr && drawsInStrips(row.drawBand);
+    return row.layout == WorkerLayout::Halves && row.drawBand != nullptr &&
+           row.beforeAdjust == nullptr && row.setUp == nullptr;
 }
 
 void dispatchBands(const FrameContext& c, const ShadingModeRow& row, bool tasksClear) {
@@ -115,9 +103,10 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row, bool tasksC
         case WorkerLayout::SetUpDraws:
             return;
     }
-    FrameTasks tasks = frameTasks(c, row, tasksClear);
+    FrameTasks tasks = frameTasks(c, row);
     markTaskFaces(c, row, tasks);
-    const std::array<double, 4> seconds = runTasks(c, row, tasks);
+    const std::array<double, 4> seconds =
+        runTasks(c, row, tasks, tasksClear && tasksClearRows(row));
     if (row.layout == WorkerLayout::Halves) moveSplitRows(c.values, tasks, seconds);
 }
 

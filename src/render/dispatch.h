@@ -14,23 +14,17 @@ namespace quorlane {
 // each half meeting at the split row kept from the last frame (render/half_split.h).
 RenderBand frameBand(const FrameContext& context, const ShadingModeRow& row, int k);
 
-// Band task k of the row's layout as this frame's dispatch runs it: frameBand, the test of the
-// layout, and for the routines that draw in strips (render/band_strips.h) strips of the view's
-// width where they pay (stripsPay), the task's own strip list and, with tasksClear and when
-// tasksClearRows(row), the clear of its rows. The face mask bit is the dispatch's to set.
-BandTask frameTask(const FrameContext& context, const ShadingModeRow& row, int k, bool tasksClear);
-
 // Every band of the row's layout: on the pool's workers (started together, one wait for the
 // group), after a pass that marks which faces each band task draws; or on the calling thread
 // for the calling-thread layout. A row without a routine draws nothing. In the halves layout
 // each half's two workers meet at the row kept from the last frame (render/half_split.h),
-// which this frame's draw times then move. The tasks are those of frameTask: with tasksClear,
-// and when tasksClearRows(row), they clear their own rows, a strip at a time, instead of
-// finding them cleared.
+// which this frame's draw times then move. With tasksClear, and when tasksClearRows(row), each
+// band task first clears its own drawn rows (render/frame_clear.h) on its worker, instead of
+// finding them cleared: the frame then leaves the clear to the tasks.
 void dispatchBands(const FrameContext& context, const ShadingModeRow& row, bool tasksClear = false);
 
-// Whether the row's band tasks can clear their own rows: its routine draws in strips, in the
-// halves, whose rows together are the whole view, and no pass of the frame draws before it.
+// Whether the row's band tasks can clear their own rows: a routine of the halves, whose tasks'
+// drawn rows together are the whole view, and no pass of the frame that draws before it.
 bool tasksClearRows(const ShadingModeRow& row);
 
 }  // namespace quorlane

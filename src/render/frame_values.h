@@ -47,18 +47,6 @@ enum FrameValueSet : std::uint8_t {
     kTexEnvVertices = 16,  // needs kScreenPoints in the same set
 };
 
-// A face of a band task and the first and last of the task's strips it reaches.
-struct StripReach {
-    std::uint32_t face = 0;
-    std::uint16_t first = 0, last = 0;
-};
-
-// The work areas of one band task that draws in strips (render/band_strips.h).
-struct StripLists {
-    Buffer<StripReach> reach;     // the task's faces in storage order
-    Buffer<std::uint32_t> faces;  // the faces of each strip in turn, each in storage order
-};
-
 struct FrameValues {
     Buffer<ScreenPoint> points;         // per vertex
     Buffer<std::uint32_t> vertexLight;  // per vertex
@@ -72,9 +60,6 @@ struct FrameValues {
     // Per face (padded to whole 8-byte words): which band tasks draw it (render/face_masks.h),
     // made by the dispatch itself.
     Buffer<std::uint8_t> faceMasks;
-    // Per band task that draws in strips (render/band_strips.h): its faces with the strips
-    // they reach, and its faces sorted by strip; grown by the task itself.
-    std::array<StripLists, 4> strips;
     // Per half of the view: the row where its two workers' rows meet, kept from the last frame
     // (render/half_split.h); 0 until a frame has drawn.
     std::array<int, 2> halfSplitRows{};

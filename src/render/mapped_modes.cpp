@@ -3,7 +3,6 @@
 // texture coordinates (s, t), the environment coordinates (e, f) of the view normal and the
 // vertex light.
 #include "render/band_faces.h"
-#include "render/band_strips.h"
 #include "render/mode_routines.h"
 
 namespace quorlane {
@@ -16,21 +15,19 @@ void drawEnvMappedFaces(const FrameContext& c, const BandTask& task) {
         const TexEnvVertex& t = texEnv[v];
         return TexturedVertex{t.x, t.y, t.z, t.e, t.f};
     };
-    forEachStripTriangle(
-        c, task, corner,
-        [&](const RenderBand& rows, std::uint32_t, const auto& a, const auto& b, const auto& d) {
-            drawTexturedTriangle(a, b, d, c.maps.env.data(), target, rows);
-        });
+    forEachBandTriangle(c, task, corner,
+                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
+                            drawTexturedTriangle(a, b, d, c.maps.env.data(), target, task.band);
+                        });
 }
 
 void drawBumpFaces(const FrameContext& c, const BandTask& task) {
     const RenderTarget target = fixedDepthTarget(c);
     const TexEnvVertex* texEnv = c.values.texEnvVertices.data();
     auto corner = [&](std::uint32_t v) -> const TexEnvVertex& { return texEnv[v]; };
-    forEachStripTriangle(
-        c, task, corner,
-        [&](const RenderBand& rows, std::uint32_t, const auto& a, const auto& b, const auto& d) {
-            drawBumpTriangle(a, b, d, c.maps.env.data(), c.maps.bump.data(), target, rows);
+    forEachBandTriangle(
+        c, task, corner, [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
+            drawBumpTriangle(a, b, d, c.maps.env.data(), c.maps.bump.data(), target, task.band);
         });
 }
 
@@ -41,11 +38,10 @@ void drawTexturedFaces(const FrameContext& c, const BandTask& task) {
     auto corner = [&](std::uint32_t v) {
         return TexturedVertex{p[v].x, p[v].y, p[v].z, tex[v].u, tex[v].v};
     };
-    forEachStripTriangle(
-        c, task, corner,
-        [&](const RenderBand& rows, std::uint32_t, const auto& a, const auto& b, const auto& d) {
-            drawTexturedTriangle(a, b, d, c.maps.texture.data(), target, rows);
-        });
+    forEachBandTriangle(c, task, corner,
+                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
+                            drawTexturedTriangle(a, b, d, c.maps.texture.data(), target, task.band);
+                        });
 }
 
 void drawLitTexturedFaces(const FrameContext& c, const BandTask& task) {
@@ -56,10 +52,9 @@ void drawLitTexturedFaces(const FrameContext& c, const BandTask& task) {
         const GouraudVertex& lit = gouraud[v];
         return LitTexturedVertex{lit.x, lit.y, lit.z, lit.b, lit.g, lit.r, tex[v].u, tex[v].v};
     };
-    forEachStripTriangle(
-        c, task, corner,
-        [&](const RenderBand& rows, std::uint32_t, const auto& a, const auto& b, const auto& d) {
-            drawLitTexturedTriangle(a, b, d, c.maps.texture.data(), target, rows);
+    forEachBandTriangle(
+        c, task, corner, [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
+            drawLitTexturedTriangle(a, b, d, c.maps.texture.data(), target, task.band);
         });
 }
 
@@ -67,12 +62,11 @@ void drawDoubleTexturedFaces(const FrameContext& c, const BandTask& task) {
     const RenderTarget target = fixedDepthTarget(c);
     const TexEnvVertex* texEnv = c.values.texEnvVertices.data();
     auto corner = [&](std::uint32_t v) -> const TexEnvVertex& { return texEnv[v]; };
-    forEachStripTriangle(
-        c, task, corner,
-        [&](const RenderBand& rows, std::uint32_t, const auto& a, const auto& b, const auto& d) {
-            drawDoubleTexturedTriangle(a, b, d, c.maps.texture.data(), c.maps.env.data(), target,
-                                       rows);
-        });
+    forEachBandTriangle(c, task, corner,
+                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
+                            drawDoubleTexturedTriangle(a, b, d, c.maps.texture.data(),
+                                                       c.maps.env.data(), target, task.band);
+                        });
 }
 
 // The texture coordinates twice: one copy addresses the bump map, the other the texture.
@@ -83,12 +77,11 @@ void drawBumpTexturedFaces(const FrameContext& c, const BandTask& task) {
         const TexEnvVertex& t = texEnv[v];
         return BumpTexturedVertex{t.x, t.y, t.z, t.s, t.t, t.e, t.f, t.s, t.t};
     };
-    forEachStripTriangle(
-        c, task, corner,
-        [&](const RenderBand& rows, std::uint32_t, const auto& a, const auto& b, const auto& d) {
-            drawBumpTexturedTriangle(a, b, d, c.maps.env.data(), c.maps.bump.data(),
-                                     c.maps.texture.data(), target, rows);
-        });
+    forEachBandTriangle(c, task, corner,
+                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
+                            drawBumpTexturedTriangle(a, b, d, c.maps.env.data(), c.maps.bump.data(),
+                                                     c.maps.texture.data(), target, task.band);
+                        });
 }
 
 }  // namespace quorlane

@@ -1,7 +1,6 @@
 // Modes 1, 2 and 10: one colour per face from the mean normal (flat, and flat against float
 // depths), or the vertex light colours interpolated (Gouraud).
 #include "render/band_faces.h"
-#include "render/band_strips.h"
 #include "render/mode_routines.h"
 
 namespace quorlane {
@@ -11,20 +10,20 @@ void drawFlatFaces(const FrameContext& c, const BandTask& task) {
     const ScreenPoint* p = c.values.points.data();
     const std::uint32_t* colour = c.values.faceLight.data();
     auto corner = [&](std::uint32_t v) { return FlatVertex{p[v].x, p[v].y, p[v].z}; };
-    forEachStripTriangle(
-        c, task, corner,
-        [&](const RenderBand& rows, std::uint32_t f, const auto& a, const auto& b, const auto& d) {
-            drawFlatTriangle(a, b, d, colour[f], target, rows);
-        });
+    forEachBandTriangle(c, task, corner,
+                        [&](std::uint32_t f, const auto& a, const auto& b, const auto& d) {
+                            drawFlatTriangle(a, b, d, colour[f], target, task.band);
+                        });
 }
 
 void drawGouraudFaces(const FrameContext& c, const BandTask& task) {
     const RenderTarget target = fixedDepthTarget(c);
     const GouraudVertex* gouraud = c.values.gouraudVertices.data();
     auto corner = [&](std::uint32_t v) -> const GouraudVertex& { return gouraud[v]; };
-    forEachStripTriangle(c, task, corner,
-                         [&](const RenderBand& rows, std::uint32_t, const auto& a, const auto& b,
-                             const auto& d) { drawGouraudTriangle(a, b, d, target, rows); });
+    forEachBandTriangle(c, task, corner,
+                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
+                            drawGouraudTriangle(a, b, d, target, task.band);
+                        });
 }
 
 // The whole view on the calling thread: the float-depth walker clips to the view itself.
