@@ -1,8 +1,8 @@
 // Whole frames of renderFrame on a 1520 x 980 view (the view of a 1920 x 1080 screen) for
-// every shading mode whose row of the mode table has a routine, on spheres of 10k, 100k and 1M
-// faces that fill about nine tenths of the view height, with a pool of four workers. The
-// background-and-depth clear alone is the floor: every frame benchmark also reports its time as a
-// multiple of the clear measured in the same run ("x_clear").
+// every shading mode that draws the object (a routine or a set-up pass that draws), on spheres of
+// 10k, 100k and 1M faces that fill about nine tenths of the view height, with a pool of four
+// workers. The background-and-depth clear alone is the floor: every frame benchmark also reports
+// its time as a multiple of the clear measured in the same run ("x_clear").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -71,6 +71,7 @@ struct Scene {
         frame.allocate(kViewW, kViewH);
         frame.allocateView();
         maps.allocate();
+        normaliseShadowPlane(lights);
         setUpLightsAtStart(lights, maps.light.data(), maps.env.data());
         // The start-up maps, so that the texture modes read real texels.
         RandomGenerator random;
@@ -89,6 +90,7 @@ struct Scene {
         c.centreY = kViewH / 2;
         c.area = TriangulationArea{7, 7, kViewW - 7, kViewH - 7};
         c.pixelLights = &lights.pixel;
+        c.lights = &lights;
         return c;
     }
 };
@@ -139,15 +141,14 @@ void BM_Frame(benchmark::State& state) {
     state.counters["clear_ms"] = clearMs;
     state.counters["x_clear"] = frameMs / clearMs;
 }
-// The modes whose rows have a routine; with faceModesOnly, only those drawn in bands by the
+// The modes that draw the object; with faceModesOnly, only those drawn in bands by the
 // workers (the halves and the quadrants).
 std::vector<std::int64_t> drawnModes(bool faceModesOnly) {
     std::vector<std::int64_t> modes;
     for (const ShadingModeRow& row : kShadingModes) {
         const bool inBands =
             row.layout == WorkerLayout::Halves || row.layout == WorkerLayout::Quadrants;
-        if (row.drawBand != nullptr && (inBands || !faceModesOnly))
-            modes.push_back(shadingModeOf(row));
+        if (drawsObject(row) && (inBands || !faceModesOnly)) modes.push_back(shadingModeOf(row));
     }
     return modes;
 }

@@ -111,13 +111,17 @@ void BM_RemoveInsideFaces(benchmark::State& state) {
 void BM_RemoveInsideFacesChain(benchmark::State& state) {
     ActionResult result = ActionResult::Done;
     benchTool(state, Kind::Closed, [&](Mesh& m, WorkerPool& pool, Feedback& f) {
-        result = runAllOrNothing(m, f, [&](Feedback& chain) {
-            const bool ok = removeInsideFaces(m, pool, chain) &&
-                            removeRedundantVertices(m, 0.009f, false, chain) &&
-                            removeUnusedVertices(m, chain);
-            if (ok) prepareObject(m, kMapXY, true, pool, chain);
-            return ok;
-        });
+        MeshBackup before;
+        result = runAllOrNothing(
+            m, f,
+            [&](Feedback& chain) {
+                const bool ok = removeInsideFaces(m, pool, chain) &&
+                                removeRedundantVertices(m, 0.009f, false, chain) &&
+                                removeUnusedVertices(m, chain);
+                if (ok) prepareObject(m, kMapXY, true, pool, chain);
+                return ok;
+            },
+            before);
     });
     state.counters["kept_result"] = result == ActionResult::Done ? 1 : 0;
 }

@@ -115,11 +115,15 @@ void BM_DoTriangWhole(benchmark::State& state) {
     Mesh original;
     preparedTorus(original, state.range(0), pool);
     timeOnCopies(state, original, [&](Mesh& mesh) {
-        runAllOrNothing(mesh, feedback, [&](Feedback& f) {
-            if (!triangulationChain(mesh, viewOf(false), kMapXY, pool, f)) return false;
-            prepareObject(mesh, kMapXY, true, pool, f);
-            return true;
-        });
+        MeshBackup before;
+        runAllOrNothing(
+            mesh, feedback,
+            [&](Feedback& f) {
+                if (!triangulationChain(mesh, viewOf(false), kMapXY, pool, f)) return false;
+                prepareObject(mesh, kMapXY, true, pool, f);
+                return true;
+            },
+            before);
     });
 }
 BENCHMARK(BM_DoTriangWhole)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -133,11 +137,15 @@ void BM_DoDispl(benchmark::State& state) {
     std::vector<std::uint32_t> texture(512 * 512);
     for (std::size_t i = 0; i < texture.size(); ++i) texture[i] = (i / 16) % 2 ? 0x00808080 : 0;
     for (auto _ : state) {
-        runAllOrNothing(mesh, feedback, [&](Feedback& f) {
-            displaceVertices(mesh, texture.data(), DisplacementSettings{}, false, f);
-            prepareObject(mesh, kMapXY, false, pool, f);
-            return true;
-        });
+        MeshBackup before;
+        runAllOrNothing(
+            mesh, feedback,
+            [&](Feedback& f) {
+                displaceVertices(mesh, texture.data(), DisplacementSettings{}, false, f);
+                prepareObject(mesh, kMapXY, false, pool, f);
+                return true;
+            },
+            before);
     }
     state.counters["vertices"] = mesh.vertexCount;
 }

@@ -43,7 +43,8 @@ int runWindowed(const CommandLine& line) {
     const ViewGeometry view = computeViewGeometry(screen);
     DrawnMessageBoxes platform(sdl, view);
     FileChooser chooser(platform, view);
-    Shell shell(platform, chooser, screen, line.start);
+    Shell shell(platform, chooser, screen, line.start, startSystemThread,
+                FramePacing::QuietWhenIdle);
     return runInteractive(shell);
 }
 

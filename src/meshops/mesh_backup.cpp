@@ -1,6 +1,7 @@
 #include "meshops/mesh_backup.h"
 
 #include <cstring>
+#include <utility>
 
 namespace quorlane {
 
@@ -18,8 +19,8 @@ bool copyBuffer(const Buffer<T>& from, Buffer<T>& to) {
 }
 
 // Applies f to each pair of corresponding arrays of two meshes.
-template <typename From, typename F>
-bool eachArray(From& from, Mesh& to, F f) {
+template <typename From, typename To, typename F>
+bool eachArray(From& from, To& to, F f) {
     return f(from.positions, to.positions) && f(from.faces, to.faces) && f(from.edges, to.edges) &&
            f(from.faceNormals, to.faceNormals) && f(from.viewFaceNormals, to.viewFaceNormals) &&
            f(from.vertexNormals, to.vertexNormals) &&
@@ -48,12 +49,28 @@ bool MeshBackup::take(const Mesh& mesh) {
 }
 
 void MeshBackup::restore(Mesh& mesh) {
+    exchange(mesh);
+    freeMesh(copy_, false);
+}
+
+void MeshBackup::exchange(Mesh& mesh) {
     eachArray(copy_, mesh, [](auto& from, auto& to) {
         to.swap(from);
         return true;
     });
-    copyCounts(copy_, mesh);
-    freeMesh(copy_, false);
+    std::swap(mesh.vertexCount, copy_.vertexCount);
+    std::swap(mesh.faceCount, copy_.faceCount);
+    std::swap(mesh.edgeCount, copy_.edgeCount);
+    std::swap(mesh.mergedVertexCount, copy_.mergedVertexCount);
+}
+
+std::size_t MeshBackup::bytes() const {
+    std::size_t total = 0;
+    eachArray(copy_, copy_, [&](const auto& array, const auto&) {
+        total += array.size() * sizeof(array[0]);
+        return true;
+    });
+    return total;
 }
 
 void ChainFeedback::showMessage(const char* text) {
@@ -61,8 +78,7 @@ void ChainFeedback::showMessage(const char* text) {
 }
 
 ActionResult runAllOrNothing(Mesh& mesh, Feedback& feedback,
-                             const std::function<bool(Feedback&)>& chain) {
-    MeshBackup backup;
+                             const std::function<bool(Feedback&)>& chain, MeshBackup& backup) {
     if (!backup.take(mesh)) {
         feedback.showMessage("Memory fail.");
         return ActionResult::Failed;

@@ -7,7 +7,8 @@
 // a message): an object without faces could not be shown, prepared or worked on by the tools.
 //
 // MeshBackup holds a copy of every Mesh array and count; runAllOrNothing takes one before the
-// chain and swaps it back in when the chain fails.
+// chain and swaps it back in when the chain fails. When the chain succeeds the caller keeps the
+// backup: it is the object as it was before the action, a step of the object's history.
 #pragma once
 
 #include <atomic>
@@ -26,6 +27,11 @@ class MeshBackup {
     // Puts the copies back into the mesh (no allocation, so it cannot fail). The backup is
     // empty afterwards.
     void restore(Mesh& mesh);
+    // Swaps the copies with the mesh's arrays and counts (no allocation, no copying): the backup
+    // then holds what the mesh held. Twice gives back both as they were.
+    void exchange(Mesh& mesh);
+    // The bytes the copies take.
+    std::size_t bytes() const;
 
   private:
     Mesh copy_;
@@ -55,8 +61,9 @@ enum class ActionResult {
 };
 
 // Runs chain(feedback) on the mesh. The chain returns false when one of its tools failed; a
-// "Memory fail." shown through its feedback counts as a failure too.
+// "Memory fail." shown through its feedback counts as a failure too. After Done, `before` holds
+// the mesh as it was before the chain; otherwise it is empty.
 ActionResult runAllOrNothing(Mesh& mesh, Feedback& feedback,
-                             const std::function<bool(Feedback&)>& chain);
+                             const std::function<bool(Feedback&)>& chain, MeshBackup& before);
 
 }  // namespace quorlane

@@ -66,30 +66,12 @@ constexpr Vector3 kTetraVertices[4] = {
     {-1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, -1.0f}};
 constexpr Face16 kTetraFaces[4] = {{0, 1, 2}, {2, 3, 0}, {2, 1, 3}, {1, 0, 3}};
 
-// Bytes of an array, as it stands.
-template <typename T>
-std::size_t bytesOf(const Buffer<T>& b) {
-    return b.size() * sizeof(T);
-}
-
-// Whether every array of the mesh has the room that allocateMesh gives for these counts.
-bool hasRoomFor(const Mesh& m, std::uint32_t v, std::uint32_t f) {
-    return bytesOf(m.positions) >= MeshRooms::positions(v) &&
-           bytesOf(m.faces) >= MeshRooms::faces(f) && bytesOf(m.edges) >= MeshRooms::edges(f) &&
-           bytesOf(m.faceNormals) >= MeshRooms::faceVectors(f) &&
-           bytesOf(m.viewFaceNormals) >= MeshRooms::faceVectors(f) &&
-           bytesOf(m.vertexNormals) >= MeshRooms::vertexVectors(v) &&
-           bytesOf(m.viewVertexNormals) >= MeshRooms::vertexVectors(v) &&
-           bytesOf(m.screenPositions) >= MeshRooms::vertexVectors(v) &&
-           bytesOf(m.texCoords) >= MeshRooms::texCoords(v);
-}
-
 // Makes room (replacing the object only when an array is too small), writes the positions that
 // `position` gives, copies the faces widened to 32 bits and sets the counts.
 template <std::size_t V, std::size_t F, typename Convert>
 bool loadBuiltin(Mesh& mesh, const Face16 (&faces)[F], Feedback& feedback, Convert position) {
     constexpr auto v = static_cast<std::uint32_t>(V), f = static_cast<std::uint32_t>(F);
-    if (!hasRoomFor(mesh, v, f) && !allocateMesh(mesh, v, f, false, feedback)) return false;
+    if (!meshHasRoomFor(mesh, v, f) && !allocateMesh(mesh, v, f, false, feedback)) return false;
     for (std::size_t i = 0; i < V; ++i) mesh.positions[i] = position(i);
     for (std::size_t i = 0; i < F; ++i) mesh.faces[i] = Face{{faces[i].a, faces[i].b, faces[i].c}};
     mesh.vertexCount = v;

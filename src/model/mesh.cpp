@@ -59,6 +59,26 @@ bool allocateMesh(Mesh& mesh, std::uint32_t vertexCount, std::uint32_t faceCount
     return true;
 }
 
+namespace {
+
+template <typename T>
+std::size_t bytesOf(const Buffer<T>& b) {
+    return b.size() * sizeof(T);
+}
+
+}  // namespace
+
+bool meshHasRoomFor(const Mesh& m, std::uint32_t v, std::uint32_t f) {
+    return bytesOf(m.positions) >= MeshRooms::positions(v) &&
+           bytesOf(m.faces) >= MeshRooms::faces(f) && bytesOf(m.edges) >= MeshRooms::edges(f) &&
+           bytesOf(m.faceNormals) >= MeshRooms::faceVectors(f) &&
+           bytesOf(m.viewFaceNormals) >= MeshRooms::faceVectors(f) &&
+           bytesOf(m.vertexNormals) >= MeshRooms::vertexVectors(v) &&
+           bytesOf(m.viewVertexNormals) >= MeshRooms::vertexVectors(v) &&
+           bytesOf(m.screenPositions) >= MeshRooms::vertexVectors(v) &&
+           bytesOf(m.texCoords) >= MeshRooms::texCoords(v);
+}
+
 void freeMesh(Mesh& mesh, bool keepGeometry) {
     if (!keepGeometry) {
         mesh.positions.release();

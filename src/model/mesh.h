@@ -69,6 +69,10 @@ struct MeshRooms {
 bool allocateMesh(Mesh& mesh, std::uint32_t vertexCount, std::uint32_t faceCount, bool keepGeometry,
                   Feedback& feedback);
 
+// Whether every array of the mesh has the room that allocateMesh gives for these counts, so
+// that an object of these counts can be written into the arrays as they stand.
+bool meshHasRoomFor(const Mesh& mesh, std::uint32_t vertexCount, std::uint32_t faceCount);
+
 // Releases positions and faces (keepGeometry false) and every derived array.
 void freeMesh(Mesh& mesh, bool keepGeometry);
 

@@ -69,9 +69,19 @@ void HeadlessPlatform::progressShown(const char* text) {
     printLine("status: ", text);
 }
 
+void HeadlessPlatform::noteShown(const char* text) {
+    std::lock_guard lock(printMutex_);
+    printLine("note: ", text);
+}
+
 void HeadlessPlatform::progressCleared() {
     std::lock_guard lock(printMutex_);
     statusShown_ = false;
+}
+
+std::optional<ClientImage> HeadlessPlatform::readClient() {
+    if (client_.empty()) return std::nullopt;
+    return ClientImage{width_, height_, client_};
 }
 
 void HeadlessPlatform::printLine(const char* prefix, const char* text) {

@@ -1,6 +1,6 @@
 // The headless backend: the client area is an image in memory and the input events come from
-// a queue that the script runner fills. Message boxes and progress messages are printed, so a
-// run needs no display.
+// a queue that the script runner fills. Message boxes, progress messages and the notes of the
+// status strip are printed, so a run needs no display.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,8 @@ class HeadlessPlatform : public Platform {
     void present(const std::uint32_t* pixels, int width, int height, int x, int y) override;
     void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) override;
     bool pollEvent(Event& event) override;
+    // Never blocks: a script queues its events before the passes run.
+    bool waitEvent(Event& event, int) override { return pollEvent(event); }
     void postQuit(int exitCode) override;
     using Platform::messageBox;
     // Prints "message: TEXT" whatever the kind.
@@ -32,8 +34,12 @@ class HeadlessPlatform : public Platform {
     // at the same time, or again before it is cleared, print nothing more.
     void progressShown(const char* text) override;
     void progressCleared() override;
+    // Prints "note: TEXT" for every note, the same text again too.
+    void noteShown(const char* text) override;
     // Headless runs need no pacing.
     void sleepMilliseconds(int) override {}
+    // A copy of clientImage(); nothing before the window is open.
+    std::optional<ClientImage> readClient() override;
 
     // Puts an input event at the end of the queue.
     void enqueue(const Event& event) { queue_.push_back(event); }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace quorlane {
 
@@ -27,14 +29,37 @@ enum class EventType : std::uint8_t {
     Quit,     // the quit message; exitCode says how the program ends
 };
 
+// Bits of Event::modifiers: the modifier keys held when a key went down (either side's key).
+namespace keymod {
+inline constexpr std::uint8_t kShift = 1;
+inline constexpr std::uint8_t kCtrl = 2;
+inline constexpr std::uint8_t kAlt = 4;
+}  // namespace keymod
+
+// A copy of the client area: width x height pixels 0x00RRGGBB, row 0 at the top.
+struct ClientImage {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
 // The look of a message box.
 enum class MessageKind : std::uint8_t { Error, Information };
 
 struct Event {
     EventType type = EventType::Paint;
     std::uint16_t key = 0;
+    std::uint8_t modifiers = 0;  // KeyDown: keymod bits
     std::int16_t x = 0, y = 0;
     int exitCode = 0;
+
+    // A key press with the modifier keys held.
+    static Event keyDown(std::uint16_t key, std::uint8_t modifiers) {
+        Event e;
+        e.type = EventType::KeyDown;
+        e.key = key;
+        e.modifiers = modifiers;
+        return e;
+    }
 
     // A mouse event at a client point.
     static Event mouse(EventType type, int x, int y) {
@@ -59,6 +84,9 @@ class Platform {
     virtual void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) = 0;
     // Takes the next waiting input event, if any, without blocking.
     virtual bool pollEvent(Event& event) = 0;
+    // Takes the next input event, waiting for one at most timeoutMs milliseconds. False when
+    // none came (it may also come back early with none, for input the program does not use).
+    virtual bool waitEvent(Event& event, int timeoutMs) = 0;
     // Puts the quit message at the end of the queue.
     virtual void postQuit(int exitCode) = 0;
     // A message box with the given text and no caption of its own. It returns once the user
@@ -70,7 +98,13 @@ class Platform {
     virtual void progressShown(const char* text) = 0;
     // Told when the progress strip is wiped.
     virtual void progressCleared() = 0;
+    // Told whenever the status strip's note is set: what an action did, beside the mode name
+    // (the pixels arrive through present).
+    virtual void noteShown(const char* text) = 0;
     virtual void sleepMilliseconds(int ms) = 0;
+    // What the client area shows now (for screenshots), or nothing when the window cannot be
+    // read back.
+    virtual std::optional<ClientImage> readClient() = 0;
 };
 
 }  // namespace quorlane

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -44,16 +45,36 @@ bool encode(std::FILE* file, const std::uint32_t* pixels, int width, int height,
     return true;
 }
 
-}  // namespace
-
-bool writePng(const std::string& path, const std::uint32_t* pixels, int width, int height) {
-    if (pixels == nullptr || width <= 0 || height <= 0) return false;
+// Encodes into a file opened for writing and closes it; true when every byte reached it.
+bool encodeAndClose(std::unique_ptr<std::FILE, FileCloser> file, const std::uint32_t* pixels,
+                    int width, int height) {
     std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
     const bool encoded = encode(file.get(), pixels, width, height, row.data());
     // A full disk may only show when the last bytes are flushed.
     return std::fclose(file.release()) == 0 && encoded;
+}
+
+bool validImage(const std::uint32_t* pixels, int width, int height) {
+    return pixels != nullptr && width > 0 && height > 0;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const std::uint32_t* pixels, int width, int height) {
+    if (!validImage(pixels, width, height)) return false;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    return file && encodeAndClose(std::move(file), pixels, width, height);
+}
+
+NewPngResult writeNewPng(const std::string& path, const std::uint32_t* pixels, int width,
+                         int height) {
+    if (!validImage(pixels, width, height)) return NewPngResult::Failed;
+    // "x": the file is created with O_EXCL, or not at all.
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wbx"));
+    if (!file) return errno == EEXIST ? NewPngResult::Exists : NewPngResult::Failed;
+    if (encodeAndClose(std::move(file), pixels, width, height)) return NewPngResult::Written;
+    std::remove(path.c_str());  // ours alone: this call created it
+    return NewPngResult::Failed;
 }
 
 }  // namespace quorlane

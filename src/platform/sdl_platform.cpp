@@ -83,6 +83,15 @@ SDL_Rect clipToClient(int x, int y, int width, int height, int clientW, int clie
     return SDL_Rect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
+// The keymod bits of SDL's modifier state.
+std::uint8_t modifiersOf(std::uint16_t sdlMod) {
+    std::uint8_t m = 0;
+    if ((sdlMod & KMOD_SHIFT) != 0) m |= keymod::kShift;
+    if ((sdlMod & KMOD_CTRL) != 0) m |= keymod::kCtrl;
+    if ((sdlMod & KMOD_ALT) != 0) m |= keymod::kAlt;
+    return m;
+}
+
 }  // namespace
 
 std::optional<std::uint16_t> virtualKeyOf(std::int32_t key) {
@@ -99,10 +108,7 @@ void translateSdlEvent(const SDL_Event& sdl, std::deque<Event>& out) {
     switch (sdl.type) {
         case SDL_KEYDOWN:
             if (auto vk = virtualKeyOf(sdl.key.keysym.sym)) {
-                Event e;
-                e.type = EventType::KeyDown;
-                e.key = *vk;
-                out.push_back(e);
+                out.push_back(Event::keyDown(*vk, modifiersOf(sdl.key.keysym.mod)));
             }
             break;
         case SDL_TEXTINPUT:
@@ -236,6 +242,14 @@ bool SdlPlatform::pollEvent(Event& event) {
     return true;
 }
 
+bool SdlPlatform::waitEvent(Event& event, int timeoutMs) {
+    if (pollEvent(event)) return true;
+    SDL_Event sdl;
+    if (SDL_WaitEventTimeout(&sdl, timeoutMs) == 0) return false;
+    translateSdlEvent(sdl, pending_);  // a key release, say, translates to nothing
+    return pollEvent(event);
+}
+
 void SdlPlatform::postQuit(int exitCode) {
     // Whatever is already waiting comes first, as with a posted quit message.
     if (initialised_) drainSdlQueue();
@@ -247,6 +261,27 @@ void SdlPlatform::postQuit(int exitCode) {
 
 void SdlPlatform::messageBox(const char* text, MessageKind) {
     std::fprintf(stderr, "%s\n", text);
+}
+
+std::optional<ClientImage> SdlPlatform::readClient() {
+    if (window_ == nullptr) return std::nullopt;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return std::nullopt;
+    ClientImage image;
+    image.width = std::min(clientWidth_, surface->w);
+    image.height = std::min(clientHeight_, surface->h);
+    if (image.width <= 0 || image.height <= 0) return std::nullopt;
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return std::nullopt;
+    const int converted = SDL_ConvertPixels(image.width, image.height, surface->format->format,
+                                            surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGB888,
+                                            image.pixels.data(), image.width * 4);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (converted != 0) return std::nullopt;
+    // RGB888 leaves the unused top byte as the surface had it; the images of the program have
+    // it 0.
+    for (std::uint32_t& p : image.pixels) p &= 0x00FFFFFFu;
+    return image;
 }
 
 void SdlPlatform::sleepMilliseconds(int ms) {

@@ -33,13 +33,18 @@ class SdlPlatform : public Platform {
     void present(const std::uint32_t* pixels, int width, int height, int x, int y) override;
     void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) override;
     bool pollEvent(Event& event) override;
+    // Sleeps in SDL's wait for the window system's next event.
+    bool waitEvent(Event& event, int timeoutMs) override;
     void postQuit(int exitCode) override;
     using Platform::messageBox;
     // Prints the text to standard error.
     void messageBox(const char* text, MessageKind kind) override;
     void progressShown(const char*) override {}
     void progressCleared() override {}
+    void noteShown(const char*) override {}
     void sleepMilliseconds(int ms) override;
+    // The window surface, which holds exactly what the program presented.
+    std::optional<ClientImage> readClient() override;
 
     SDL_Window* window() const { return window_; }
 

@@ -3,10 +3,9 @@
 // them, so four pixels come out exactly as four pixels shaded one by one. Internal to raster/.
 //
 // The rule for one pixel with normal (x, y, z):
-//   r = rsqrt-estimate((x x + y y) + z z), n = (x r, y r, z r, 0 r) (the fourth lane is NaN
-//   where r is infinite);
-//   d_k = max(dot, 0) with dot = (n.x l.x + n.y l.y) + (n.z l.z + n.w l.w) for the direction
-//   l of light k (a NaN dot gives 0);
+//   r = rsqrt-estimate((x x + y y) + z z), n = (x r, y r, z r), or n = 0 where the normal
+//   vanished (raster/pixel_normal.h);
+//   d_k = max(dot, 0) with dot = (n.x l.x + n.y l.y) + n.z l.z for the direction l of light k;
 //   per channel, the strongest over the lights of a light term (phongColours,
 //   texturedPhongColours), rounded, then / 256, clamped to 0 .. 255.
 // The channels are blue, green and red; the fourth byte of every pixel is 0 (the fourth float
@@ -18,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/estimates.h"
+#include "raster/pixel_normal.h"
 #include "raster/pixel_simd.h"
 #include "raster/raster.h"
 
@@ -52,25 +51,29 @@ inline __m128 squared(__m128 v) {
     return _mm_mul_ps(v, v);
 }
 
-// The normals scaled by the estimate, with the fourth lane 0 r.
-struct NormalLanes {
-    __m128 x, y, z, w;
-};
+using pixel_normal::NormalLanes;
 
-// The squared length of the rule is (x x + y y) + (z z + 0 0); z z + 0 is z z itself, as z z is
-// never -0.
 inline NormalLanes normalisedFast(const SurfaceLanes& p) {
-    const __m128 r =
-        reciprocalSqrtLanes(_mm_add_ps(_mm_add_ps(squared(p.nx), squared(p.ny)), squared(p.nz)));
-    return NormalLanes{_mm_mul_ps(p.nx, r), _mm_mul_ps(p.ny, r), _mm_mul_ps(p.nz, r),
-                       _mm_mul_ps(_mm_setzero_ps(), r)};
+    return pixel_normal::normalisedLanes(p.nx, p.ny, p.nz);
+}
+
+// The dot product with light l's direction, unclamped.
+inline __m128 lightDot(const NormalLanes& n, const PhongLightLanes::Light& l) {
+    return pixel_normal::dotLanes(n, lanes(l.direction[0]), lanes(l.direction[1]),
+                                  lanes(l.direction[2]));
 }
 
 inline __m128 lightFactor(const NormalLanes& n, const PhongLightLanes::Light& l) {
-    const __m128 dot = _mm_add_ps(
-        _mm_add_ps(_mm_mul_ps(n.x, lanes(l.direction[0])), _mm_mul_ps(n.y, lanes(l.direction[1]))),
-        _mm_add_ps(_mm_mul_ps(n.z, lanes(l.direction[2])), _mm_mul_ps(n.w, lanes(l.direction[3]))));
-    return _mm_max_ps(dot, _mm_setzero_ps());
+    return _mm_max_ps(lightDot(n, l), _mm_setzero_ps());
+}
+
+// The front tolerance: a stored depth D lies on the surface of a pixel at depth z when
+// z - 1.1 < D <= z + 1.1 (all ones in those lanes).
+inline constexpr float kFrontTolerance = 1.1f;
+inline __m128 withinTolerance(__m128 z, __m128 stored) {
+    const __m128 reach = _mm_set1_ps(kFrontTolerance);
+    return _mm_and_ps(_mm_cmplt_ps(_mm_sub_ps(z, reach), stored),
+                      _mm_cmple_ps(stored, _mm_add_ps(z, reach)));
 }
 
 // Channel values scaled by 256 to four pixels: round(v) >> 8 per channel.

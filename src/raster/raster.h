@@ -126,6 +126,30 @@ struct GouraudVertex {
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band);
 
+// ---- Shadows: darkening once per frame, no depth -------------------------------------------
+
+struct ShadowPoint {
+    std::int16_t x = 0, y = 0;
+};
+
+// The view with its shadow mask: one byte per pixel, 0 while the pixel is not yet darkened in
+// this frame. Both row-major with width as the stride.
+struct ShadowTarget {
+    std::uint32_t* pixels = nullptr;
+    std::uint8_t* mask = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// Subtracts 175 from the blue, green and red bytes and 255 from the fourth byte (each with a
+// floor at 0) of every pixel of the triangle whose mask byte is 0, and marks it, so that a pixel
+// under several shadow triangles is darkened once. Only rows band.drawnRowLo() ..
+// band.drawnRowHi() - 1 and never row 0; columns clipped to the target. A triangle whose three
+// x or three y are negative is skipped. Edges step in 16.16 with 64-bit products and
+// accumulators, so that corners 32768 pixels or more apart still give the true edges.
+void drawShadowTriangle(const ShadowPoint& a, const ShadowPoint& b, const ShadowPoint& c,
+                        const ShadowTarget& target, const RenderBand& band);
+
 // ---- Lines ---------------------------------------------------------------------------------
 
 // Texture and environment maps are kMapSize x kMapSize 32-bit texels (core/map_size.h).
@@ -274,5 +298,104 @@ void drawPhongTexturedTriangle(const PhongTexturedVertex& a, const PhongTextured
                                const PhongTexturedVertex& c, const std::uint32_t* texture,
                                const PhongLightLanes& lights, const FloatDepthTarget& target,
                                const RenderBand& band);
+
+// ---- Glass and weighted transparency -------------------------------------------------------
+//
+// The pre-passes cover the whole view, never row 0, and write depth only: the nearest depth of
+// every pixel (modes 17, 18) or its four nearest depths in ascending order (mode 19). A call
+// writes only the pixels of `part` (its drawn rows and its columns), each with the depth the
+// walk over the whole view gives it, so the view can be shared out over workers with the same
+// result. The main passes draw one quadrant and add their colours to the pixels,
+// byte by byte with saturation; they read the pre-pass depths and write no depth. A stored
+// depth D lies on a pixel's surface when z - 1.1 < D <= z + 1.1.
+
+// Mode 19's depth buffer holds the four layers of a pixel side by side: the depths of pixel p
+// are entries kDepthLayers * p .. kDepthLayers * p + 3.
+inline constexpr int kDepthLayers = 4;
+
+// depth: one float per pixel of a width x height view; D = z where z < D.
+void drawFrontDepthTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b,
+                            const FloatDepthCorner& c, float* depth, int width, int height,
+                            const RenderBand& part);
+// layers: kDepthLayers floats per pixel; z goes in front of the first layer it is nearer than
+// and the deepest drops out.
+void drawDepthLayersTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b,
+                             const FloatDepthCorner& c, float* layers, int width, int height,
+                             const RenderBand& part);
+
+// Mode 17: lit with |N.z| and the unclamped light factors, the d^8 highlight only where the
+// stored nearest depth matches; target.depth holds the nearest depths.
+void drawGlassTriangle(const PhongVertex& a, const PhongVertex& b, const PhongVertex& c,
+                       const PhongLightLanes& lights, const FloatDepthTarget& target,
+                       const RenderBand& band);
+// Mode 18: the bilinear texel times the light (clamped factors, ambient, the d^16 highlight
+// where the nearest depth matches).
+void drawGlassTexturedTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
+                               const PhongTexturedVertex& c, const std::uint32_t* texture,
+                               const PhongLightLanes& lights, const FloatDepthTarget& target,
+                               const RenderBand& band);
+// Mode 19: as mode 18 with the weight of the layers the depth matches (layer 0, 1, 2 or 3 alone:
+// 0.8, 0.5, 0.3, 0.2; none or several: 0.1), the highlight only for layer 0 alone; rows from 1
+// on. target.depth holds kDepthLayers floats per pixel.
+void drawWeightedTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
+                          const PhongTexturedVertex& c, const std::uint32_t* texture,
+                          const PhongLightLanes& lights, const FloatDepthTarget& target,
+                          const RenderBand& band);
+
+// ---- Depth peeling -------------------------------------------------------------------------
+//
+// Every pixel has a list of the depths of the fragments that cover it: counts[p] entries from
+// depths + starts[p] on, sorted front to back once collected. A count of 0 means no list.
+
+struct FragmentLists {
+    const std::uint8_t* counts = nullptr;   // per pixel, saturating at 255
+    const std::uint32_t* starts = nullptr;  // per pixel: the list's first entry
+    float* depths = nullptr;
+    int width = 0, height = 0;
+};
+
+// Adds 1, saturating at 255, to the count of every pixel of the triangle on rows 1 .. height - 1
+// within the drawn rows of `rows` (the pixels collectFragmentDepths covers over the four
+// quadrants together).
+void countFragments(const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& c,
+                    std::uint8_t* counts, int width, int height, const RenderBand& rows);
+// Inserts the triangle's depth at each of its pixels in the quadrant into the pixel's list
+// (before the first entry it is nearer than; the last entry drops out).
+void collectFragmentDepths(const FloatDepthCorner& a, const FloatDepthCorner& b,
+                           const FloatDepthCorner& c, const FragmentLists& lists,
+                           const RenderBand& quadrant);
+// Adds the lit, bilinearly textured colour of each of the triangle's pixels in the quadrant,
+// weighted by its layer k (the first of the first ten list entries within the front tolerance,
+// or the list's length when it has fewer than ten and none is): (10 - k) / 10, the highlight
+// (the 16th power of the unclamped dot product) only on layer 0. A pixel without a list, or
+// with ten entries or more and no match among the first ten, is not shaded.
+void shadeFragments(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
+                    const PhongTexturedVertex& c, const FragmentLists& lists,
+                    const std::uint32_t* texture, const PhongLightLanes& lights,
+                    std::uint32_t* pixels, const RenderBand& quadrant);
+
+// ---- Fur: a per-pixel lit surface with hair points along its normal ------------------------
+//
+// The fur maps are nine layers of kMapSize x kMapSize bytes, one after the other; layer k - 1
+// holds the hair k of each texel (k = 1 .. 7 are read): 0 for none, any other value v for a hair
+// pixel of v * 32. A layer is addressed at row s and column t (s * kMapSize + t) of the
+// pixel's coordinates, each taken as trunc(max(c, 0)) and wrapped into 0 .. kMapSize - 1
+// (coordinates of 512 and more wrap round the layer, as the noise tiles).
+
+inline constexpr int kFurHairs = 7;
+// Hairs land only where xlo + margin < x <= xhi - margin and ylo + margin < y <= yhi - margin
+// of the quadrant, so that every hair stays inside the quadrant of the worker that plants it.
+inline constexpr int kFurHairMargin = 2;
+
+// The surface lit by the three lights (per channel the strongest of d diffuse + d^8 specular,
+// each at most 255; no ambient term), and from every pixel that passes the depth test hair k at
+// (x + round(4k N.x), y + round(4k N.y)) with depth z + 4k N.z where the layer has a hair, the
+// hair itself depth-tested. A pixel whose interpolated normal vanished is lit as a normal facing
+// no light (black) and plants no hair. Float steps multiply by the reciprocal estimate of the
+// rows or pixels instead of dividing. The vertices are those of the textured Phong routine.
+void drawFurTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
+                     const PhongTexturedVertex& c, const std::uint8_t* furMaps,
+                     const PhongLightLanes& lights, const FloatDepthTarget& target,
+                     const RenderBand& band);
 
 }  // namespace quorlane

@@ -107,6 +107,40 @@ void drawPhongTexturedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b
                            const std::uint32_t* texture, const PhongLightLanes& lights,
                            const FloatDepthTarget& target, const RenderBand& band);
 
+// ---- Glass and weighted transparency ------------------------------------------------------
+
+struct DepthSpanEnd {
+    std::int32_t x = 0;
+    float z = 0.0f;
+};
+
+void drawFrontDepthSpan(int y, DepthSpanEnd a, DepthSpanEnd b, float* depth, int width, int height,
+                        const RenderBand& rows);
+void drawDepthLayersSpan(int y, DepthSpanEnd a, DepthSpanEnd b, float* layers, int width,
+                         int height, const RenderBand& rows);
+
+void drawGlassSpan(int y, PhongSpanEnd a, PhongSpanEnd b, const PhongLightLanes& lights,
+                   const FloatDepthTarget& target, const RenderBand& band);
+void drawGlassTexturedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
+                           const std::uint32_t* texture, const PhongLightLanes& lights,
+                           const FloatDepthTarget& target, const RenderBand& band);
+void drawWeightedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
+                      const std::uint32_t* texture, const PhongLightLanes& lights,
+                      const FloatDepthTarget& target, const RenderBand& band);
+
+// ---- Fur -----------------------------------------------------------------------------------
+
+// The fur span: the ends of the textured Phong span.
+void drawFurSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b, const std::uint8_t* furMaps,
+                 const PhongLightLanes& lights, const FloatDepthTarget& target,
+                 const RenderBand& band);
+
+// ---- Shadows --------------------------------------------------------------------------------
+
+// One row of a shadow triangle between columns xa and xb (either order).
+void drawShadowSpan(int y, std::int32_t xa, std::int32_t xb, const ShadowTarget& target,
+                    const RenderBand& band);
+
 // ---- Float depth ---------------------------------------------------------------------------
 
 // One row: pixels in groups of four from the left end pass when nearer than the stored depth,

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/fixed.h"
 #include "raster/raster.h"
 
 namespace quorlane::frame {
@@ -153,6 +154,15 @@ constexpr void advanceMembers(Attributes& e, const Attributes& step, int n) {
                        detail::members(step));
         },
         detail::members(e));
+}
+
+// The per-row column step of an edge with 10 fraction bits, ((x(to) - x(from)) * 1024) / dy
+// truncated (the difference in 16 bits), for the families that walk x in 22.10 with float
+// attributes. dy > 0.
+template <typename Vertex>
+constexpr Fix22_10 columnStep22_10(const Vertex& from, const Vertex& to) {
+    const std::int64_t column = std::int64_t{diff16(to.x, from.x)} * Fix22_10::kOne;
+    return Fix22_10::fromRaw(static_cast<std::int32_t>(divideTruncated(column, to.y - from.y)));
 }
 
 // What every band-limited family shares: the band test on the corners, the rows it draws,

@@ -53,8 +53,7 @@ std::array<double, 4> runTasks(const FrameContext& c, const ShadingModeRow& row,
     const bool clearView = !c.buttons.isOn(ButtonId::MotBlur);
     c.workers.run(tasks.count, [&](int k) {
         const auto start = std::chrono::steady_clock::now();
-        const RenderBand& band = tasks.task[k].band;
-        if (clearTaskRows) clearRows(c.frame, row, band.drawnRowLo(), band.drawnRowHi(), clearView);
+        if (clearTaskRows) clearBand(c.frame, row, tasks.task[k].band, clearView);
         row.drawBand(c, tasks.task[k]);
         seconds[k] =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

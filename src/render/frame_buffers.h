@@ -15,7 +15,7 @@ struct FrameBuffers {
     Buffer<std::uint32_t> depth2;        // w x h: second depth layer, peeling list heads
     Buffer<std::uint8_t> coverage;       // w x h fragment counts
     Buffer<std::uint8_t> shadowMask;     // 4 x w x h bytes, one used per pixel
-    Buffer<std::uint32_t> pick;          // w x h numbers of drawn handles
+    Buffer<std::int32_t> pick;           // w x h: number of the marker over each pixel, or -1
     Buffer<std::uint8_t> areaHandleMask; // two bits per pixel, w x h / 4 + 200 bytes
 
     // Allocates every buffer zero-filled, in start-up order. False when any is missing.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/worker_pool.h"
+#include "model/feedback.h"
 #include "model/lights.h"
 #include "model/maps.h"
 #include "model/mesh.h"
@@ -47,7 +48,13 @@ struct FrameContext {
     TriangulationArea area;
     // The lights of the per-pixel modes (15, 16); without them those modes draw no faces.
     const PixelLights* pixelLights = nullptr;
+    // The light table and the shadow light of mode 0; without them that mode draws only its
+    // backdrop.
+    const Lights* lights = nullptr;
     MergePlacement placement;  // where the merged part is drawn
+    EditPreview editPreview;   // the vertices a mesh edit drags in this frame
+    // Where a frame reports a failure ("Memory fail."); without it the failure shows nothing.
+    Feedback* feedback = nullptr;
 
     int mode() const { return buttons.current(ButtonId::DrModel); }
 };

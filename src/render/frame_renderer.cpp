@@ -13,6 +13,9 @@ namespace quorlane {
 
 namespace {
 
+// The parts of the rows the workers clear for the layouts without band workers.
+constexpr int kClearParts = 4;
+
 // Step 4: task k of the pair runs on worker k, kept on processor k while it works.
 void runTransformPair(const FrameContext& c) {
     c.workers.run(2, [&](int k) {
@@ -56,16 +59,18 @@ void clearFrame(const FrameContext& c, const ShadingModeRow& row) {
     FrameBuffers& frame = c.frame;
     const bool blur = c.buttons.isOn(ButtonId::MotBlur);
     if (blur) motionBlurPass(frame.view.data(), frame.w, frame.h);
-    if (row.layout != WorkerLayout::Halves) {
-        clearRows(frame, row, 0, frame.h, !blur);
+    if (row.layout != WorkerLayout::Halves && row.layout != WorkerLayout::Quadrants) {
+        // The workers clear a part of the rows each: the same fill, in a fraction of the time.
+        const RenderBand view(0, frame.h, 0, frame.w);
+        c.workers.run(kClearParts, [&](int k) {
+            clearBand(frame, row, bandRowPart(view, k, kClearParts), !blur);
+        });
         return;
     }
-    // The band workers clear their own rows, so that the draw finds them in its own cache
-    // rather than in the cache of the thread that cleared them. The fill is the same.
-    c.workers.run(bandCount(row.layout), [&](int k) {
-        const RenderBand band = frameBand(c, row, k);
-        clearRows(frame, row, band.drawnRowLo(), band.drawnRowHi(), !blur);
-    });
+    // The band workers clear their own rows (or quadrants), so that the draw finds them in its
+    // own cache rather than in the cache of the thread that cleared them. The fill is the same.
+    c.workers.run(bandCount(row.layout),
+                  [&](int k) { clearBand(frame, row, frameBand(c, row, k), !blur); });
 }
 
 bool renderFrame(const FrameContext& c) {
@@ -81,16 +86,18 @@ bool renderFrame(const FrameContext& c) {
     c.matrices.rotation = buildViewRotation(c.angles);
     runTransformPair(c);
     if (row.beforeAdjust != nullptr) row.beforeAdjust(c);
-    adjustScreenPositions(c.mesh, c.centreX, c.centreY, c.placement);
-    if (row.setUp != nullptr) row.setUp(c);
+    adjustScreenPositions(c.mesh, c.centreX, c.centreY, c.placement, c.editPreview);
+    // The set-up passes read the frame values too (the rounded screen points).
     const bool haveValues = computeValues(c, row);
     if (haveValues) {
+        if (row.setUp != nullptr) row.setUp(c);
         dispatchBands(c, row, tasksClear);
     } else if (tasksClear) {
-        clearRows(c.frame, row, 0, c.frame.h, !c.buttons.isOn(ButtonId::MotBlur));
+        clearBand(c.frame, row, RenderBand(0, c.frame.h, 0, c.frame.w),
+                  !c.buttons.isOn(ButtonId::MotBlur));
     }
     drawNormalOverlay(c);
-    // The Bezier control-point overlay follows here once the Bezier surface objects exist.
+    // The Bezier control net is drawn by the caller after the frame (edit/bezier_net.h).
     if (c.buttons.isOn(ButtonId::SetTArea)) drawTriangulationAreaOverlay(c.frame, c.area);
     return haveValues;
 }

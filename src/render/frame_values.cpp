@@ -11,11 +11,6 @@ namespace quorlane {
 
 namespace {
 
-template <typename T>
-bool growTo(Buffer<T>& buffer, std::size_t count, std::size_t byteLimit) {
-    return buffer.size() >= count || (count <= byteLimit / sizeof(T) && buffer.allocate(count));
-}
-
 // Whether the first three lanes are finite: v - v is 0 for them and NaN for NaN and infinity.
 bool firstThreeFinite(__m128 v) {
     const __m128 difference = _mm_sub_ps(v, v);

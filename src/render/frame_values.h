@@ -37,6 +37,13 @@ struct ScreenPoint {
 inline constexpr ScreenPoint kHiddenPoint{-32768, -32768, 32767, 1};
 static_assert(sizeof(ScreenPoint) == 8);
 
+// Where the shadow of a vertex falls on the view (mode 0, render/shadow.h); cast is false when
+// the shadow point is not a number, and a face with such a corner casts no shadow.
+struct ShadowCorner {
+    ShadowPoint point;
+    bool cast = false;
+};
+
 // Which values a mode needs.
 enum FrameValueSet : std::uint8_t {
     kNoValues = 0,
@@ -53,10 +60,13 @@ struct FrameValues {
     Buffer<std::uint32_t> faceLight;    // per face
     // Per vertex: the screen point with the blue, green and red of its vertex light, the
     // corner the Gouraud routine receives, so that a band worker hands over references
-    // instead of assembling three corners per face.
+    // instead of assembling three corners per face. Mode 0 puts its spot-light colours here
+    // (render/spot_light.h).
     Buffer<GouraudVertex> gouraudVertices;
     // Per vertex: the corner of the routines that read a texture and an environment map.
     Buffer<TexEnvVertex> texEnvVertices;
+    // Per vertex, mode 0: the shadow corners, made by the shadow pass itself.
+    Buffer<ShadowCorner> shadowCorners;
     // Per face (padded to whole 8-byte words): which band tasks draw it (render/face_masks.h),
     // made by the dispatch itself.
     Buffer<std::uint8_t> faceMasks;
@@ -66,6 +76,12 @@ struct FrameValues {
     // The vertices this frame's transform found without a finite screen position. Only when
     // there are some are the positions read to tell which points are hidden.
     std::uint32_t nonFiniteVertices = 0;
+    // Depth peeling: true while the fragment lists of the frames cannot be had, so that
+    // "Memory fail." is shown once when the failure begins and not once per frame.
+    bool fragmentMemoryFailed = false;
+    // The most bytes the fragment lists of one frame may take; a frame that needs more fails as
+    // when the memory is not there.
+    std::size_t fragmentByteLimit = Buffer<float>::kMaxBytes;
 
     // The most bytes one of the arrays may take; a mesh that needs more is short of memory as
     // if the system had refused.
@@ -76,6 +92,14 @@ struct FrameValues {
     // object).
     bool reserve(const Mesh& mesh, std::uint8_t set, bool faceMasks = false);
 };
+
+// Makes room for count entries; a buffer only ever grows. False when the memory is not there
+// or the entries would take more than byteLimit bytes (the buffer is then as it was, or empty
+// after a refused allocation).
+template <typename T>
+bool growTo(Buffer<T>& buffer, std::size_t count, std::size_t byteLimit = Buffer<T>::kMaxBytes) {
+    return buffer.size() >= count || (count <= byteLimit / sizeof(T) && buffer.allocate(count));
+}
 
 // Nearest integer, ties to even, the way the processor converts; a value that is not finite
 // or beyond the 32-bit range gives INT32_MIN.

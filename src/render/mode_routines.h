@@ -12,6 +12,10 @@
 
 namespace quorlane {
 
+// The spot-lit object of the shadow mode: the Gouraud routine from the spot-light corners
+// that mode 0's set-up pass makes (render/spot_light.cpp).
+void drawSpotLitFaces(const FrameContext& context, const BandTask& task);  // 0
+
 // One colour or interpolated light colours, no maps (render/shaded_modes.cpp).
 void drawFlatFaces(const FrameContext& context, const BandTask& task);        // 1
 void drawGouraudFaces(const FrameContext& context, const BandTask& task);     // 2
@@ -35,5 +39,14 @@ void drawNodes(const FrameContext& context, const BandTask& task);           // 
 // The per-pixel lit modes of the quadrants (render/per_pixel_modes.cpp).
 void drawPhongFaces(const FrameContext& context, const BandTask& task);          // 15
 void drawPhongTexturedFaces(const FrameContext& context, const BandTask& task);  // 16
+
+// The transparent modes of the quadrants, each worker running the pre-pass over every face for
+// its quadrant before the main pass (render/transparent_modes.cpp).
+void drawGlassFaces(const FrameContext& context, const BandTask& task);          // 17
+void drawGlassTexturedFaces(const FrameContext& context, const BandTask& task);  // 18
+void drawWeightedFaces(const FrameContext& context, const BandTask& task);       // 19
+
+// Fur in the quadrants: the lit surface and its hairs (render/fur_mode.cpp).
+void drawFurFaces(const FrameContext& context, const BandTask& task);  // 21
 
 }  // namespace quorlane

@@ -2,7 +2,10 @@
 
 #include <bit>
 
+#include "render/depth_peeling.h"
 #include "render/mode_routines.h"
+#include "render/shadow.h"
+#include "render/spot_light.h"
 
 namespace quorlane {
 
@@ -22,8 +25,8 @@ constexpr std::uint8_t kTexEnvCorners = kScreenPoints | kTexEnvVertices;
 // clang-format off
 constinit const std::array<ShadingModeRow, kShadingModeCount> kShadingModes = {{
     // name, background, depth, layers, depth2, beforeAdjust, setUp, values, routine, layout
-    {"Shadow + spot light                 ", kBlack, Integer, 1, false, nullptr, nullptr,
-     kNoValues, nullptr, Halves},
+    {"Shadow + spot light                 ", kBlack, Integer, 1, false, drawBackdropAndShadows,
+     computeSpotVertices, kPoints, drawSpotLitFaces, Halves},
     {"Flat Shading                        ", kBlack, Integer, 1, false, nullptr, nullptr,
      kPointsAndFaceLight, drawFlatFaces, Halves},
     {"Gouraud Shading                     ", kBlack, Integer, 1, false, nullptr, nullptr,
@@ -57,15 +60,15 @@ constinit const std::array<ShadingModeRow, kShadingModeCount> kShadingModes = {{
     {"Tex. with bilinear filtering + Phong", kBlack, Float, 1, false, nullptr, nullptr,
      kPoints, drawPhongTexturedFaces, Quadrants},
     {"Glass like rendering                ", kBlack, Float, 1, false, nullptr, nullptr,
-     kNoValues, nullptr, Quadrants},
+     kPoints, drawGlassFaces, Quadrants},
     {"Glass + texture mapping rendering   ", kBlack, Float, 1, false, nullptr, nullptr,
-     kNoValues, nullptr, Quadrants},
+     kPoints, drawGlassTexturedFaces, Quadrants},
     {"Weighted transparency               ", kBlack, Float, 4, false, nullptr, nullptr,
-     kNoValues, nullptr, Quadrants},
-    {"Depth peeling transparency          ", kBlack, Float, 1, false, nullptr, nullptr,
-     kNoValues, nullptr, SetUpDraws},
+     kPoints, drawWeightedFaces, Quadrants},
+    {"Depth peeling transparency          ", kBlack, Float, 1, false, nullptr, depthPeelingFrame,
+     kPoints, nullptr, SetUpDraws},
     {"Fur rendering                       ", kWhite, Float, 1, false, nullptr, nullptr,
-     kNoValues, nullptr, Quadrants},
+     kPoints, drawFurFaces, Quadrants},
 }};
 // clang-format on
 

@@ -5,8 +5,8 @@
 // workers. The frame renderer, the window's mode name, the tests and the benchmark all read
 // this table.
 //
-// A row whose routine is empty draws no object (the background and overlays still appear):
-// those modes are filled in by later work.
+// A row that has neither a routine nor a set-up pass that draws draws no object (the background
+// and overlays still appear): those modes are filled in by later work.
 #pragma once
 
 #include <array>
@@ -40,7 +40,8 @@ struct ShadingModeRow {
     int depthLayers;         // DepthBuffer layers cleared
     bool clearsDepth2;       // DepthBuffer2 cleared with the float value too
     FramePass beforeAdjust;  // after the transform, before the screen adjustments
-    FramePass setUp;         // after the screen adjustments, before the triangles
+    FramePass setUp;         // after the screen adjustments and the frame values, before the
+                             // triangles
     std::uint8_t values;     // FrameValueSet the routine reads
     BandRoutine drawBand;    // nullptr: draws no object yet
     WorkerLayout layout;
@@ -57,6 +58,12 @@ inline const ShadingModeRow& shadingModeRow(int mode) {
 // The mode a row of kShadingModes stands for.
 inline int shadingModeOf(const ShadingModeRow& row) {
     return static_cast<int>(&row - kShadingModes.data());
+}
+// Whether the row's mode draws the object: with a band routine, or with a set-up pass that
+// draws it itself.
+inline bool drawsObject(const ShadingModeRow& row) {
+    return row.drawBand != nullptr ||
+           (row.layout == WorkerLayout::SetUpDraws && row.setUp != nullptr);
 }
 // The 36-character name of the mode, or "" for a number that is no mode.
 inline const char* shadingModeName(int mode) {

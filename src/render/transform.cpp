@@ -86,8 +86,7 @@ std::uint32_t transformVertices(Mesh& mesh, ViewMatrices& matrices, float zoomSc
     std::uint32_t replaced =
         transformToScreen(matrices.scaled, mesh.positions.data(), mesh.screenPositions.data(), n);
     if (n < mesh.vertexCount) {
-        Mat3 merged = matrices.scaled;
-        scaleMatrix3(merged, static_cast<float>(placement.scale) / 200.0f);
+        const Mat3 merged = mergedPartMatrix(matrices.scaled, placement);
         replaced += transformToScreen(merged, mesh.positions.data() + n,
                                       mesh.screenPositions.data() + n, mesh.vertexCount - n);
     }
@@ -101,23 +100,37 @@ void rotateNormals(Mesh& mesh, const Mat3& rotation) {
                           mesh.faceCount);
 }
 
-void adjustScreenPositions(Mesh& mesh, int centreX, int centreY, const MergePlacement& placement) {
-    // The live preview of a mesh edit moves its picked screen points before the centring,
-    // once the mesh editor exists.
+Mat3 mergedPartMatrix(const Mat3& scaled, const MergePlacement& placement) {
+    Mat3 merged = scaled;
+    scaleMatrix3(merged, static_cast<float>(placement.scale) / 200.0f);
+    return merged;
+}
+
+Vector3 mergedPartShift(int centreX, int centreY, const MergePlacement& placement) {
+    return {static_cast<float>(centreX + 2 * (placement.ox - kNeutralPlacement)),
+            static_cast<float>(centreY + 2 * (placement.oy - kNeutralPlacement)),
+            static_cast<float>(2 * (placement.oz - kNeutralPlacement))};
+}
+
+void adjustScreenPositions(Mesh& mesh, int centreX, int centreY, const MergePlacement& placement,
+                           const EditPreview& preview) {
+    Vector3* p = mesh.screenPositions.data();
+    for (std::uint32_t k = 0; k < preview.vertices.count; ++k) {
+        Vector3& s = p[preview.vertices.index[k]];
+        s.x += preview.dx;
+        s.y += preview.dy;
+    }
     const std::uint32_t n = mainVertexCount(mesh);
     const float cx = static_cast<float>(centreX), cy = static_cast<float>(centreY);
-    Vector3* p = mesh.screenPositions.data();
     for (std::uint32_t i = 0; i < n; ++i) {
         p[i].x += cx;
         p[i].y += cy;
     }
-    const float mx = static_cast<float>(centreX + 2 * (placement.ox - kNeutralPlacement));
-    const float my = static_cast<float>(centreY + 2 * (placement.oy - kNeutralPlacement));
-    const float mz = static_cast<float>(2 * (placement.oz - kNeutralPlacement));
+    const Vector3 shift = mergedPartShift(centreX, centreY, placement);
     for (std::uint32_t i = n; i < mesh.vertexCount; ++i) {
-        p[i].x += mx;
-        p[i].y += my;
-        p[i].z += mz;
+        p[i].x += shift.x;
+        p[i].y += shift.y;
+        p[i].z += shift.z;
     }
 }
 

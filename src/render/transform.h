@@ -5,6 +5,7 @@
 // x to the right, y downwards, depth into the screen (smaller is nearer).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/vector.h"
@@ -35,6 +36,26 @@ struct MergePlacement {
     std::int16_t ox = 200, oy = 200, oz = 200, scale = 200;
 };
 
+// The matrix that draws the merged part: a copy of S scaled by the placement's scale / 200.
+Mat3 mergedPartMatrix(const Mat3& scaled, const MergePlacement& placement);
+// What the centring adds to the merged part's screen positions: (w / 2 + 2 (ox - 200),
+// h / 2 + 2 (oy - 200), 2 (oz - 200)).
+Vector3 mergedPartShift(int centreX, int centreY, const MergePlacement& placement);
+
+// Up to three distinct vertices that a mesh edit moves together: a vertex, the corners of a
+// face or the ends of an edge.
+struct EditedVertices {
+    std::array<std::uint32_t, 3> index{};
+    std::uint32_t count = 0;
+};
+
+// The live preview of a mesh edit: the edited vertices move on screen by (dx, dy) in this frame
+// only, before the centring. Nothing moves when no element is picked.
+struct EditPreview {
+    EditedVertices vertices;
+    float dx = 0.0f, dy = 0.0f;
+};
+
 // R from the angles: sin and cos of angle x step in extended precision, turned about x by
 // the x angle, then about y by the y angle, then about z by the z angle.
 Mat3 buildViewRotation(SpinAngles angles);
@@ -53,9 +74,10 @@ std::uint32_t transformVertices(Mesh& mesh, ViewMatrices& matrices, float zoomSc
 // again. The transform-pair worker that owns the two view-normal arrays.
 void rotateNormals(Mesh& mesh, const Mat3& rotation);
 
-// The screen-space steps after both transform workers have ended: moves the main object onto
-// the view centre (x and y; z unchanged) and the merged part onto the centre plus twice its
-// placement offsets (x, y and z).
-void adjustScreenPositions(Mesh& mesh, int centreX, int centreY, const MergePlacement& placement);
+// The screen-space steps after both transform workers have ended: displaces the edited
+// vertices of the preview, then moves the main object onto the view centre (x and y; z
+// unchanged) and the merged part onto the centre plus twice its placement offsets (x, y, z).
+void adjustScreenPositions(Mesh& mesh, int centreX, int centreY, const MergePlacement& placement,
+                           const EditPreview& preview);
 
 }  // namespace quorlane

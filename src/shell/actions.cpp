@@ -11,7 +11,10 @@
 #include "model/raw_texture.h"
 #include "model/textures.h"
 #include "platform/system.h"
+#include "shell/bezier_tool.h"
+#include "shell/pipe_tool.h"
 #include "shell/surface_actions.h"
+#include "shell/window_output.h"
 
 namespace quorlane {
 
@@ -56,12 +59,13 @@ bool normalCare(const Workbench& b) {
 }
 
 void removeUnusedAction(ShellContext& ctx) {
-    runMeshAction(ctx, true, [&](Feedback& f) { return removeUnusedVertices(ctx.bench.mesh, f); });
+    runMeshAction(ctx, "Rm unu ver", true,
+                  [&](Feedback& f) { return removeUnusedVertices(ctx.bench.mesh, f); });
 }
 
 void removeRedundantAction(ShellContext& ctx) {
     Workbench& b = ctx.bench;
-    runMeshAction(ctx, true, [&](Feedback& f) {
+    runMeshAction(ctx, "Rm red ver", true, [&](Feedback& f) {
         return removeRedundantVertices(b.mesh, approximationTolerance(b), normalCare(b), f);
     });
 }
@@ -71,16 +75,26 @@ constexpr float kInsideFaceTolerance = 0.009f;
 
 void removeInsideFacesAction(ShellContext& ctx) {
     Workbench& b = ctx.bench;
-    runMeshAction(ctx, true, [&](Feedback& f) {
+    runMeshAction(ctx, "Rm ins fac", true, [&](Feedback& f) {
         return removeInsideFaces(b.mesh, b.workers, f) &&
                removeRedundantVertices(b.mesh, kInsideFaceTolerance, normalCare(b), f) &&
                removeUnusedVertices(b.mesh, f);
     });
 }
 
+// "cur object": the object of the new option, a step of the history. A failed load changes
+// only the merged count (to 0), which is a step too when it was not 0 already.
+void curObjectAction(ShellContext& ctx) {
+    Workbench& b = ctx.bench;
+    std::optional<HistoryStep> before = takeStep("cur object", b.historyTarget(), {});
+    const bool merged = b.mesh.mergedVertexCount != 0;
+    b.mesh.mergedVertexCount = 0;
+    if (loadCurrentObject(ctx) || merged) b.history.push(std::move(before));
+}
+
 }  // namespace
 
-void loadCurrentObject(ShellContext& ctx) {
+bool loadCurrentObject(ShellContext& ctx) {
     Workbench& b = ctx.bench;
     bool loaded = false;
     switch (b.buttons.current(ButtonId::CurObject)) {
@@ -95,6 +109,7 @@ void loadCurrentObject(ShellContext& ctx) {
             break;
     }
     if (loaded) prepareCurrentObject(ctx, true);
+    return loaded;
 }
 
 namespace {
@@ -107,10 +122,13 @@ bool mergeChosenFile(ShellContext& ctx, bool replace) {
     if (!path) return false;
     std::optional<ObjectFileImage> image = readObjectFile(*path);
     if (!image) return false;
+    std::optional<HistoryStep> before =
+        takeStep(replace ? "replace (N)" : "merge (M)", b.historyTarget(), {.objectFile = true});
     const std::optional<std::uint32_t> added = mergeObjectFile(
         b.mesh, b.objectFile, std::move(*image), replace, fitToUnitBox, ctx.feedback);
     if (!added) return false;
     b.mesh.mergedVertexCount = replace ? 0 : *added;
+    b.history.push(std::move(before));
     return true;
 }
 
@@ -135,13 +153,19 @@ void prepareCurrentObject(ShellContext& ctx, bool withEdges) {
     prepareObject(b.mesh, texMapping(b), withEdges, b.workers, ctx.feedback);
 }
 
-void runMeshAction(ShellContext& ctx, bool withEdges, const std::function<bool(Feedback&)>& tools) {
+void runMeshAction(ShellContext& ctx, const char* name, bool withEdges,
+                   const std::function<bool(Feedback&)>& tools) {
     Workbench& b = ctx.bench;
-    const ActionResult result = runAllOrNothing(b.mesh, ctx.feedback, [&](Feedback& feedback) {
-        if (!tools(feedback)) return false;
-        prepareObject(b.mesh, texMapping(b), withEdges, b.workers, feedback);
-        return true;
-    });
+    MeshBackup before;
+    const ActionResult result = runAllOrNothing(
+        b.mesh, ctx.feedback,
+        [&](Feedback& feedback) {
+            if (!tools(feedback)) return false;
+            prepareObject(b.mesh, texMapping(b), withEdges, b.workers, feedback);
+            return true;
+        },
+        before);
+    if (result == ActionResult::Done) b.history.push(meshStep(name, std::move(before)));
     // The object is kept as it was; without a word the user would think nothing happened.
     if (result == ActionResult::NoFaceLeft) {
         ctx.platform.messageBox(kNoFaceLeftMessage, MessageKind::Information);
@@ -183,8 +207,7 @@ void dispatchAction(ShellContext& ctx) {
                                  static_cast<std::uint16_t>(timeStampCounter()));
             break;
         case ButtonId::CurObject:
-            b.mesh.mergedVertexCount = 0;
-            loadCurrentObject(ctx);
+            curObjectAction(ctx);
             break;
         case ButtonId::DoDispl:
             displaceAction(ctx);
@@ -206,6 +229,21 @@ void dispatchAction(ShellContext& ctx) {
             break;
         case ButtonId::RmInsFac:
             removeInsideFacesAction(ctx);
+            break;
+        case ButtonId::NextMEdit:
+            showPlacementArea(ctx);
+            break;
+        case ButtonId::BezierSr:
+            bezierAction(ctx);
+            break;
+        case ButtonId::LongPipe:
+            longPipeAction(ctx);
+            break;
+        case ButtonId::LpSegsCn:
+            pipeSegmentsAction(b);
+            break;
+        case ButtonId::LpQuality:
+            pipeQualityAction(b);
             break;
         default:
             break;  // the other buttons only change their option

@@ -11,12 +11,14 @@ namespace quorlane {
 void dispatchAction(ShellContext& ctx);
 
 // Makes the object of the current "cur object" option the current object and prepares it.
-void loadCurrentObject(ShellContext& ctx);
+// False when it could not be loaded (the object is then unchanged).
+bool loadCurrentObject(ShellContext& ctx);
 
 // Keys M (merge) and N (replace): asks for an object file and adds it to, or puts it in place
 // of, the current object, then prepares the object. A cancel or any failure leaves the object
 // and the kept file image as they were, with no message; the preparation then runs on the
 // unchanged object. A file read only in part is loaded with the message of a damaged file.
+// A merge or replace that took place is a step of the history (object and kept image).
 void openObjectIntoCurrent(ShellContext& ctx, bool replace);
 
 // Key X: asks for a raw 512 x 512 texture and loads it into the TextureMap.
@@ -25,12 +27,14 @@ void openTexture(ShellContext& ctx);
 // Runs the tools of a mesh action, then prepares the object (with the edge list when
 // withEdges), all or nothing: when an allocation fails anywhere in the chain, "Memory fail." is
 // shown once and the object stays exactly as it was; a chain that would leave no face leaves
-// it as it was too. `tools` returns false when one of its tools failed.
+// it as it was too. `tools` returns false when one of its tools failed. An action that ran is a
+// step of the history named `name`, its backup the object as it was.
 // Told when a tool would leave no face, so the object stays as it was.
 inline constexpr const char* kNoFaceLeftMessage =
     "The tool would leave no face: the object is kept as it was.";
 
-void runMeshAction(ShellContext& ctx, bool withEdges, const std::function<bool(Feedback&)>& tools);
+void runMeshAction(ShellContext& ctx, const char* name, bool withEdges,
+                   const std::function<bool(Feedback&)>& tools);
 
 // Fits the object into the unit box and rebuilds its normals, texture coordinates and (with
 // withEdges) its edge list.

@@ -36,12 +36,17 @@ class DrawnMessageBoxes : public Platform {
         inner_.paintRect(x0, y0, x1, y1, colour);
     }
     bool pollEvent(Event& event) override { return inner_.pollEvent(event); }
+    bool waitEvent(Event& event, int timeoutMs) override {
+        return inner_.waitEvent(event, timeoutMs);
+    }
     void postQuit(int exitCode) override { inner_.postQuit(exitCode); }
     using Platform::messageBox;
     void messageBox(const char* text, MessageKind kind) override;
     void progressShown(const char* text) override { inner_.progressShown(text); }
     void progressCleared() override { inner_.progressCleared(); }
+    void noteShown(const char* text) override { inner_.noteShown(text); }
     void sleepMilliseconds(int ms) override { inner_.sleepMilliseconds(ms); }
+    std::optional<ClientImage> readClient() override { return inner_.readClient(); }
 
   private:
     Platform& inner_;

@@ -24,10 +24,7 @@ int between(int from, int to, int step, int steps) {
 }  // namespace
 
 std::vector<Event> eventsOf(const Key& key) {
-    Event event;
-    event.type = EventType::KeyDown;
-    event.key = key.code;
-    return {event};
+    return {Event::keyDown(key.code, key.modifiers)};
 }
 
 std::vector<Event> eventsOf(const Press& press) {

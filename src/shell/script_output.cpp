@@ -59,6 +59,53 @@ std::string viewLine(const Workbench& bench) {
            "," + std::to_string(bench.angles.x) + "," + std::to_string(bench.angles.z);
 }
 
+namespace {
+
+const char* contentsName(PickContents contents) {
+    switch (contents) {
+        case PickContents::Vertices:
+            return "vertices";
+        case PickContents::Faces:
+            return "faces";
+        case PickContents::Edges:
+            return "edges";
+        default:
+            return "nothing";
+    }
+}
+
+const char* elementName(EditElement element) {
+    switch (element) {
+        case EditElement::Face:
+            return "face";
+        case EditElement::Edge:
+            return "edge";
+        default:
+            return "vertex";
+    }
+}
+
+std::string pointText(Point16 p) {
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+}
+
+}  // namespace
+
+std::string pickLine(PickContents contents, const std::optional<EditDrag>& drag) {
+    std::string line = std::string("pick markers=") + contentsName(contents);
+    if (!drag) return line + " none";
+    return line + " " + elementName(drag->element) + " " + std::to_string(drag->number) +
+           " press=" + pointText(drag->press) + " current=" + pointText(drag->current);
+}
+
+std::string placementLine(const MergePlacement& placement, PlacementHandle held) {
+    const std::string handle =
+        held == PlacementHandle::None ? "none" : std::to_string(static_cast<int>(held));
+    return "placement x1=" + std::to_string(placement.ox) + " y1=" + std::to_string(placement.oy) +
+           " y2=" + std::to_string(placement.oz) + " y3=" + std::to_string(placement.scale) +
+           " handle=" + handle;
+}
+
 std::string pixelLine(int x, int y, std::uint32_t value) {
     char text[64];
     std::snprintf(text, sizeof text, "pixel %d %d 0x%08X", x, y, static_cast<unsigned>(value));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ std::string modeLine(int mode);
 std::string settingLine(const ButtonTable& table, ButtonId id);
 // "view screen=WxH w=W h=H zoom=Z angles=Y,X,Z"
 std::string viewLine(const Workbench& bench);
+// "pick markers=M none" or "pick markers=M KIND N press=X,Y current=X,Y": M is what the last
+// frame's markers numbered (nothing, vertices, faces, edges), KIND the held pick's element
+// (vertex, face, edge) and the points are view pixels.
+std::string pickLine(PickContents contents, const std::optional<EditDrag>& drag);
+// "placement x1=X y1=Y y2=Y y3=Y handle=H": the three handles' stored values and the held
+// handle (none, 1, 2 or 3).
+std::string placementLine(const MergePlacement& placement, PlacementHandle held);
 // "pixel X Y 0xAARRGGBB"
 std::string pixelLine(int x, int y, std::uint32_t value);
 // "measure frames=N median_ms=M min_ms=M max_ms=M" of the pass times in milliseconds

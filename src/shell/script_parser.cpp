@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace quorlane::script {
 
 namespace {
@@ -124,11 +126,36 @@ Command parseAnswer(Words& words) {
     return Answer{words.takePath()};
 }
 
+// Takes the modifier prefixes ("CTRL+", "SHIFT+", "ALT+", in any order, each once) off the
+// front of a key name and returns their keymod bits.
+std::uint8_t takeModifiers(std::string_view& name) {
+    struct Prefix {
+        std::string_view text;
+        std::uint8_t bit;
+    };
+    static constexpr Prefix kPrefixes[] = {
+        {"CTRL+", keymod::kCtrl}, {"SHIFT+", keymod::kShift}, {"ALT+", keymod::kAlt}};
+    std::uint8_t modifiers = 0;
+    for (bool found = true; found;) {
+        found = false;
+        for (const Prefix& p : kPrefixes) {
+            if ((modifiers & p.bit) == 0 && name.substr(0, p.text.size()) == p.text) {
+                modifiers |= p.bit;
+                name.remove_prefix(p.text.size());
+                found = true;
+            }
+        }
+    }
+    return modifiers;
+}
+
 Command parseKey(Words& words) {
     const std::string& name = words.takeWord("key name");
-    const std::optional<std::uint16_t> code = keyCodeOf(name);
+    std::string_view base = name;
+    const std::uint8_t modifiers = takeModifiers(base);
+    const std::optional<std::uint16_t> code = keyCodeOf(base);
     if (!code) throw LineError{"unknown key '" + name + "'"};
-    return Key{*code};
+    return Key{*code, modifiers};
 }
 
 Command parseDrag(Words& words) {
@@ -159,6 +186,8 @@ Command parsePrint(Words& words) {
     if (item == "stats") return PrintStats{};
     if (item == "mode") return PrintMode{};
     if (item == "view") return PrintView{};
+    if (item == "pick") return PrintPick{};
+    if (item == "placement") return PrintPlacement{};
     if (item == "setting") return PrintSetting{takeCaption(words)};
     if (item == "pixel") {
         const int x = words.takeCoordinate();

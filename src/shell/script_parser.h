@@ -28,9 +28,11 @@ struct Frames {
     int count = 0;
     bool operator==(const Frames&) const = default;
 };
-// `key NAME`: key down with the virtual-key code.
+// `key [CTRL+][SHIFT+][ALT+]NAME`: key down with the virtual-key code and the modifier keys
+// held (keymod bits).
 struct Key {
     std::uint16_t code = 0;
+    std::uint8_t modifiers = 0;
     bool operator==(const Key&) const = default;
 };
 // `press` / `release X Y [left|right]`, `move X Y`, `click X Y`: client points.
@@ -85,6 +87,14 @@ struct PrintSetting {
 struct PrintView {
     bool operator==(const PrintView&) const = default;
 };
+// `print pick`: what the PickBuffer numbers and the held mesh-edit pick.
+struct PrintPick {
+    bool operator==(const PrintPick&) const = default;
+};
+// `print placement`: the placement handles' values and the held handle.
+struct PrintPlacement {
+    bool operator==(const PrintPlacement&) const = default;
+};
 struct PrintPixel {
     int x = 0, y = 0;
     bool operator==(const PrintPixel&) const = default;
@@ -105,7 +115,7 @@ struct Quit {
 
 using Command = std::variant<Nothing, Answer, Frames, Key, Press, Release, Move, Click, ClickButton,
                              Drag, Snapshot, PrintStats, PrintMode, PrintSetting, PrintView,
-                             PrintPixel, DumpMesh, Measure, Quit>;
+                             PrintPick, PrintPlacement, PrintPixel, DumpMesh, Measure, Quit>;
 
 // A parsed line, or the reason it is not one.
 struct ParsedLine {

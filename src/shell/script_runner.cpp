@@ -134,6 +134,16 @@ ScriptRunner::Step ScriptRunner::perform(const script::PrintView&) {
     return print(script::viewLine(shell_.workbench()));
 }
 
+ScriptRunner::Step ScriptRunner::perform(const script::PrintPick&) {
+    const Workbench& bench = shell_.workbench();
+    return print(script::pickLine(bench.pickContents, bench.gestures.meshEdit));
+}
+
+ScriptRunner::Step ScriptRunner::perform(const script::PrintPlacement&) {
+    const Workbench& bench = shell_.workbench();
+    return print(script::placementLine(bench.placement, bench.gestures.placementHandle));
+}
+
 ScriptRunner::Step ScriptRunner::perform(const script::PrintPixel& c) {
     const int width = platform_.clientWidth(), height = platform_.clientHeight();
     if (c.x < 0 || c.y < 0 || c.x >= width || c.y >= height) {

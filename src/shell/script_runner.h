@@ -78,6 +78,8 @@ class ScriptRunner {
     Step perform(const script::PrintMode& c);
     Step perform(const script::PrintSetting& c);
     Step perform(const script::PrintView& c);
+    Step perform(const script::PrintPick& c);
+    Step perform(const script::PrintPlacement& c);
     Step perform(const script::PrintPixel& c);
     Step perform(const script::DumpMesh& c);
     Step perform(const script::Measure& c);

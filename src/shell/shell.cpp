@@ -9,7 +9,10 @@
 #include "model/textures.h"
 #include "render/frame_renderer.h"
 #include "shell/actions.h"
+#include "shell/bezier_tool.h"
+#include "shell/mesh_edit.h"
 #include "shell/panel.h"
+#include "shell/pipe_tool.h"
 #include "shell/shell_feedback.h"
 #include "shell/window_output.h"
 #include "shell/window_proc.h"
@@ -53,7 +56,7 @@ void advanceSpin(Workbench& b) {
 }
 
 // What one frame reads and writes, from the workbench.
-FrameContext frameContext(Workbench& b) {
+FrameContext frameContext(Workbench& b, Feedback& feedback) {
     FrameContext c(b.frame, b.mesh, b.buttons, b.maps, b.workers, b.frameValues, b.viewMatrices);
     c.angles = b.angles;
     c.zoomScale = b.zoomScale;
@@ -61,7 +64,10 @@ FrameContext frameContext(Workbench& b) {
     c.centreY = b.view.centreY;
     c.area = b.area;
     c.pixelLights = &b.lights.pixel;
+    c.lights = &b.lights;
     c.placement = b.placement;
+    c.editPreview = meshEditPreview(b);
+    c.feedback = &feedback;
     return c;
 }
 
@@ -75,8 +81,12 @@ struct Shell::Services {
 };
 
 Shell::Shell(Platform& platform, OpenFileDialog& dialog, ScreenSize screen, StartupObject start,
-             const ThreadStarter& startThread)
-    : platform_(platform), dialog_(dialog), screen_(screen), start_(std::move(start)) {
+             const ThreadStarter& startThread, FramePacing pacing)
+    : platform_(platform),
+      dialog_(dialog),
+      screen_(screen),
+      start_(std::move(start)),
+      pacer_(pacing) {
     // A failure here is reported by startup(), which finds no workbench.
     try {
         bench_ = std::make_unique<Workbench>(startThread);
@@ -107,6 +117,7 @@ std::optional<int> Shell::startup() {
     }
     b.teaset = loadTeaset();
     makePatchIndicesZeroBased(b.teaset);
+    pipeSegmentsAction(b);
     b.zoomScale = static_cast<float>(b.view.h / 2);
     normaliseShadowPlane(b.lights);
     if (auto status = loadFirstObject()) return status;
@@ -143,31 +154,57 @@ std::optional<int> Shell::loadFirstObject() {
     return 1;
 }
 
-bool Shell::runPass() {
+void Shell::drawFrame() {
     Workbench& b = *bench_;
     ShellContext& ctx = services_->ctx;
     // A frame that cannot grow its per-frame arrays draws no object; the user is told once,
     // when the shortage begins, not at every frame.
-    const bool drawn = renderFrame(frameContext(b));
-    if (!drawn && !b.frameMemoryShort) services_->feedback.showMessage(kMemoryFail);
-    b.frameMemoryShort = !drawn;
-    drawStatistics(ctx);
+    if (pipeEditing(b)) {
+        // The pipe editor owns the view; the statistics keep their last image.
+        drawPipeEditorPass(b);
+    } else {
+        const bool drawn = renderFrame(frameContext(b, services_->feedback));
+        if (!drawn && !b.frameMemoryShort) services_->feedback.showMessage(kMemoryFail);
+        b.frameMemoryShort = !drawn;
+        drawStatistics(ctx);
+        drawEditOverlays(b);
+        drawBezierOverlay(b);
+    }
     advanceSpin(b);
     presentView(ctx);
     presentPanel(ctx);
     writeModeName(ctx);
-    if (b.buttons.current(ButtonId::EditMesh) == kEditOff &&
-        b.buttons.current(ButtonId::Speed) == kSpeedIdle) {
-        platform_.sleepMilliseconds(kIdleSleepMs);
+    presentStatusNote(ctx);
+}
+
+bool Shell::takeEvent(PassPlan::Input input, Event& event) {
+    switch (input) {
+        case PassPlan::Input::SleepThenPoll:
+            platform_.sleepMilliseconds(kIdleSleepMs);
+            return platform_.pollEvent(event);
+        case PassPlan::Input::Poll:
+            return platform_.pollEvent(event);
+        case PassPlan::Input::Wait:
+            return platform_.waitEvent(event, FramePacer::kWaitMs);
+    }
+    return false;
+}
+
+bool Shell::runPass() {
+    Workbench& b = *bench_;
+    const PassPlan plan = pacer_.plan(b.buttons, b.gestures);
+    if (plan.draw) {
+        drawFrame();
+        pacer_.frameDrawn();
     }
     Event event;
-    if (platform_.pollEvent(event)) {
-        if (event.type == EventType::Quit) {
-            exitCode_ = event.exitCode;
-            return false;
-        }
-        windowProc(ctx, event);
+    if (!takeEvent(plan.input, event)) return true;
+    if (event.type == EventType::Quit) {
+        exitCode_ = event.exitCode;
+        return false;
     }
+    pacer_.eventTaken(event, b.buttons, b.gestures);
+    windowProc(services_->ctx, event);
     return true;
 }
 

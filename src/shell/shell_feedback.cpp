@@ -12,6 +12,7 @@ void ShellFeedback::showStatus(const char* text) {
     std::lock_guard lock(mutex_);
     if (shown_ == text) return;
     shown_ = text;
+    bench_.statusNote.clear();  // the progress message takes the strip
     drawStatusImage(bench_.images.status.data(), text);
     platform_.present(bench_.images.status.data(), kStatusW, kStatusH, 5, 5);
     platform_.progressShown(text);

@@ -1,6 +1,8 @@
 // The images of the status strip and the statistics box. Presenting them is the caller's job.
 #include "shell/status.h"
 
+#include <algorithm>
+
 #include "model/number_format.h"
 #include "raster/raster.h"
 #include "shell/text.h"
@@ -22,6 +24,16 @@ void drawCount(std::uint32_t* statistics, int y, const char* label, std::uint32_
 void drawStatusImage(std::uint32_t* status, const char* text) {
     fillDwords(status, kStatusW * kStatusH, 0x00000000);
     drawText(status, kStatusW, 5, 5, text);
+}
+
+int statusNoteWidth(int viewWidth) {
+    return std::clamp(viewWidth - kNoteX, 0, kNoteW) / kGlyphW * kGlyphW;
+}
+
+void drawStatusNoteImage(std::uint32_t* note, int width, const std::string& text) {
+    std::fill(note, note + static_cast<std::size_t>(width) * kNoteH, 0x00000000u);
+    const std::string shown = text.substr(0, static_cast<std::size_t>(width / kGlyphW));
+    drawText(note, width, 0, 0, shown.c_str());
 }
 
 void drawStatisticsImage(std::uint32_t* statistics, const Mesh& mesh) {

@@ -30,14 +30,14 @@ void triangulateAction(ShellContext& ctx) {
     Workbench& b = ctx.bench;
     const TriangulationView view = triangulationView(b);
     const auto mapping = static_cast<TexMappOption>(b.buttons.current(ButtonId::TexMapp));
-    runMeshAction(ctx, true, [&](Feedback& feedback) {
+    runMeshAction(ctx, "do triang.", true, [&](Feedback& feedback) {
         return triangulationChain(b.mesh, view, mapping, b.workers, feedback);
     });
 }
 
 void displaceAction(ShellContext& ctx) {
     Workbench& b = ctx.bench;
-    runMeshAction(ctx, false, [&](Feedback& feedback) {
+    runMeshAction(ctx, "do displ.", false, [&](Feedback& feedback) {
         displaceVertices(b.mesh, b.maps.texture.data(), b.displacement, frontOnly(b), feedback);
         return true;
     });

@@ -3,13 +3,10 @@
 
 #include <cstdint>
 
+#include "core/point16.h"
 #include "platform/platform.h"
 
 namespace quorlane {
-
-struct Point16 {
-    std::int16_t x = 0, y = 0;
-};
 
 struct ViewGeometry {
     int screenWidth = 0, screenHeight = 0;  // even

@@ -1,5 +1,6 @@
 #include "shell/window_output.h"
 
+#include "edit/placement.h"
 #include "raster/raster.h"
 #include "render/shading_modes.h"
 #include "shell/panel.h"
@@ -34,12 +35,34 @@ void drawStatistics(ShellContext& ctx) {
                          250);
 }
 
+void showPlacementArea(ShellContext& ctx) {
+    Workbench& b = ctx.bench;
+    drawPlacementHandles(b.images.sideArea.data(), b.placement);
+    ctx.platform.present(b.images.sideArea.data(), kSideAreaSize, kSideAreaSize, b.view.panelX(),
+                         b.view.sideAreaY());
+}
+
 void writeModeName(ShellContext& ctx) {
     Buffer<std::uint32_t>& image = ctx.bench.images.modeName;
     fillDwords(image.data(), image.size(), kModeNamePaper);
     drawText(image.data(), WindowImages::kModeNameW, 0, 0, shadingModeName(ctx.bench.shadingMode()),
              kModeNameInk);
     ctx.platform.present(image.data(), WindowImages::kModeNameW, WindowImages::kModeNameH, 10, 10);
+}
+
+void showStatusNote(ShellContext& ctx, std::string text) {
+    ctx.bench.statusNote = std::move(text);
+    presentStatusNote(ctx);
+    ctx.platform.noteShown(ctx.bench.statusNote.c_str());
+}
+
+void presentStatusNote(ShellContext& ctx) {
+    const Workbench& b = ctx.bench;
+    const int width = statusNoteWidth(b.view.w);
+    if (b.statusNote.empty() || width == 0) return;
+    std::uint32_t* image = ctx.bench.images.note.data();
+    drawStatusNoteImage(image, width, b.statusNote);
+    ctx.platform.present(image, width, kNoteH, kNoteX, kNoteY);
 }
 
 }  // namespace quorlane

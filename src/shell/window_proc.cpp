@@ -5,17 +5,22 @@
 
 #include <algorithm>
 
+#include "edit/edit_drag.h"
+#include "edit/markers.h"
+#include "edit/placement.h"
 #include "model/textures.h"
 #include "shell/actions.h"
+#include "shell/bezier_tool.h"
+#include "shell/history_actions.h"
+#include "shell/mesh_edit.h"
 #include "shell/panel.h"
+#include "shell/pipe_tool.h"
+#include "shell/screenshot.h"
 #include "shell/window_output.h"
 
 namespace quorlane {
 
 namespace {
-
-// Colour of the Bezier control-point handles in the view.
-constexpr std::uint32_t kControlHandleColour = 0x00FFFF00;
 
 std::int16_t clamp16(int v, std::int16_t lo, std::int16_t hi) {
     return static_cast<std::int16_t>(std::clamp<int>(v, lo, hi));
@@ -26,40 +31,19 @@ struct Gesture {
     Workbench& b;
     Point16 client;
 
-    bool pipeEditing() const { return b.buttons.current(ButtonId::LongPipe) == kPipeEdit; }
     bool rotaryCust() const { return b.buttons.current(ButtonId::Rotary) == kRotaryCust; }
     Point16 sidePoint() const {
         return {static_cast<std::int16_t>(client.x - b.view.panelX()),
                 static_cast<std::int16_t>(client.y - b.view.sideAreaY())};
     }
 
-    // A press on a control-point handle of the Bezier surface starts its drag.
-    bool pickControlPoint() {
-        GestureState& g = b.gestures;
-        if (!b.buttons.isOn(ButtonId::BDerEdit) ||
-            b.buttons.current(ButtonId::BezierSr) == kBezierOff || g.controlPoint) {
-            return false;
-        }
-        const int x = client.x, y = client.y - kStatusStripHeight;
-        if (x < 0 || x >= b.frame.w || y < 0 || y >= b.frame.h) return false;
-        const std::size_t p = static_cast<std::size_t>(y) * b.frame.w + x;
-        if (b.frame.view[p] != kControlHandleColour) return false;
-        g.controlPoint = ControlPointDrag{b.frame.pick[p], client, client};
-        return true;
-    }
-
     void pickPlacementHandle() {
         if (!b.buttons.isOn(ButtonId::NextMEdit)) return;
-        const Point16 s = sidePoint();
-        if (s.x < 0 || s.x >= WindowImages::kSideW || s.y < 0 || s.y >= WindowImages::kSideShownH)
-            return;
-        const std::uint32_t top = b.images.sideArea[s.y * WindowImages::kSideW + s.x] >> 24;
-        b.gestures.placementHandle =
-            top >= 1 && top <= 3 ? static_cast<PlacementHandle>(top) : PlacementHandle::None;
+        b.gestures.placementHandle = placementHandleAt(b.images.sideArea.data(), sidePoint());
     }
 
     void pressInView() {
-        const bool viewPress = pipeEditing() || b.buttons.isOn(ButtonId::SetTArea) ||
+        const bool viewPress = pipeEditing(b) || b.buttons.isOn(ButtonId::SetTArea) ||
                                b.buttons.current(ButtonId::EditMesh) != kEditOff;
         if (!viewPress) return;
         const int x = client.x - 1, y = client.y - kStatusStripHeight;
@@ -74,13 +58,27 @@ struct Gesture {
                 }
             }
         }
-        // The mesh-editing pick takes presses elsewhere in the view once it exists.
+        // Elsewhere the press picks the marker under it. While "Long pipe" is on "edit" the pipe
+        // editor's frame numbers its control points as vertices, and the path's own drag takes
+        // the press.
+        const Point16 press{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+        if (pipeEditing(b)) {
+            pressPipePoint(b, press);
+        } else if (auto drag = beginEditDrag(press, b.frame.pick.data(), b.frame.w, b.frame.h,
+                                             b.pickContents)) {
+            b.gestures.meshEdit = drag;
+        }
+    }
+
+    // The drags in the view take (x, y - 30) for moves and releases.
+    Point16 viewPoint() const {
+        return {client.x, static_cast<std::int16_t>(client.y - kStatusStripHeight)};
     }
 
     void leftDown() {
-        if (pickControlPoint()) return;
+        if (pressControlPoint(b, client)) return;
         pickPlacementHandle();
-        if (!pipeEditing() && rotaryCust()) b.gestures.rotation.start(client);
+        if (!pipeEditing(b) && rotaryCust()) b.gestures.rotation.start(client);
         pressInView();
         if (isOnPanel(b.view, client)) {
             if (PanelButton* button = findButtonAt(b.buttons, panelPoint(b.view, client))) {
@@ -93,13 +91,16 @@ struct Gesture {
     void mouseMove() {
         GestureState& g = b.gestures;
         if (b.buttons.isOn(ButtonId::BDerEdit) && g.controlPoint) {
-            g.controlPoint->current = client;
+            moveControlPoint(ctx, client);
             return;
         }
-        if (b.buttons.isOn(ButtonId::NextMEdit) && g.placementHandle != PlacementHandle::None)
+        if (b.buttons.isOn(ButtonId::NextMEdit) && g.placementHandle != PlacementHandle::None) {
+            moveHandle(b.placement, g.placementHandle, sidePoint());
+            showPlacementArea(ctx);
             return;
+        }
         RotationDrag& r = g.rotation;
-        if ((pipeEditing() || rotaryCust()) && r.active()) {
+        if ((pipeEditing(b) || rotaryCust()) && r.active()) {
             r.offsetX = static_cast<std::uint16_t>(client.x - r.press.x) >> 2;
             r.offsetY = static_cast<std::uint16_t>(client.y - r.press.y) >> 2;
         }
@@ -121,14 +122,18 @@ struct Gesture {
             g.rightDrag = client;
             scrollTexture(b.maps.texture.data(), dx, dy);
         }
+        if (g.meshEdit) moveEditDrag(*g.meshEdit, viewPoint(), b.view.dragLow, b.view.dragHigh);
+        movePipePoint(b, viewPoint());
     }
 
     void leftUp() {
         GestureState& g = b.gestures;
-        g.controlPoint.reset();
+        releaseControlPoint(b);
         g.placementHandle = PlacementHandle::None;
-        if (!pipeEditing()) g.rotation.end();
+        if (!pipeEditing(b)) g.rotation.end();
         g.areaCorner.reset();
+        releaseMeshEdit(b, viewPoint());
+        releasePipePoint(b, viewPoint());
         if (isOnPanel(b.view, client)) {
             if (PanelButton* button = findButtonAt(b.buttons, panelPoint(b.view, client))) {
                 releaseOn(*button, b.pressedButtonId);
@@ -138,28 +143,43 @@ struct Gesture {
     }
 
     void rightDown() {
-        if (pipeEditing()) b.gestures.rotation.start(client);
+        if (pipeEditing(b)) b.gestures.rotation.start(client);
         b.gestures.rightDrag = client;
     }
 
     void rightUp() {
         b.gestures.rightDrag.reset();
-        if (pipeEditing()) b.gestures.rotation.end();
+        if (pipeEditing(b)) b.gestures.rotation.end();
     }
 
-    void keyDown(std::uint16_t key) {
+    // A key pressed with Ctrl held is a command of its own: it fires no panel button (Ctrl+S
+    // must not also toggle "speed") and none of the plain keys' dialogs.
+    void keyDown(std::uint16_t key, std::uint8_t modifiers) {
+        if ((modifiers & keymod::kCtrl) != 0) {
+            ctrlKeyDown(key, (modifiers & keymod::kShift) != 0);
+            return;
+        }
         if (pressButtonByKey(b.buttons, key, b.pressedButtonId)) redrawPanel(ctx);
         if (key == vk::kEscape) ctx.platform.postQuit(0);
         if (key == vk::letter('M') || key == vk::letter('N')) {
             openObjectIntoCurrent(ctx, key == vk::letter('N'));
         }
         if (key == vk::letter('X')) openTexture(ctx);
+        if (key == kScreenshotKey) takeScreenshot(ctx);
+    }
+
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo.
+    void ctrlKeyDown(std::uint16_t key, bool shift) {
+        if (key == vk::letter('Z') && !shift) undoAction(ctx);
+        if (key == vk::letter('Y') || (key == vk::letter('Z') && shift)) redoAction(ctx);
     }
 
     void paint() {
         redrawPanel(ctx);
         presentView(ctx);
         drawStatistics(ctx);
+        // While its handles can be dragged the SideArea is part of what the window shows.
+        if (b.buttons.isOn(ButtonId::NextMEdit)) showPlacementArea(ctx);
     }
 };
 
@@ -169,7 +189,7 @@ void windowProc(ShellContext& ctx, const Event& event) {
     Gesture gesture{ctx, ctx.bench, {event.x, event.y}};
     switch (event.type) {
         case EventType::KeyDown:
-            gesture.keyDown(event.key);
+            gesture.keyDown(event.key, event.modifiers);
             break;
         case EventType::LeftDown:
             gesture.leftDown();

@@ -2,37 +2,22 @@
 // the built-in objects and on small object files, seen through `print stats` and `dump mesh`.
 #include <fstream>
 
+#include "e2e/pair_object.h"
 #include "e2e/script_fixture.h"
 
 namespace {
 
 using e2e::HeadlessScript;
+using e2e::kPairWithDuplicates;
 using e2e::linesOf;
 using e2e::readFile;
 using e2e::RunResult;
-
-// Two triangles that share an edge through duplicated vertices (3 repeats 1, 4 repeats 0),
-// and a vertex (6) that no face names.
-const char kDuplicated[] =
-    "Named object: \"Pair\"\n"
-    "Tri-mesh, Vertices: 7 Faces: 2\n"
-    "Vertex list:\n"
-    "Vertex 0: X: 0 Y: 0 Z: 0\n"
-    "Vertex 1: X: 2 Y: 0 Z: 0\n"
-    "Vertex 2: X: 0 Y: 2 Z: 0\n"
-    "Vertex 3: X: 2 Y: 0 Z: 0\n"
-    "Vertex 4: X: 0 Y: 0 Z: 0\n"
-    "Vertex 5: X: 2 Y: -2 Z: 0\n"
-    "Vertex 6: X: 1 Y: 1 Z: 1\n"
-    "Face list:\n"
-    "Face 0: A:0 B:1 C:2 AB:1 BC:1 CA:1\n"
-    "Face 1: A:3 B:4 C:5 AB:1 BC:1 CA:1\n";
 
 class MeshTools : public HeadlessScript {
   protected:
     void SetUp() override {
         HeadlessScript::SetUp();
-        std::ofstream(dir_ / "pair.asc") << kDuplicated;
+        std::ofstream(dir_ / "pair.asc") << kPairWithDuplicates;
     }
     std::vector<std::string> stats(const RunResult& r) { return withPrefix(r, "stats "); }
     // The header and face lines of a dump (positions move a little with every preparation).

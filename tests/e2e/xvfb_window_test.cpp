@@ -1,7 +1,9 @@
 // The program in a real window on a virtual X server: the panel shows, a shortcut key and a
 // click on a panel button reach it, and the window's pixels are the panel's; message boxes
-// show in the window and close with Return or a click on OK. Skipped when Xvfb, xdotool or
-// xwd is missing or no X server can be started.
+// show in the window and close with Return or a click on OK; a vertex marker follows a mouse
+// drag, and the placement area shows its handles; F10 writes a PNG of the window; a standing
+// object leaves the processor idle; a pipe path point and a teapot control point drag. Skipped
+// when Xvfb, xdotool or xwd is missing or no X server can be started.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +24,14 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/pair_object.h"
 #include "model/object_file.h"
 #include "model/raw_texture.h"
 #include "shell/message_box.h"
+#include "shell/screenshot.h"
+#include "shell/status.h"
 #include "shell/text.h"
+#include "support/png_read.h"
 #include "support/test_support.h"
 
 extern char** environ;
@@ -99,6 +106,7 @@ class Child {
             pid_ = -1;
         }
     }
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
@@ -281,6 +289,21 @@ class XvfbWindow : public ::testing::Test {
     // size plus the status strip).
     ViewGeometry view() const { return computeViewGeometry({clientW, clientH - 30}); }
 
+    // Waits until the window shows the width x height image with its top left at (x0, y0).
+    bool showsImage(const std::vector<std::uint32_t>& image, int width, int height, int x0,
+                    int y0) {
+        return waitFor([&](const Screenshot& s) {
+                   if (x0 + width > s.width || y0 + height > s.height) return false;
+                   for (int y = 0; y < height; ++y)
+                       for (int x = 0; x < width; ++x)
+                           if (s.at(x0 + x, y0 + y) !=
+                               image[static_cast<std::size_t>(y) * width + x])
+                               return false;
+                   return true;
+               })
+            .has_value();
+    }
+
     // Waits for the message box with the text, as the program draws it, and checks that the
     // window shows exactly its pixels.
     MessageBoxLayout expectBox(const char* text) {
@@ -288,15 +311,7 @@ class XvfbWindow : public ::testing::Test {
         const MessageBoxLayout& l = box.layout();
         std::vector<std::uint32_t> image(static_cast<std::size_t>(l.width) * l.height);
         drawMessageBox(box, image.data());
-        const auto shows = [&](const Screenshot& s) {
-            if (l.x + l.width > s.width || l.y + l.height > s.height) return false;
-            for (int y = 0; y < l.height; ++y)
-                for (int x = 0; x < l.width; ++x)
-                    if (s.at(l.x + x, l.y + y) != image[static_cast<std::size_t>(y) * l.width + x])
-                        return false;
-            return true;
-        };
-        EXPECT_TRUE(waitFor(shows).has_value())
+        EXPECT_TRUE(showsImage(image, l.width, l.height, l.x, l.y))
             << "the window does not show the box \"" << text << "\"";
         return l;
     }
@@ -405,6 +420,352 @@ TEST_F(XvfbWindow, PanelAppearsAndTakesKeysAndClicks) {
     capture(display, "xdotool key Escape");
     for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
     EXPECT_EQ(program.exited(), 0) << "Escape ends the program with status 0";
+}
+
+// Ctrl+Z after "Rm red ver" brings the counts of the statistics box back; Ctrl+Y takes them
+// away again; Q fires "Rm red ver" and Ctrl+Q fires nothing.
+TEST_F(XvfbWindow, CtrlZAfterRmRedVerBringsTheCountsBack) {
+    const std::string pair = testing::uniqueTempPath("xvfb_pair.asc");
+    std::ofstream(pair) << e2e::kPairWithDuplicates;
+    ASSERT_TRUE(program.start({QUORLANE_BINARY, pair}, display));
+    ASSERT_NO_FATAL_FAILURE(findWindow());
+    const int statsX = view().w, statsY = 250;
+    // The statistics box as the program draws it for the counts.
+    const auto showsCounts = [&](std::uint32_t edges, std::uint32_t faces, std::uint32_t vertices) {
+        Mesh counts;
+        counts.edgeCount = edges;
+        counts.faceCount = faces;
+        counts.vertexCount = vertices;
+        std::vector<std::uint32_t> image(kStatsW * kStatsH);
+        drawStatisticsImage(image.data(), counts);
+        return showsImage(image, kStatsW, kStatsH, statsX, statsY);
+    };
+    ASSERT_TRUE(showsCounts(6, 2, 7)) << "the statistics of the file did not appear";
+    capture(display, "xdotool key q");
+    EXPECT_TRUE(showsCounts(5, 2, 5)) << "\"Rm red ver\" did not run";
+    // Were Ctrl+Q to fire "Rm red ver" again, Ctrl+Z would take back only that second step.
+    capture(display, "xdotool key ctrl+q ctrl+z");
+    EXPECT_TRUE(showsCounts(6, 2, 7)) << "Ctrl+Z did not bring the counts back";
+    capture(display, "xdotool key ctrl+y");
+    EXPECT_TRUE(showsCounts(5, 2, 5)) << "Ctrl+Y did not redo";
+    capture(display, "xdotool key ctrl+z ctrl+shift+z ctrl+z");
+    EXPECT_TRUE(showsCounts(6, 2, 7));
+    EXPECT_FALSE(program.exited().has_value()) << "the program ended";
+    capture(display, "xdotool key Escape");
+    for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(program.exited(), 0);
+    fs::remove(pair);
+}
+
+// The centres of the 6 x 6 yellow markers of the view (client points): the top left pixel of
+// each square is a marker pixel with none left of or above it.
+std::vector<std::pair<int, int>> markerCentres(const Screenshot& s, const ViewGeometry& v) {
+    std::vector<std::pair<int, int>> centres;
+    const auto marker = [&](int x, int y) { return s.at(x, y) == 0x00FFFF00u; };
+    for (int y = 31; y < 30 + v.h; ++y)
+        for (int x = 1; x < v.w; ++x)
+            if (marker(x, y) && !marker(x - 1, y) && !marker(x, y - 1))
+                centres.push_back({x + 3, y + 3});
+    return centres;
+}
+
+// "edit mesh." on vert: a vertex marker pressed and dragged with the mouse follows it while the
+// button is down and stays where the button is let go.
+TEST_F(XvfbWindow, AVertexDraggedWithTheMouseFollowsItAndStays) {
+    ASSERT_TRUE(program.start({QUORLANE_BINARY, "--builtin", "tetra"}, display));
+    ASSERT_NO_FATAL_FAILURE(findWindow());
+    const ViewGeometry v = view();
+    const auto click = [&](int x, int y) {
+        capture(display,
+                "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    };
+    ASSERT_TRUE(waitForPixel(v.panelX() + 2, 2, 0x0000FF00).has_value());
+    click(v.panelX() + 171, 91);  // "edit mesh.": vert, which stops the spin
+    // Four times "zoom out": the tetrahedron stays clear of the view's border at every angle.
+    for (int i = 0; i < 4; ++i) click(v.panelX() + 43, 71);
+    const auto allFour = [&](const Screenshot& shot) { return markerCentres(shot, v).size() == 4; };
+    const std::optional<Screenshot> start = waitFor(allFour);
+    ASSERT_TRUE(start.has_value()) << "the four vertex markers do not show";
+    // The lowest marker, dragged towards the middle of the view.
+    const auto [fromX, fromY] = markerCentres(*start, v).back();
+    const int toX = fromX + (fromX < v.centreX ? 120 : -120), toY = fromY - 150;
+    const auto markerAt = [&](int x, int y) {
+        return [&, x, y](const Screenshot& shot) {
+            const auto c = markerCentres(shot, v);
+            return std::find(c.begin(), c.end(), std::pair{x, y}) != c.end();
+        };
+    };
+    // Presses take (x - 1, y - 30) and moves (x, y - 30): the press one column right of the
+    // centre and the moves put the marker's centre under the mouse.
+    capture(display, "xdotool mousemove " + std::to_string(fromX + 1) + " " +
+                         std::to_string(fromY) + " mousedown 1");
+    for (int i = 1; i <= 6; ++i) {
+        capture(display, "xdotool mousemove " + std::to_string(fromX + (toX - fromX) * i / 6) +
+                             " " + std::to_string(fromY + (toY - fromY) * i / 6));
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(waitFor(markerAt(toX, toY)).has_value()) << "the marker does not follow the mouse";
+    capture(display, "xdotool mouseup 1 mousemove 20 " + std::to_string(v.h));
+    std::this_thread::sleep_for(300ms);
+    const std::optional<Screenshot> after = waitFor(markerAt(toX, toY));
+    ASSERT_TRUE(after.has_value()) << "the vertex does not stay where it was let go";
+    const auto centres = markerCentres(*after, v);
+    EXPECT_EQ(centres.size(), 4u);
+    EXPECT_EQ(std::find(centres.begin(), centres.end(), std::pair{fromX, fromY}), centres.end());
+    EXPECT_FALSE(program.exited().has_value()) << "the program ended";
+}
+
+// "NextM edit" shows the placement area at the lower right; its handle 3 follows a drag.
+TEST_F(XvfbWindow, ThePlacementAreaShowsAtTheLowerRightWithHandlesThatFollowADrag) {
+    ASSERT_TRUE(program.start({QUORLANE_BINARY, "--builtin", "tetra"}, display));
+    ASSERT_NO_FATAL_FAILURE(findWindow());
+    const ViewGeometry v = view();
+    const int sx = v.panelX(), sy = v.sideAreaY();
+    ASSERT_TRUE(waitForPixel(v.panelX() + 2, 2, 0x0000FF00).has_value());
+    capture(display, "xdotool mousemove " + std::to_string(v.panelX() + 299) + " 131 click 1");
+    const std::optional<Screenshot> shown = waitForPixel(sx + 197, sy + 200, 0x0000FFFF);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->at(sx + 197, sy + 200), 0x0000FFFFu);  // handle 1 at (200, 200)
+    EXPECT_EQ(shown->at(sx + 2, sy + 200), 0x00FF00FFu);    // handle 2 at (5, 200)
+    EXPECT_EQ(shown->at(sx + 387, sy + 200), 0x00FFFF00u);  // handle 3 at (390, 200)
+    EXPECT_EQ(shown->at(sx + 100, sy + 100), 0x001F1F1Fu);
+    EXPECT_EQ(shown->at(sx + 399, sy + 399), 0x001F1F1Fu);
+    capture(display, "xdotool mousemove " + std::to_string(sx + 387) + " " +
+                         std::to_string(sy + 200) + " mousedown 1 mousemove " +
+                         std::to_string(sx + 387) + " " + std::to_string(sy + 230) + " mousemove " +
+                         std::to_string(sx + 387) + " " + std::to_string(sy + 260) + " mouseup 1");
+    const std::optional<Screenshot> moved = waitForPixel(sx + 387, sy + 260, 0x00FFFF00);
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->at(sx + 387, sy + 260), 0x00FFFF00u);
+    EXPECT_EQ(moved->at(sx + 387, sy + 200), 0x001F1F1Fu);
+    EXPECT_FALSE(program.exited().has_value()) << "the program ended";
+}
+
+std::string bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The processor time (user and system) the process has used so far, in seconds.
+double processorSeconds(pid_t pid) {
+    const std::string text = bytesOf("/proc/" + std::to_string(pid) + "/stat");
+    // The fields after the command name, which stands in parentheses and may hold spaces.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::vector<std::string> f;
+    for (std::string field; fields >> field;) f.push_back(field);
+    if (f.size() < 13) return -1.0;
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (std::stod(f[11]) + std::stod(f[12])) / ticks;  // utime and stime
+}
+
+// The program started in a folder of its own (the working directory its screenshots go to).
+class XvfbWindowInFolder : public XvfbWindow {
+  protected:
+    void SetUp() override {
+        XvfbWindow::SetUp();
+        if (IsSkipped()) return;
+        folder = testing::uniqueTempPath(
+            std::string("xvfb_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ASSERT_TRUE(program.start(
+            {"sh", "-c",
+             "cd '" + folder.string() + "' && exec " + QUORLANE_BINARY + " --builtin heart"},
+            display));
+        ASSERT_NO_FATAL_FAILURE(findWindow());
+        const int panelX = clientW - 400;
+        ASSERT_TRUE(waitForPixel(panelX + 2, 2, 0x0000FF00).has_value());
+        // Gouraud shading, standing still: every frame the same.
+        capture(display, "xdotool key space space space space space space F11");
+        std::this_thread::sleep_for(1s);
+    }
+    void TearDown() override {
+        program.stop();
+        if (!folder.empty()) fs::remove_all(folder);
+    }
+
+    std::vector<fs::path> screenshots() const {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(folder)) found.push_back(e.path());
+        return found;
+    }
+
+    // Waits until the window shows `text` as the status strip's note.
+    bool showsNote(const std::string& text) {
+        const int width = statusNoteWidth(view().w);
+        std::vector<std::uint32_t> note(static_cast<std::size_t>(width) * kNoteH);
+        drawStatusNoteImage(note.data(), width, text);
+        return showsImage(note, width, kNoteH, kNoteX, kNoteY);
+    }
+
+    fs::path folder;
+};
+
+TEST_F(XvfbWindowInFolder, F10WritesAPngOfWhatTheWindowShows) {
+    const std::optional<Screenshot> shown = shoot();
+    ASSERT_TRUE(shown.has_value());
+    const ViewGeometry v = view();
+    ASSERT_NE(shown->at(v.centreX, 30 + v.centreY), 0u) << "the object is not in the view";
+    capture(display, "xdotool key F10");
+    for (int i = 0; i < 50 && screenshots().empty(); ++i) std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(screenshots().size(), 1u);
+    const fs::path file = screenshots()[0];
+    const std::string name = file.filename().string();
+    testing::ReadImage png = testing::readPng(file.string());
+    for (int i = 0; i < 50 && png.rgb.empty(); ++i) {  // the file may still be being written
+        std::this_thread::sleep_for(100ms);
+        png = testing::readPng(file.string());
+    }
+    ASSERT_EQ(static_cast<int>(png.width), shown->width) << name;
+    ASSERT_EQ(static_cast<int>(png.height), shown->height);
+    const std::vector<std::uint32_t> written = png.pixels();
+    std::size_t differing = 0, first = written.size();
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written[i] != shown->pixels[i]) {
+            ++differing;
+            first = std::min(first, i);
+        }
+    }
+    EXPECT_EQ(differing, 0u) << name << " differs from the window, first at pixel "
+                             << first % shown->width << "," << first / shown->width;
+    EXPECT_TRUE(showsNote("Screenshot: " + name)) << "the status strip does not name " << name;
+
+    // A second one right away is a new file; the first stays as it was.
+    const std::string firstBytes = bytesOf(file);
+    capture(display, "xdotool key F10");
+    for (int i = 0; i < 50 && screenshots().size() < 2; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(screenshots().size(), 2u);
+    EXPECT_EQ(bytesOf(file), firstBytes);
+}
+
+TEST_F(XvfbWindowInFolder, AStandingObjectLeavesTheProcessorIdleUntilInputComes) {
+    const pid_t pid = program.pid();
+    const double before = processorSeconds(pid);
+    ASSERT_GE(before, 0.0);
+    std::this_thread::sleep_for(10s);
+    const double idle = processorSeconds(pid) - before;
+    EXPECT_LT(idle, 0.5) << "processor seconds used in 10 s of standing still";
+
+    // It wakes on input: F12 turns "rotary" from y to x on the panel at once.
+    const int panelX = clientW - 400;
+    capture(display, "xdotool key F12");
+    EXPECT_TRUE(waitFor(
+        [&](const Screenshot& s) { return region(s, panelX + 95, 2) == optionTextImage("x   "); }));
+    // The chooser drawn over the view goes again when it is cancelled: the quiet loop draws
+    // the frame after it.
+    const std::optional<Screenshot> still = shoot();
+    ASSERT_TRUE(still.has_value());
+    const ViewGeometry v = view();
+    const int midX = v.w / 2, midY = 30 + v.h - 10;
+    const std::uint32_t chooserBackground = 0x00102038;
+    capture(display, "xdotool key x");
+    ASSERT_TRUE(waitFor([&](const Screenshot& s) { return s.at(midX, midY) == chooserBackground; }))
+        << "the chooser did not open";
+    capture(display, "xdotool key Escape");
+    EXPECT_TRUE(waitFor([&](const Screenshot& s) { return s.pixels == still->pixels; }))
+        << "the view was not drawn again after the chooser closed";
+    EXPECT_FALSE(program.exited().has_value());
+}
+
+// Drags the left button from one client point to another in six moves.
+void dragLeft(const std::string& display, int fromX, int fromY, int toX, int toY) {
+    capture(display, "xdotool mousemove " + std::to_string(fromX) + " " + std::to_string(fromY) +
+                         " mousedown 1");
+    for (int i = 1; i <= 6; ++i) {
+        capture(display, "xdotool mousemove " + std::to_string(fromX + (toX - fromX) * i / 6) +
+                             " " + std::to_string(fromY + (toY - fromY) * i / 6));
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+bool hasMarkerAt(const Screenshot& s, const ViewGeometry& v, int x, int y) {
+    const auto c = markerCentres(s, v);
+    return std::find(c.begin(), c.end(), std::pair{x, y}) != c.end();
+}
+
+// The pipe editor: "Long pipe" on edit shows the path with its markers; control point 0, at the
+// view's centre, follows a drag and stays; "calc" then shows the tube instead of the path.
+TEST_F(XvfbWindow, ThePipeEditorDragsAPathPointAndCalcShowsTheTube) {
+    ASSERT_TRUE(program.start({QUORLANE_BINARY, "--builtin", "heart"}, display));
+    ASSERT_NO_FATAL_FAILURE(findWindow());
+    const ViewGeometry v = view();
+    const auto click = [&](int x, int y) {
+        capture(display,
+                "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    };
+    ASSERT_TRUE(waitForPixel(v.panelX() + 2, 2, 0x0000FF00).has_value());
+    click(v.panelX() + 299, 51);  // "Long pipe": edit
+    const int cx = v.centreX, cy = v.centreY + 30;
+    ASSERT_TRUE(waitFor([&](const Screenshot& s) { return hasMarkerAt(s, v, cx, cy); }))
+        << "no marker on control point 0";
+    dragLeft(display, cx + 1, cy, cx + 100, cy - 80);
+    EXPECT_TRUE(waitFor([&](const Screenshot& s) { return hasMarkerAt(s, v, cx + 100, cy - 80); }))
+        << "the control point does not follow the mouse";
+    capture(display, "xdotool mouseup 1");
+    std::this_thread::sleep_for(300ms);
+    const auto stays = [&](const Screenshot& s) {
+        return hasMarkerAt(s, v, cx + 100, cy - 80) && !hasMarkerAt(s, v, cx, cy);
+    };
+    EXPECT_TRUE(waitFor(stays).has_value()) << "the control point does not stay";
+    for (int i = 0; i < 6; ++i) capture(display, "xdotool key space");  // Gouraud shading
+    click(v.panelX() + 299, 51);                                        // "Long pipe": calc
+    const auto tube = [&](const Screenshot& s) {
+        int lit = 0;
+        for (int y = 30; y < 30 + v.h; y += 2)
+            for (int x = 0; x < v.w; x += 2) lit += s.at(x, y) != 0;
+        return lit > 1000 && markerCentres(s, v).empty();
+    };
+    EXPECT_TRUE(waitFor(tube).has_value()) << "the tube does not show";
+    EXPECT_FALSE(program.exited().has_value()) << "the program ended";
+}
+
+// The teapot's control net: a marker with no other near it, dragged, moves and reshapes the
+// surface while the button is down, and stays where it is let go.
+TEST_F(XvfbWindow, ATeapotControlPointDraggedReshapesTheSurface) {
+    ASSERT_TRUE(program.start({QUORLANE_BINARY, "--builtin", "heart"}, display));
+    ASSERT_NO_FATAL_FAILURE(findWindow());
+    const ViewGeometry v = view();
+    const auto click = [&](int x, int y) {
+        capture(display,
+                "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    };
+    ASSERT_TRUE(waitForPixel(v.panelX() + 2, 2, 0x0000FF00).has_value());
+    click(v.panelX() + 43, 211);                                        // "run / stop": stop
+    for (int i = 0; i < 6; ++i) capture(display, "xdotool key space");  // Gouraud shading
+    click(v.panelX() + 171, 171);                                       // "bezier sr.": pot
+    click(v.panelX() + 171, 211);                                       // "b.der.edit": on
+    const std::optional<Screenshot> before =
+        waitFor([&](const Screenshot& s) { return markerCentres(s, v).size() > 100; });
+    ASSERT_TRUE(before.has_value()) << "the control net does not show";
+    // The topmost marker with no other within 16 pixels, dragged up and to the side.
+    const auto centres = markerCentres(*before, v);
+    std::optional<std::pair<int, int>> from;
+    for (const auto& c : centres) {
+        const bool alone = std::none_of(centres.begin(), centres.end(), [&](const auto& o) {
+            return o != c && std::abs(o.first - c.first) < 16 && std::abs(o.second - c.second) < 16;
+        });
+        if (alone && c.second > 120 && (!from || c.second < from->second)) from = c;
+    }
+    ASSERT_TRUE(from.has_value());
+    const int toX = from->first + (from->first < v.centreX ? -60 : 60), toY = from->second - 80;
+    dragLeft(display, from->first, from->second, toX, toY);
+    const std::optional<Screenshot> during =
+        waitFor([&](const Screenshot& s) { return hasMarkerAt(s, v, toX, toY); });
+    ASSERT_TRUE(during.has_value()) << "the control point does not follow the mouse";
+    int changed = 0;
+    for (int y = 30; y < 30 + v.h; ++y) {
+        for (int x = 0; x < v.w; ++x) {
+            const std::uint32_t a = before->at(x, y), b = during->at(x, y);
+            const auto net = [](std::uint32_t p) { return p == 0x00FFFF00u || p == 0x0000FF00u; };
+            changed += a != b && !net(a) && !net(b);
+        }
+    }
+    EXPECT_GT(changed, 200) << "the surface does not change with the drag";
+    capture(display, "xdotool mouseup 1 mousemove 20 " + std::to_string(v.h));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(waitFor([&](const Screenshot& s) { return hasMarkerAt(s, v, toX, toY); }))
+        << "the control point does not stay where it was let go";
+    EXPECT_FALSE(program.exited().has_value()) << "the program ended";
 }
 
 TEST(Xwd, ParsesAnImageWithColourEntriesAndEitherByteOrder) {

@@ -49,21 +49,32 @@ TEST(RunAllOrNothing, FailedOrEmptyChainsLeaveTheObjectAsItWasAndShowOneBox) {
         mesh.mergedVertexCount = 3;
         const testing::MeshImage before = imageOf(mesh);
         RecordingFeedback feedback;
-        const ActionResult result = runAllOrNothing(mesh, feedback, [&](Feedback& f) {
-            rewriteEverything(mesh);
-            if (c.dropsEveryFace) mesh.faceCount = 0;
-            for (int i = 0; i < c.memoryFails; ++i) f.showMessage("Memory fail.");
-            f.showStatus("working ..");
-            return c.returns;
-        });
+        MeshBackup backup;
+        const ActionResult result = runAllOrNothing(
+            mesh, feedback,
+            [&](Feedback& f) {
+                rewriteEverything(mesh);
+                if (c.dropsEveryFace) mesh.faceCount = 0;
+                for (int i = 0; i < c.memoryFails; ++i) f.showMessage("Memory fail.");
+                f.showStatus("working ..");
+                return c.returns;
+            },
+            backup);
         EXPECT_EQ(result, c.expected);
         EXPECT_EQ(feedback.statuses, std::vector<std::string>{"working .."});
         if (c.expected == ActionResult::Done) {
             EXPECT_TRUE(feedback.messages.empty());
             EXPECT_EQ(mesh.vertexCount, 2u);
             EXPECT_EQ(mesh.positions[0].x, 9.0f);
+            // The backup is the object before the chain, for the history to keep.
+            const testing::MeshImage after = imageOf(mesh);
+            backup.exchange(mesh);
+            EXPECT_TRUE(imageOf(mesh) == before);
+            backup.exchange(mesh);
+            EXPECT_TRUE(imageOf(mesh) == after);
             continue;
         }
+        EXPECT_EQ(backup.bytes(), 0u);
         EXPECT_TRUE(imageOf(mesh) == before);
         const std::vector<std::string> oneBox{"Memory fail."};
         EXPECT_EQ(feedback.messages,

@@ -66,10 +66,7 @@ TEST(HeadlessPlatform, PaintRectFillsTheClippedRectangle) {
 TEST(HeadlessPlatform, EventsComeInOrderAndQuitJoinsTheEnd) {
     std::ostringstream out;
     HeadlessPlatform platform(out);
-    Event key;
-    key.type = EventType::KeyDown;
-    key.key = 0x20;
-    platform.enqueue(key);
+    platform.enqueue(Event::keyDown(0x20, keymod::kCtrl | keymod::kShift));
     platform.postQuit(3);
     Event move;
     move.type = EventType::MouseMove;
@@ -81,6 +78,7 @@ TEST(HeadlessPlatform, EventsComeInOrderAndQuitJoinsTheEnd) {
     ASSERT_TRUE(platform.pollEvent(e));
     EXPECT_EQ(e.type, EventType::KeyDown);
     EXPECT_EQ(e.key, 0x20);
+    EXPECT_EQ(e.modifiers, keymod::kCtrl | keymod::kShift);
     ASSERT_TRUE(platform.pollEvent(e));
     EXPECT_EQ(e.type, EventType::Quit);
     EXPECT_EQ(e.exitCode, 3);
@@ -91,13 +89,17 @@ TEST(HeadlessPlatform, EventsComeInOrderAndQuitJoinsTheEnd) {
     EXPECT_FALSE(platform.pollEvent(e));
 }
 
-TEST(HeadlessPlatform, PrintsMessageBoxesEveryTime) {
+// Each box and each note is an event of its own: the same text again is printed again.
+TEST(HeadlessPlatform, PrintsMessageBoxesAndNotesEveryTime) {
     std::ostringstream out;
     HeadlessPlatform platform(out);
     platform.messageBox("Memory fail.");
     platform.messageBox("Memory fail.");
+    platform.noteShown("Undo: Rm red ver");
+    platform.noteShown("Undo: Rm red ver");
     EXPECT_EQ(linesOf(out.str()),
-              (std::vector<std::string>{"message: Memory fail.", "message: Memory fail."}));
+              (std::vector<std::string>{"message: Memory fail.", "message: Memory fail.",
+                                        "note: Undo: Rm red ver", "note: Undo: Rm red ver"}));
 }
 
 TEST(HeadlessPlatform, PrintsAShownStatusOnceUntilItIsCleared) {

@@ -2,37 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
-#include <png.h>
-
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "support/png_read.h"
+#include "support/test_support.h"
 
 namespace quorlane {
 namespace {
 
-struct ReadImage {
-    png_uint_32 width = 0, height = 0;
-    int colourType = -1, bitDepth = 0;
-    std::vector<png_byte> rgb;
-};
-
-// Reads the file back with libpng's simplified reader.
-ReadImage readBack(const std::string& path) {
-    ReadImage image;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
-    image.width = png.width;
-    image.height = png.height;
-    image.colourType = (png.format & PNG_FORMAT_FLAG_COLOR) ? 1 : 0;
-    image.bitDepth = (png.format & PNG_FORMAT_FLAG_LINEAR) ? 16 : 8;
-    png.format = PNG_FORMAT_RGB;
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) image.rgb.clear();
-    return image;
-}
+using testing::readPng;
 
 std::string tempPath(const char* name) {
     return testing::uniqueTempPath(name);
@@ -43,7 +25,7 @@ TEST(PngWriter, WritesTheChannelsInRgbOrder) {
                                     0x00123456, 0xFF000000, 0x00FFFFFF};
     const std::string path = tempPath("png_writer_rgb.png");
     ASSERT_TRUE(writePng(path, pixels, 3, 2));
-    const ReadImage image = readBack(path);
+    const testing::ReadImage image = readPng(path);
     EXPECT_EQ(image.width, 3u);
     EXPECT_EQ(image.height, 2u);
     EXPECT_EQ(image.colourType, 1);
@@ -62,6 +44,37 @@ TEST(PngWriter, ReportsWhatItCannotWrite) {
     if (std::filesystem::exists("/dev/full")) {
         EXPECT_FALSE(writePng("/dev/full", &pixel, 1, 1));  // a full disk
     }
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(PngWriter, ANewPngNeverReplacesAFile) {
+    const std::uint32_t first[] = {0x00102030, 0x00405060};
+    const std::uint32_t second[] = {0x00FFFFFF, 0x00000000};
+    const std::string path = tempPath("png_writer_new.png");
+    std::filesystem::remove(path);
+    ASSERT_EQ(writeNewPng(path, first, 2, 1), NewPngResult::Written);
+    EXPECT_EQ(readPng(path).pixels(), std::vector<std::uint32_t>(first, first + 2));
+    EXPECT_EQ(writeNewPng(path, second, 2, 1), NewPngResult::Exists);
+    EXPECT_EQ(readPng(path).pixels(), std::vector<std::uint32_t>(first, first + 2));
+    // Nor a file that is no PNG of ours.
+    std::ofstream(path, std::ios::trunc) << "someone's notes";
+    EXPECT_EQ(writeNewPng(path, second, 2, 1), NewPngResult::Exists);
+    EXPECT_EQ(contentsOf(path), "someone's notes");
+    std::filesystem::remove(path);
+}
+
+TEST(PngWriter, ANewPngThatCannotBeWrittenIsAFailure) {
+    const std::uint32_t pixel = 0;
+    EXPECT_EQ(writeNewPng(tempPath("no_such_dir/x.png"), &pixel, 1, 1), NewPngResult::Failed);
+    const std::string empty = tempPath("png_writer_empty_new.png");
+    EXPECT_EQ(writeNewPng(empty, &pixel, 0, 1), NewPngResult::Failed);
+    EXPECT_FALSE(std::filesystem::exists(empty));
 }
 
 }  // namespace

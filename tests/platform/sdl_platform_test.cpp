@@ -62,6 +62,31 @@ std::deque<Event> translate(const SDL_Event& sdl) {
     return out;
 }
 
+// Either side's Shift, Ctrl and Alt reach the key event; other modifier state (Num Lock, Caps
+// Lock) does not.
+TEST(SdlEvents, KeyPressesCarryTheModifiersHeld) {
+    const std::pair<std::uint16_t, std::uint8_t> cases[] = {
+        {KMOD_NONE, 0},
+        {KMOD_LCTRL, keymod::kCtrl},
+        {KMOD_RCTRL, keymod::kCtrl},
+        {KMOD_LSHIFT | KMOD_RCTRL, keymod::kCtrl | keymod::kShift},
+        {KMOD_RSHIFT, keymod::kShift},
+        {KMOD_LALT, keymod::kAlt},
+        {KMOD_NUM | KMOD_CAPS, 0},
+    };
+    for (const auto& [mod, expected] : cases) {
+        SDL_Event sdl{};
+        sdl.type = SDL_KEYDOWN;
+        sdl.key.keysym.sym = SDLK_z;
+        sdl.key.keysym.mod = mod;
+        const auto out = translate(sdl);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].type, EventType::KeyDown);
+        EXPECT_EQ(out[0].key, 'Z');
+        EXPECT_EQ(out[0].modifiers, expected) << mod;
+    }
+}
+
 TEST(SdlEvents, TypedTextBecomesOneCharPerCodePoint) {
     SDL_Event sdl{};
     sdl.type = SDL_TEXTINPUT;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "raster/canvas.h"  // the test canvas, tests/raster
@@ -118,6 +119,44 @@ TEST(PhongTexturedSpan, CoordinatesOf511AndMoreBehaveAs510) {
     for (int i = 0; i < 512; ++i) texture[i * 512 + 510] = 0x00FFFFFFu;
     EXPECT_EQ(texturedPhongPixel(n, 509.5f, 20.0f, texture), 0x00187F7Fu);
     EXPECT_EQ(texturedPhongPixel(n, 511.0f, 20.0f, texture), 0x0030FEFEu);
+}
+
+// A pixel whose interpolated normal vanishes gets the colour of a normal that faces no light
+// (every dot product 0): the base times the largest ambient in mode 15, black in mode 16. The
+// span runs from (0, 0, -1) to (0, 0, 1), so its middle pixel interpolates to exactly 0; the
+// other normals are too short for the estimate or not finite.
+TEST(PhongSpans, AVanishedNormalIsLitAsANormalFacingNoLight) {
+    const auto lights = initialPhongLights();
+    const PhongLightLanes lanes(lights.data());
+    const std::vector<std::uint32_t> white = uniformMap(0x00FFFFFFu);
+    const std::vector<float> second(4, kFloatDepthClear);
+    const std::uint32_t plainAway = phongPixel({0.0f, 0.0f, 1.0f});
+    ASSERT_EQ(plainAway, 0x00130805u);
+    auto middle = [&](Vector3 left, Vector3 right, bool mapped) {
+        auto c = floatCanvas(4, 1);
+        if (mapped) {
+            drawPhongTexturedSpan(0, {0, 10.0f, left, 5.0f, 5.0f}, {2, 10.0f, right, 5.0f, 5.0f},
+                                  white.data(), lanes, c.target(), {0, 1, 0, 4});
+        } else {
+            drawPhongSpan(0, {0, 10.0f, left}, {2, 10.0f, right}, kBase, lanes, second.data(),
+                          c.target(), {0, 1, 0, 4});
+        }
+        EXPECT_EQ(c.depthAt(1, 0), 10.0f);
+        return c.pixel(1, 0);
+    };
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        Vector3 left, right;
+    };
+    for (const Case k : {Case{{0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 1.0f}},
+                         Case{{-1e-20f, -1e-20f, -1e-20f}, {-1e-20f, -1e-20f, -1e-20f}},
+                         Case{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+                         Case{{kNaN, 0.0f, -1.0f}, {kNaN, 0.0f, -1.0f}},
+                         Case{{0.0f, kInf, -1.0f}, {0.0f, kInf, -1.0f}}}) {
+        EXPECT_EQ(middle(k.left, k.right, false), plainAway) << k.left.x << " " << k.left.z;
+        EXPECT_EQ(middle(k.left, k.right, true), 0u) << k.left.x << " " << k.left.z;
+    }
 }
 
 // The quadrant layout of an 8 x 4 view: quadrant 0 columns 0..3, quadrant 1 columns 4..7.

@@ -18,6 +18,7 @@
 #include "raster/canvas.h"  // the test canvas, tests/raster
 #include "raster/map_fixture.h"
 #include "raster/phong_lights_fixture.h"
+#include "raster/pixel_rules.h"
 #include "raster/raster.h"
 #include "raster/spans.h"
 
@@ -27,14 +28,6 @@ namespace {
 using testing::FloatCanvas;
 
 constexpr int kWidth = 37, kHeight = 3, kSpans = 3000;
-
-std::uint32_t byteOf(std::uint32_t v, int k) {
-    return (v >> (8 * k)) & 0xFF;
-}
-
-std::int32_t nearest(float v) {
-    return static_cast<std::int32_t>(std::nearbyint(v));
-}
 
 struct Random {
     std::mt19937 engine{20261222};
@@ -53,30 +46,18 @@ struct Random {
 
 // ---- Phong ---------------------------------------------------------------------------------
 
-using Lights = testing::PhongLightTable;
+using testing::bilinear;
+using testing::byteOf;
+using testing::light;
+using testing::lightFactors;
+using testing::Lights;
+using testing::nearest;
 
-float light(const Lights& lights, int k, int field, int channel) {
-    return lights[kPhongLightFloats * k + 4 * field + channel];
-}
-
-// The unit normal by the reciprocal-square-root estimate, and the clamped light factors. The
-// normal's fourth component 0 * r (NaN where r is infinite) takes part in the dot product.
-std::array<float, kPhongLightCount> lightFactors(float x, float y, float z, const Lights& lights) {
-    const float r = reciprocalSqrtEstimate((x * x + y * y) + z * z);
-    const float n[4] = {x * r, y * r, z * r, 0.0f * r};
-    std::array<float, kPhongLightCount> d{};
-    for (int k = 0; k < kPhongLightCount; ++k) {
-        const float dot = (n[0] * light(lights, k, 0, 0) + n[1] * light(lights, k, 0, 1)) +
-                          (n[2] * light(lights, k, 0, 2) + n[3] * light(lights, k, 0, 3));
-        d[k] = dot > 0.0f ? dot : 0.0f;
-    }
-    return d;
-}
-
-// Span attributes: z, n.x, n.y, n.z, s, t stepped in float exactly as the frame does.
-template <std::size_t K, typename Shade>
-void referenceFloatSpan(int y, int xl, int xr, std::array<float, K> l, std::array<float, K> r,
-                        const RenderBand& q, FloatCanvas& c, const Shade& shade) {
+// Span attributes: z, n.x, n.y, n.z, s, t stepped in float exactly as the frame does;
+// visit(x, attributes) for every pixel of the row in the quadrant's rows and columns.
+template <std::size_t K, typename Visit>
+void forEachReferencePixel(int y, int xl, int xr, std::array<float, K> l, std::array<float, K> r,
+                           const RenderBand& q, const Visit& visit) {
     if (y < q.triangleRowLo() || y >= q.triangleRowHi() || xl == xr) return;
     if (xl > xr) {
         std::swap(xl, xr);
@@ -90,12 +71,21 @@ void referenceFloatSpan(int y, int xl, int xr, std::array<float, K> l, std::arra
         xl = q.columnLo();
     }
     for (int x = xl; x < std::min(xr, q.columnHi()); ++x) {
-        if (l[0] < c.depthAt(x, y)) {
-            c.depthAt(x, y) = l[0];
-            c.pixel(x, y) = shade(x, y, l);
-        }
+        visit(x, l);
         for (std::size_t i = 0; i < K; ++i) l[i] += step[i];
     }
+}
+
+// The depth-tested spans: a nearer pixel takes its depth and shade(x, y, attributes).
+template <std::size_t K, typename Shade>
+void referenceFloatSpan(int y, int xl, int xr, std::array<float, K> l, std::array<float, K> r,
+                        const RenderBand& q, FloatCanvas& c, const Shade& shade) {
+    forEachReferencePixel<K>(y, xl, xr, l, r, q, [&](int x, const std::array<float, K>& v) {
+        if (v[0] < c.depthAt(x, y)) {
+            c.depthAt(x, y) = v[0];
+            c.pixel(x, y) = shade(x, y, v);
+        }
+    });
 }
 
 std::uint32_t referencePhongColour(const std::array<float, 4>& v, float second,
@@ -195,15 +185,6 @@ TEST(ShadingSimd, PhongSpanMatchesTheScalarRuleOnAwkwardValues) {
 std::uint32_t referenceTexturedPhongColour(const std::array<float, 6>& v, const Lights& lights,
                                            const std::vector<std::uint32_t>& texture) {
     const auto d = lightFactors(v[1], v[2], v[3], lights);
-    // Capped as the vector minimum and maximum do it: a NaN coordinate becomes 510.
-    auto capped = [](float v) {
-        const float m = v < 510.0f ? v : 510.0f;
-        return m > 0.0f ? m : 0.0f;
-    };
-    const float s = capped(v[4]), t = capped(v[5]);
-    const int i = static_cast<int>(s), j = static_cast<int>(t);
-    const float fs = s - static_cast<float>(i), ft = t - static_cast<float>(j);
-    const std::uint32_t* p = texture.data() + j * 512 + i;
     std::uint32_t out = 0;
     for (int ch = 0; ch < 3; ++ch) {
         float best = 0.0f;
@@ -213,10 +194,7 @@ std::uint32_t referenceTexturedPhongColour(const std::array<float, 6>& v, const 
             best = std::max(d[k] * light(lights, k, 1, ch) + d16 * light(lights, k, 3, ch), best);
         }
         best = std::min(best, 255.0f);
-        auto at = [ch](std::uint32_t texel) { return static_cast<float>(byteOf(texel, ch)); };
-        const float filtered =
-            (((1.0f - fs) * (1.0f - ft)) * at(p[0]) + (fs * (1.0f - ft)) * at(p[1])) +
-            ((1.0f - fs) * ft) * at(p[512]) + (fs * ft) * at(p[513]);
+        const float filtered = bilinear(texture, v[4], v[5], ch);
         out |= static_cast<std::uint32_t>(nearest(best * filtered) >> 8) << (8 * ch);
     }
     return out;
@@ -266,6 +244,177 @@ TEST(ShadingSimd, PhongTexturedSpanMatchesTheScalarRuleOnAwkwardValues) {
         random, [&random] { return awkwardNormal(random); },
         [&random] { return random.real(-2.0f, 52.0f); },
         [&random] { return awkward(random, -20.0f, 600.0f); });
+}
+
+// ---- Glass and weighted transparency ------------------------------------------------------
+
+// Random spans of the adding routines against the scalar rules over random pre-pass contents
+// (near the spans' depths, so that the front and layer tests go both ways): draw(y, a, b)
+// draws one span, shade(x, y, attributes) gives the colour the rule adds. Rows below
+// firstRow are dropped. Each span starts from new dim pixels, so that the sums do not
+// saturate; depth is never written.
+template <typename Draw, typename Shade>
+void expectAddingSpansMatch(Random& random, FloatCanvas& vector, int firstRow, const Draw& draw,
+                            const Shade& shade) {
+    FloatCanvas scalar = vector;
+    const RenderBand quadrant{0, kHeight, 5, 30};
+    int differing = 0, added = 0;
+    for (int i = 0; i < kSpans; ++i) {
+        for (auto& p : vector.pixels) p = static_cast<std::uint32_t>(random.between(0, 0x3F3F3F));
+        scalar.pixels = vector.pixels;
+        auto end = [&] {
+            return PhongTexturedSpanEnd{
+                random.between(-10, kWidth + 10), random.real(-2.0f, 52.0f),
+                random.between(0, 5) == 0 ? awkwardNormal(random) : randomNormal(random),
+                random.real(0.0f, 600.0f), random.real(-5.0f, 600.0f)};
+        };
+        const int y = random.between(0, kHeight - 1);
+        const PhongTexturedSpanEnd a = end(), b = end();
+        draw(y, a, b, vector.target(), quadrant);
+        if (y >= firstRow) {
+            forEachReferencePixel<6>(y, a.x, b.x, {a.z, a.n.x, a.n.y, a.n.z, a.s, a.t},
+                                     {b.z, b.n.x, b.n.y, b.n.z, b.s, b.t}, quadrant,
+                                     [&](int x, const std::array<float, 6>& v) {
+                                         const std::uint32_t c = shade(x, y, v);
+                                         added += c != 0 ? 1 : 0;
+                                         scalar.pixel(x, y) =
+                                             testing::addSaturated(scalar.pixel(x, y), c);
+                                     });
+        }
+        differing += vector.pixels == scalar.pixels ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(added, kSpans) << "the rule added next to nothing";
+    EXPECT_EQ(vector.depth, scalar.depth);
+}
+
+bool onFront(float z, float stored) {
+    return z - 1.1f < stored && stored <= z + 1.1f;
+}
+
+// A canvas over random nearest depths (layers floats per pixel).
+FloatCanvas glassCanvas(Random& random, int layers) {
+    FloatCanvas c(kWidth, kHeight, 0, 0.0f);
+    c.depth.resize(c.depth.size() * layers);
+    random.fillDepth(c, 0.0f, 50.0f);
+    return c;
+}
+
+TEST(ShadingSimd, GlassSpanMatchesTheScalarRule) {
+    Random random;
+    const Lights lights = testing::initialPhongLights();
+    const PhongLightLanes lanes(lights.data());
+    FloatCanvas c = glassCanvas(random, 1);
+    expectAddingSpansMatch(
+        random, c, 0,
+        [&](int y, const PhongTexturedSpanEnd& a, const PhongTexturedSpanEnd& b,
+            const FloatDepthTarget& t, const RenderBand& q) {
+            drawGlassSpan(y, {a.x, a.z, a.n}, {b.x, b.z, b.n}, lanes, t, q);
+        },
+        [&](int x, int y, const std::array<float, 6>& v) {
+            return testing::glassColour(v[1], v[2], v[3], onFront(v[0], c.depthAt(x, y)), lights);
+        });
+}
+
+TEST(ShadingSimd, GlassTexturedSpanMatchesTheScalarRule) {
+    Random random;
+    const Lights lights = testing::initialPhongLights();
+    const PhongLightLanes lanes(lights.data());
+    const std::vector<std::uint32_t> texture = random.map();
+    FloatCanvas c = glassCanvas(random, 1);
+    expectAddingSpansMatch(
+        random, c, 0,
+        [&](int y, const PhongTexturedSpanEnd& a, const PhongTexturedSpanEnd& b,
+            const FloatDepthTarget& t,
+            const RenderBand& q) { drawGlassTexturedSpan(y, a, b, texture.data(), lanes, t, q); },
+        [&](int x, int y, const std::array<float, 6>& v) {
+            return testing::weightedColour(v[1], v[2], v[3], v[4], v[5], 1.0f,
+                                           onFront(v[0], c.depthAt(x, y)), false, texture, lights);
+        });
+}
+
+TEST(ShadingSimd, WeightedSpanMatchesTheScalarRule) {
+    Random random;
+    const Lights lights = testing::initialPhongLights();
+    const PhongLightLanes lanes(lights.data());
+    const std::vector<std::uint32_t> texture = random.map();
+    // Four ascending layers per pixel, close together so that several often match at once.
+    FloatCanvas c = glassCanvas(random, kDepthLayers);
+    for (std::size_t p = 0; p < c.depth.size(); p += kDepthLayers) {
+        float d = random.real(-2.0f, 50.0f);
+        for (int k = 0; k < kDepthLayers; ++k) {
+            c.depth[p + k] = d;
+            d += random.real(0.0f, 3.0f);
+        }
+    }
+    auto layerWeight = [&](int x, int y, float z, bool& alone0) {
+        int matching = 0;
+        for (int k = 0; k < kDepthLayers; ++k) {
+            if (onFront(z, c.depth[(static_cast<std::size_t>(y) * kWidth + x) * kDepthLayers + k]))
+                matching |= 1 << k;
+        }
+        alone0 = matching == 1;
+        switch (matching) {
+            case 1:
+                return 0.8f;
+            case 2:
+                return 0.5f;
+            case 4:
+                return 0.3f;
+            case 8:
+                return 0.2f;
+            default:
+                return 0.1f;
+        }
+    };
+    expectAddingSpansMatch(
+        random, c, 1,
+        [&](int y, const PhongTexturedSpanEnd& a, const PhongTexturedSpanEnd& b,
+            const FloatDepthTarget& t,
+            const RenderBand& q) { drawWeightedSpan(y, a, b, texture.data(), lanes, t, q); },
+        [&](int x, int y, const std::array<float, 6>& v) {
+            bool alone0 = false;
+            const float w = layerWeight(x, y, v[0], alone0);
+            return testing::weightedColour(v[1], v[2], v[3], v[4], v[5], w, alone0, false, texture,
+                                           lights);
+        });
+}
+
+// The pre-passes against their rules on random spans: the nearest depth (strict) and the
+// four-layer insertion written as the chain of strict compares.
+TEST(ShadingSimd, PrePassSpansMatchTheScalarRules) {
+    Random random;
+    const RenderBand rows(0, kHeight, 0, kWidth);
+    std::vector<float> nearest(kWidth * kHeight, kFloatDepthClear), nearestRule = nearest;
+    std::vector<float> layers(kWidth * kHeight * kDepthLayers, kFloatDepthClear),
+        layersRule = layers;
+    for (int i = 0; i < kSpans; ++i) {
+        const int y = random.between(0, kHeight - 1);
+        const DepthSpanEnd a{random.between(-10, kWidth + 10), random.real(0.0f, 20.0f)};
+        const DepthSpanEnd b{random.between(-10, kWidth + 10),
+                             random.between(0, 3) == 0 ? a.z : random.real(0.0f, 20.0f)};
+        drawFrontDepthSpan(y, a, b, nearest.data(), kWidth, kHeight, rows);
+        drawDepthLayersSpan(y, a, b, layers.data(), kWidth, kHeight, rows);
+        if (y == 0) continue;
+        forEachReferencePixel<1>(y, a.x, b.x, {a.z}, {b.z}, rows,
+                                 [&](int x, const std::array<float, 1>& v) {
+                                     const float z = v[0];
+                                     float& d = nearestRule[y * kWidth + x];
+                                     if (z < d) d = z;
+                                     float* l = &layersRule[(y * kWidth + x) * kDepthLayers];
+                                     if (z < l[0]) {
+                                         l[3] = l[2], l[2] = l[1], l[1] = l[0], l[0] = z;
+                                     } else if (z < l[1]) {
+                                         l[3] = l[2], l[2] = l[1], l[1] = z;
+                                     } else if (z < l[2]) {
+                                         l[3] = l[2], l[2] = z;
+                                     } else if (z < l[3]) {
+                                         l[3] = z;
+                                     }
+                                 });
+    }
+    EXPECT_EQ(nearest, nearestRule);
+    EXPECT_EQ(layers, layersRule);
 }
 
 }  // namespace

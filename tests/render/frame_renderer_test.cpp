@@ -72,8 +72,12 @@ TEST(RenderFrame, ClearsBackgroundAndDepthWithTheValuesOfEachMode) {
         const std::size_t layers = mode == 19 ? 4 : 1;
         const std::uint32_t background = mode == 21 ? 0xFFFFFFFFu : 0u;
         for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(rig.frame.view[i], background) << mode;
+        // Mode 0 draws its backdrop over the clear (black here: the texture is all 0) at depth
+        // 5500 on rows and columns 1 and beyond.
+        auto backdrop = [&](std::size_t i) { return mode == 0 && i / 16 >= 1 && i % 16 >= 1; };
         for (std::size_t i = 0; i < 4 * n; ++i) {
-            ASSERT_EQ(rig.frame.depth[i], i < layers * n ? clear : kSentinel) << mode << " " << i;
+            const std::uint32_t want = backdrop(i) ? 5500u * 256 : clear;
+            ASSERT_EQ(rig.frame.depth[i], i < layers * n ? want : kSentinel) << mode << " " << i;
         }
         for (std::size_t i = 0; i < n; ++i) {
             ASSERT_EQ(rig.frame.depth2[i], mode == 15 ? kFloatClearBits : kSentinel) << mode;
@@ -204,9 +208,11 @@ TEST(DispatchBands, SplitBandsAndFaceMasksDrawWhatWholeBandsDraw) {
         rig.setMode(mode);
         FrameContext c = rig.context();
         c.pixelLights = &lights.pixel;
+        c.lights = &lights;
         ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
         for (int share = 0; share < kValueShares; ++share)
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
+        if (row.setUp != nullptr) row.setUp(c);
         clearFrame(c, row);
         for (int k = 0; k < (quadrants ? 4 : 2); ++k) {
             const RenderBand whole = quadrants ? quadrantBand(k, kW, kH) : halvesBand(k, kW, kH);
@@ -269,15 +275,28 @@ TEST_F(TetrahedronFrame, AMeshThatOutgrowsThePerFrameArraysDrawsNoObject) {
     std::copy(rig.maps.light.begin(), rig.maps.light.end(), rig.maps.env.begin());
     std::copy(rig.maps.light.begin(), rig.maps.light.end(), rig.maps.texture.begin());
     ASSERT_TRUE(rig.maps.bump.allocate(kMapTexels));
+    rig.lit = true;
+    // Mode 0 draws its backdrop whatever happens to the object: what tells is whether the frame
+    // equals the backdrop alone (the frame of an object without faces).
+    const std::uint32_t faceCount = rig.mesh.faceCount;
+    rig.setMode(0);
+    rig.mesh.faceCount = 0;
+    ASSERT_TRUE(rig.render());
+    const std::vector<std::uint32_t> backdrop(rig.frame.view.begin(), rig.frame.view.end());
+    rig.mesh.faceCount = faceCount;
     for (int mode = 0; mode < kShadingModeCount; ++mode) {
         const ShadingModeRow& row = shadingModeRow(mode);
-        if (row.drawBand == nullptr || mode == 15 || mode == 16) continue;  // 15, 16: no lights
+        if (row.drawBand == nullptr) continue;
         SCOPED_TRACE(mode);
         rig.setMode(mode);
         rig.values = FrameValues{};
         rig.values.byteLimit = 0;
         EXPECT_FALSE(rig.render());
-        EXPECT_FALSE(objectShown());
+        if (mode == 0) {
+            EXPECT_TRUE(std::equal(backdrop.begin(), backdrop.end(), rig.frame.view.begin()));
+        } else {
+            EXPECT_FALSE(objectShown());
+        }
         rig.values.byteLimit = Buffer<std::uint8_t>::kMaxBytes;
         EXPECT_TRUE(rig.render());
         EXPECT_TRUE(objectShown());

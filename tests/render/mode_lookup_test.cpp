@@ -8,7 +8,10 @@
 //   light colour    the LightMap entry in row f, column e;
 //   face colour     the LightMap entry in row round(255 m.x + 255), column round(255 m.y + 255)
 //                   of the mean normal m, fourth byte 0xFF (modes 1 and 10);
-//   line colours    mode 9: end a in row f, column e; end b in row e, column f.
+//   line colours    mode 9: end a in row f, column e; end b in row e, column f;
+//   spot colours    mode 0: spotLightColour of the corner's position and normal with light 1
+//                   of the table (its own rule is tested in tests/render/shadow_test.cpp);
+//   fur corners     mode 21: those of mode 16, over fur layers that differ with row and column.
 // A lookup at swapped coordinates, in the wrong map or in the wrong order then changes pixels.
 
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@
 #include "model/lights.h"
 #include "render/dispatch.h"
 #include "render/shading_modes.h"
+#include "render/spot_light.h"
 #include "render_rig.h"
 
 namespace quorlane {
@@ -82,6 +86,12 @@ class ModeLookups : public ::testing::Test {
                     r->maps.env[i] = numbered(kEnvKey, row, column);
                     r->maps.texture[i] = numbered(kTextureKey, row, column);
                     r->maps.bump[i] = static_cast<std::uint8_t>((row + 2 * column) % 3);
+                    // Fur layer k has a hair where (row + 3 column + k) % 4 is not 0: which
+                    // entry a pixel reads shows in which hairs it plants.
+                    for (std::size_t k = 0; k < 7; ++k) {
+                        r->maps.fur[k * kMapTexels + i] =
+                            static_cast<std::uint8_t>((row + 3 * column + k) % 4 * (k + 1));
+                    }
                 }
             }
         }
@@ -101,6 +111,7 @@ class ModeLookups : public ::testing::Test {
     FrameContext context(RenderRig& r) {
         FrameContext c = r.context();
         c.pixelLights = &lights.pixel;
+        c.lights = &lights;
         return c;
     }
     void drawByDispatch(const ShadingModeRow& row) {
@@ -110,6 +121,7 @@ class ModeLookups : public ::testing::Test {
         ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
         for (int share = 0; share < kValueShares; ++share)
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
+        if (row.setUp != nullptr) row.setUp(c);
         dispatchBands(c, row);
     }
 
@@ -150,6 +162,26 @@ class ModeLookups : public ::testing::Test {
         return {expect.frame.view.data(), reinterpret_cast<float*>(expect.frame.depth.data()), kW,
                 kH};
     }
+    static PhongVertex phongCorner(int v) {
+        return PhongVertex{x(v), y(v), kCorners[v].screen.z, kCorners[v].normal};
+    }
+    static PhongTexturedVertex phongTexturedCorner(int v) {
+        return PhongTexturedVertex{x(v),
+                                   y(v),
+                                   kCorners[v].screen.z,
+                                   kCorners[v].normal,
+                                   static_cast<std::uint16_t>(kCorners[v].s),
+                                   static_cast<std::uint16_t>(kCorners[v].t)};
+    }
+    static FloatDepthCorner depthCorner(int v) {
+        return FloatDepthCorner{x(v), y(v), kCorners[v].screen.z};
+    }
+    const float* lightLanes() const { return reinterpret_cast<const float*>(lights.pixel.data()); }
+    // The nearest-depth pre-pass of modes 17 and 18 over the whole view.
+    void frontDepths() {
+        drawFrontDepthTriangle(depthCorner(0), depthCorner(1), depthCorner(2), floatTarget().depth,
+                               kW, kH, RenderBand(0, kH, 0, kW));
+    }
     // Calls draw(band) for every band of the layout, whole (the halves not split in rows).
     template <typename Draw>
     void forEachWholeBand(WorkerLayout layout, Draw draw) {
@@ -187,6 +219,34 @@ const std::map<int, ModeLookups::Rule>& ModeLookups::rules() {
     using L = WorkerLayout;
     using M = ModeLookups;
     static const std::map<int, Rule> table = {
+        {0,
+         [](M& m, L layout) {
+             m.triangle<GouraudVertex>(
+                 layout,
+                 [&](int v) {
+                     const SpotColour l = spotLightColour(kCorners[v].screen, kCorners[v].normal,
+                                                          m.lights.table[0], m.lights.shadow.spot);
+                     return GouraudVertex{x(v),
+                                          y(v),
+                                          static_cast<std::uint16_t>(l.blue),
+                                          static_cast<std::uint16_t>(l.green),
+                                          static_cast<std::uint16_t>(l.red),
+                                          z(v)};
+                 },
+                 [&](auto& a, auto& b, auto& c, const RenderBand& band) {
+                     drawGouraudTriangle(a, b, c, m.fixedTarget(), band);
+                 });
+         }},
+        {21,
+         [](M& m, L layout) {
+             const PhongLightLanes lanes(m.lightLanes());
+             m.triangle<PhongTexturedVertex>(
+                 layout, phongTexturedCorner,
+                 [&](auto& a, auto& b, auto& c, const RenderBand& band) {
+                     drawFurTriangle(a, b, c, m.expect.maps.fur.data(), lanes, m.floatTarget(),
+                                     band);
+                 });
+         }},
         {1,
          [](M& m, L layout) {
              m.triangle<FlatVertex>(
@@ -359,6 +419,64 @@ const std::map<int, ModeLookups::Rule>& ModeLookups::rules() {
                                                m.floatTarget(), band);
                  });
          }},
+        {17,
+         [](M& m, L layout) {
+             m.frontDepths();
+             const PhongLightLanes lanes(m.lightLanes());
+             m.triangle<PhongVertex>(layout, phongCorner,
+                                     [&](auto& a, auto& b, auto& c, const RenderBand& band) {
+                                         drawGlassTriangle(a, b, c, lanes, m.floatTarget(), band);
+                                     });
+         }},
+        {18,
+         [](M& m, L layout) {
+             m.frontDepths();
+             const PhongLightLanes lanes(m.lightLanes());
+             m.triangle<PhongTexturedVertex>(
+                 layout, phongTexturedCorner,
+                 [&](auto& a, auto& b, auto& c, const RenderBand& band) {
+                     drawGlassTexturedTriangle(a, b, c, m.expect.maps.texture.data(), lanes,
+                                               m.floatTarget(), band);
+                 });
+         }},
+        {19,
+         [](M& m, L layout) {
+             drawDepthLayersTriangle(depthCorner(0), depthCorner(1), depthCorner(2),
+                                     m.floatTarget().depth, kW, kH, RenderBand(0, kH, 0, kW));
+             const PhongLightLanes lanes(m.lightLanes());
+             m.triangle<PhongTexturedVertex>(
+                 layout, phongTexturedCorner,
+                 [&](auto& a, auto& b, auto& c, const RenderBand& band) {
+                     drawWeightedTriangle(a, b, c, m.expect.maps.texture.data(), lanes,
+                                          m.floatTarget(), band);
+                 });
+         }},
+        {20,
+         [](M& m, L) {
+             // Count, list starts in pixel order, lists of the far depth, then per quadrant
+             // collect and shade.
+             std::vector<std::uint8_t> counts(kW * kH, 0);
+             countFragments(depthCorner(0), depthCorner(1), depthCorner(2), counts.data(), kW, kH,
+                            RenderBand(0, kH, 0, kW));
+             std::vector<std::uint32_t> starts(kW * kH);
+             std::uint32_t position = 0;
+             for (int p = 0; p < kW * kH; ++p) {
+                 starts[p] = position;
+                 position += counts[p];
+             }
+             std::vector<float> depths(position, 60000.1f);
+             const FragmentLists lists{counts.data(), starts.data(), depths.data(), kW, kH};
+             const PhongLightLanes lanes(m.lightLanes());
+             for (int k = 0; k < 4; ++k) {
+                 collectFragmentDepths(depthCorner(0), depthCorner(1), depthCorner(2), lists,
+                                       quadrantBand(k, kW, kH));
+             }
+             for (int k = 0; k < 4; ++k) {
+                 shadeFragments(phongTexturedCorner(0), phongTexturedCorner(1),
+                                phongTexturedCorner(2), lists, m.expect.maps.texture.data(), lanes,
+                                m.expect.frame.view.data(), quadrantBand(k, kW, kH));
+             }
+         }},
     };
     return table;
 }
@@ -366,7 +484,7 @@ const std::map<int, ModeLookups::Rule>& ModeLookups::rules() {
 TEST_F(ModeLookups, EveryModeWithARoutineDrawsWhatItsRuleDraws) {
     int checked = 0;
     for (const ShadingModeRow& row : kShadingModes) {
-        if (row.drawBand == nullptr) continue;
+        if (!drawsObject(row)) continue;
         const int mode = shadingModeOf(row);
         const auto rule = rules().find(mode);
         if (rule == rules().end()) {

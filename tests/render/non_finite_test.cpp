@@ -110,6 +110,7 @@ TEST_F(FanWithABadVertex, EveryModeDrawsWhatItDrawsOfTheObjectWithoutTheBadFaces
         for (std::uint8_t normals : {kNormalsOff, kNormalsFace, kNormalsVertex}) {
             SCOPED_TRACE("mode " + std::to_string(mode) + " normals " + std::to_string(normals));
             SetUp();
+            rig.lit = true;
             rig.setMode(mode);
             rig.set(ButtonId::DrawNorm, normals);
             const Frame withBad = render();
@@ -117,8 +118,9 @@ TEST_F(FanWithABadVertex, EveryModeDrawsWhatItDrawsOfTheObjectWithoutTheBadFaces
             const Frame without = render();
             EXPECT_EQ(withBad.view, without.view);
             EXPECT_EQ(withBad.depth, without.depth);
-            // The comparison is of a drawn object (the per-pixel modes have no lights here).
-            if (mode != 15 && mode != 16) {
+            // The comparison is of a drawn object. Mode 16 lights the texel by the lights alone
+            // (no ambient term), and the fan's normals face away from the start-up lights.
+            if (mode != 16) {
                 EXPECT_TRUE(std::any_of(without.view.begin(), without.view.end(),
                                         [](std::uint32_t p) { return (p & 0xFFFFFF) != 0; }));
             }

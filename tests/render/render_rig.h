@@ -9,6 +9,7 @@
 
 #include "meshops/edges.h"
 #include "meshops/normals.h"
+#include "model/lights.h"
 #include "model/maps.h"
 #include "model/mesh.h"
 #include "model/settings.h"
@@ -31,13 +32,19 @@ struct RenderRig {
     float zoomScale;
     TriangulationArea area;
     MergePlacement placement;
+    // The start-up lights, handed to the frame once lit is set (the per-pixel, transparent, fur
+    // and shadow modes draw no object without them).
+    Lights lights;
+    bool lit = false;
 
     RenderRig(int w, int h) : zoomScale(h / 2.0f) {
+        normalisePixelLightDirections(lights);
         EXPECT_TRUE(frame.allocate(w, h));
         EXPECT_TRUE(frame.allocateView());
         EXPECT_TRUE(maps.light.allocate(kMapTexels));
         EXPECT_TRUE(maps.env.allocate(kMapTexels));
         EXPECT_TRUE(maps.texture.allocate(kMapTexels));
+        EXPECT_TRUE(maps.fur.allocate(kFurMapsBytes));
         area = {7.0f, 7.0f, w - 7.0f, h - 7.0f};
     }
 
@@ -49,6 +56,10 @@ struct RenderRig {
         c.centreY = frame.h / 2;
         c.area = area;
         c.placement = placement;
+        if (lit) {
+            c.pixelLights = &lights.pixel;
+            c.lights = &lights;
+        }
         return c;
     }
     void setMode(int mode) {

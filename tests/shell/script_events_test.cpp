@@ -33,6 +33,11 @@ TEST(ScriptEvents, MouseCommandsGiveClientPoints) {
     ASSERT_EQ(key.size(), 1u);
     EXPECT_EQ(key[0].type, E::KeyDown);
     EXPECT_EQ(key[0].key, 0x16);
+    EXPECT_EQ(key[0].modifiers, 0);
+    const std::vector<Event> ctrlZ = eventsOf(Key{'Z', keymod::kCtrl | keymod::kShift});
+    ASSERT_EQ(ctrlZ.size(), 1u);
+    EXPECT_EQ(ctrlZ[0].key, 'Z');
+    EXPECT_EQ(ctrlZ[0].modifiers, keymod::kCtrl | keymod::kShift);
 }
 
 TEST(ScriptEvents, ButtonClicksHitTheCentreOfTheRectangleOnThePanel) {

@@ -51,6 +51,20 @@ TEST(ScriptOutput, ViewStatsAndPixelLines) {
     EXPECT_EQ(pixelLine(0, 0, 0xFF00000A), "pixel 0 0 0xFF00000A");
 }
 
+TEST(ScriptOutput, PickAndPlacementLines) {
+    EXPECT_EQ(pickLine(PickContents::Nothing, std::nullopt), "pick markers=nothing none");
+    EXPECT_EQ(pickLine(PickContents::Faces, EditDrag{EditElement::Face, 12, {40, 50}, {-3, 60}}),
+              "pick markers=faces face 12 press=40,50 current=-3,60");
+    EXPECT_EQ(pickLine(PickContents::Vertices, EditDrag{EditElement::Vertex, 0, {1, 2}, {1, 2}}),
+              "pick markers=vertices vertex 0 press=1,2 current=1,2");
+    EXPECT_EQ(pickLine(PickContents::Edges, EditDrag{EditElement::Edge, 5, {7, 8}, {9, 10}}),
+              "pick markers=edges edge 5 press=7,8 current=9,10");
+    EXPECT_EQ(placementLine(MergePlacement{}, PlacementHandle::None),
+              "placement x1=200 y1=200 y2=200 y3=200 handle=none");
+    EXPECT_EQ(placementLine(MergePlacement{250, -4, 180, 300}, PlacementHandle::Scale),
+              "placement x1=250 y1=-4 y2=180 y3=300 handle=3");
+}
+
 TEST(ScriptOutput, MeasureLinesGiveTheMedianOfOddAndEvenCounts) {
     EXPECT_EQ(measureLine({3.0, 1.0, 2.0}),
               "measure frames=3 median_ms=2.000 min_ms=1.000 max_ms=3.000");

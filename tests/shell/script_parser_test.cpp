@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace quorlane::script {
 namespace {
 
@@ -39,6 +41,11 @@ TEST(ScriptParser, ReadsEveryCommand) {
         {"key 0x16", Key{0x16}},
         {"key 0xEE", Key{0xEE}},
         {"key 0xffff", Key{0xFFFF}},
+        {"key CTRL+Z", Key{'Z', keymod::kCtrl}},
+        {"key CTRL+SHIFT+Z", Key{'Z', keymod::kCtrl | keymod::kShift}},
+        {"key SHIFT+CTRL+Z", Key{'Z', keymod::kCtrl | keymod::kShift}},
+        {"key ALT+F4", Key{0x73, keymod::kAlt}},
+        {"key CTRL+ADD", Key{0x6B, keymod::kCtrl}},
         {"press 10 40", Press{10, 40, kLeft}},
         {"press 10 40 right", Press{10, 40, kRight}},
         {"release -3 32767 left", Release{-3, 32767, kLeft}},
@@ -60,6 +67,8 @@ TEST(ScriptParser, ReadsEveryCommand) {
         {"print setting \"Rm unu ver\"", PrintSetting{ButtonId::RmUnuVer}},
         {"print setting \"dr. model\"", PrintSetting{ButtonId::DrModel}},
         {"print view", PrintView{}},
+        {"print pick", PrintPick{}},
+        {"print placement", PrintPlacement{}},
         {"print pixel 0 1109", PrintPixel{0, 1109}},
         {"dump mesh mesh.txt", DumpMesh{"mesh.txt"}},
         {"measure 100", Measure{100}},
@@ -103,6 +112,10 @@ TEST(ScriptParser, RefusesMalformedLines) {
         {"key 0x10000", "unknown key '0x10000'"},
         {"key 0x1g", "unknown key '0x1g'"},
         {"key AB", "unknown key 'AB'"},
+        {"key CTRL+", "unknown key 'CTRL+'"},
+        {"key CTRL+CTRL+Z", "unknown key 'CTRL+CTRL+Z'"},
+        {"key ctrl+Z", "unknown key 'ctrl+Z'"},
+        {"key Z+CTRL", "unknown key 'Z+CTRL'"},
         {"press 10", "missing coordinate"},
         {"press 10 x", "bad number 'x'"},
         {"press 10 20 middle", "unexpected 'middle'"},

@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <span>
 
+#include "edit/bezier_net.h"
+#include "shell/status.h"
+#include "support/mesh_fixtures.h"
+#include "support/mesh_image.h"
 #include "support/test_support.h"
 
 namespace quorlane {
@@ -83,6 +88,103 @@ TEST_F(ShellTest, SpaceCyclesTheModeAndErasesTheOldName) {
         EXPECT_EQ(platform.painted[0].x1, b().view.w);
         EXPECT_EQ(platform.painted[0].y1, 30);
     }
+}
+
+// A key with Ctrl held is a command of its own: it fires no panel button and opens no dialog;
+// with Shift or Alt alone the key still fires its button.
+TEST_F(ShellTest, KeysWithCtrlHeldFireNoPanelButton) {
+    const int mode = b().shadingMode();
+    const int speed = b().buttons.current(ButtonId::Speed);
+    for (std::uint8_t mods : {keymod::kCtrl, std::uint8_t(keymod::kCtrl | keymod::kShift)}) {
+        ASSERT_TRUE(
+            send({key(vk::letter('S'), mods), key(vk::kSpace, mods), key(vk::letter('M'), mods),
+                  key(vk::letter('N'), mods), key(vk::letter('X'), mods), key(vk::kEscape, mods)}));
+    }
+    EXPECT_EQ(b().shadingMode(), mode);
+    EXPECT_EQ(b().buttons.current(ButtonId::Speed), speed);
+    EXPECT_EQ(dialog.opened, 0);
+    ASSERT_TRUE(send({key(vk::letter('S'), keymod::kShift), key(vk::kSpace, keymod::kAlt)}));
+    EXPECT_NE(b().buttons.current(ButtonId::Speed), speed);
+    EXPECT_NE(b().shadingMode(), mode);
+}
+
+// Undo and redo as the window procedure runs them: every array of the object comes back (the
+// frame arrays aside, which every frame rewrites), and the strip names the step right of the
+// mode name, where the next frames leave it standing.
+TEST_F(ShellTest, CtrlZAndCtrlYUndoAndRedoTheObjectAndNameTheStep) {
+    // Two triangles sharing an edge through duplicated vertices: "Rm red ver" merges them.
+    b().mesh =
+        testing::makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}, {1, -1, 0}},
+                          {{{0, 1, 2}}, {{3, 4, 5}}});
+    const testing::MeshImage before = testing::imageOf(b().mesh, false);
+    click(ButtonId::RmRedVer);
+    const testing::MeshImage after = testing::imageOf(b().mesh, false);
+    ASSERT_EQ(b().mesh.vertexCount, 4u);
+    ASSERT_TRUE(send({key(vk::letter('Z'), keymod::kCtrl)}));
+    EXPECT_TRUE(testing::imageOf(b().mesh, false) == before);
+    EXPECT_EQ(platform.notes.back(), "Undo: Rm red ver");
+    ASSERT_TRUE(send({key(vk::letter('Y'), keymod::kCtrl), Event{}}));  // and a paint
+    EXPECT_TRUE(testing::imageOf(b().mesh, false) == after);
+    EXPECT_EQ(platform.notes.back(), "Redo: Rm red ver");
+    // The note's ink stands right of the mode name after the frames that followed it.
+    int ink = 0;
+    for (int y = 0; y < kStatusStripHeight; ++y) {
+        for (int x = kNoteX; x < b().view.w; ++x) ink += platform.pixel(x, y) == 0x00FFFFFF;
+    }
+    EXPECT_GT(ink, 20);
+}
+
+// A control-point drag rebuilds the surface at every move; its release is one step, which
+// gives back the surface and the set's control points of before the press.
+TEST_F(ShellTest, AControlPointDragIsOneStepThatGivesBackTheSurfaceAndThePoints) {
+    b().buttons.button(ButtonId::RunStop).current = kStop;
+    click(ButtonId::BezierSr);     // the teapot
+    click(ButtonId::BDerEdit);     // on
+    ASSERT_TRUE(send({Event{}}));  // a frame with the control net
+    const std::vector<Vector3> pointsBefore = b().teaset.pot.controlPoints;
+    const testing::MeshImage before = testing::imageOf(b().mesh, false);
+    std::optional<std::pair<int, int>> press;
+    for (const Vector3& p : b().bezierScreen) {
+        const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
+        if (pickControlPoint(b().teaset.pot, b().bezierScreen, b().frame, x, y)) {
+            press = {x, y + kStatusStripHeight};
+            break;
+        }
+    }
+    ASSERT_TRUE(press.has_value()) << "no control point marker in the view";
+    const auto [x, y] = *press;
+    ASSERT_TRUE(
+        send({at(EventType::LeftDown, x, y), at(EventType::MouseMove, x + 10, y + 5),
+              at(EventType::MouseMove, x + 30, y + 20), at(EventType::LeftUp, x + 30, y + 20)}));
+    const std::vector<Vector3> pointsAfter = b().teaset.pot.controlPoints;
+    const testing::MeshImage after = testing::imageOf(b().mesh, false);
+    const auto samePoints = [](const std::vector<Vector3>& a, const std::vector<Vector3>& c) {
+        return a.size() == c.size() &&
+               std::memcmp(a.data(), c.data(), a.size() * sizeof(Vector3)) == 0;
+    };
+    ASSERT_FALSE(samePoints(pointsAfter, pointsBefore));
+    ASSERT_FALSE(after == before);
+    ASSERT_TRUE(send({key(vk::letter('Z'), keymod::kCtrl)}));
+    EXPECT_EQ(platform.notes.back(), "Undo: b.der.edit");
+    EXPECT_TRUE(samePoints(b().teaset.pot.controlPoints, pointsBefore));
+    EXPECT_TRUE(testing::imageOf(b().mesh, false) == before);
+    ASSERT_TRUE(send({key(vk::letter('Y'), keymod::kCtrl)}));
+    EXPECT_TRUE(samePoints(b().teaset.pot.controlPoints, pointsAfter));
+    EXPECT_TRUE(testing::imageOf(b().mesh, false) == after);
+    // One more undo takes back the surface's build, and one more the object before it.
+    ASSERT_TRUE(send({key(vk::letter('Z'), keymod::kCtrl), key(vk::letter('Z'), keymod::kCtrl)}));
+    EXPECT_EQ(platform.notes.back(), "Undo: bezier sr.");
+    EXPECT_EQ(b().mesh.faceCount, 112u);
+}
+
+TEST_F(ShellTest, UndoOrRedoWithNothingToDoChangesNothingAndSaysSo) {
+    const testing::MeshImage before = testing::imageOf(b().mesh, false);
+    ASSERT_TRUE(send({key(vk::letter('Z'), keymod::kCtrl)}));
+    EXPECT_EQ(platform.notes.back(), "Nothing to undo.");
+    ASSERT_TRUE(send({key(vk::letter('Z'), keymod::kCtrl | keymod::kShift)}));
+    EXPECT_EQ(platform.notes.back(), "Nothing to redo.");
+    EXPECT_TRUE(testing::imageOf(b().mesh, false) == before);
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(ShellTest, ZoomInThenOutLeavesNinetySixHundredths) {

@@ -52,6 +52,7 @@ bool FakePlatform::openWindow(int clientWidth, int clientHeight, const char* t) 
 }
 
 void FakePlatform::present(const std::uint32_t* pixels, int w, int h, int x, int y) {
+    ++presents;
     for (int row = 0; row < h; ++row) {
         for (int col = 0; col < w; ++col) {
             const int cx = x + col, cy = y + row;
@@ -72,6 +73,12 @@ bool FakePlatform::pollEvent(Event& event) {
     event = queue.front();
     queue.pop_front();
     return true;
+}
+
+bool FakePlatform::waitEvent(Event& event, int timeoutMs) {
+    ++waits;
+    lastWaitMs = timeoutMs;
+    return pollEvent(event);
 }
 
 void PlaybackPlatform::present(const std::uint32_t* pixels, int width, int height, int x, int y) {

@@ -53,12 +53,16 @@ class FakePlatform : public Platform {
     void present(const std::uint32_t* pixels, int width, int height, int x, int y) override;
     void paintRect(int x0, int y0, int x1, int y1, std::uint32_t colour) override;
     bool pollEvent(Event& event) override;
+    // Counts the wait and takes the next queued event; never blocks.
+    bool waitEvent(Event& event, int timeoutMs) override;
     void postQuit(int exitCode) override;
     using Platform::messageBox;
     void messageBox(const char* text, MessageKind) override { messages.emplace_back(text); }
     void progressShown(const char* text) override { statuses.emplace_back(text); }
     void progressCleared() override {}
+    void noteShown(const char* text) override { notes.emplace_back(text); }
     void sleepMilliseconds(int) override { ++sleeps; }
+    std::optional<ClientImage> readClient() override { return ClientImage{width, height, client}; }
 
     void push(Event e) { queue.push_back(e); }
     std::uint32_t pixel(int x, int y) const { return client[y * width + x]; }
@@ -67,13 +71,14 @@ class FakePlatform : public Platform {
     std::string title;
     std::vector<std::uint32_t> client;
     std::deque<Event> queue;
-    std::vector<std::string> messages, statuses;
+    std::vector<std::string> messages, statuses, notes;
     struct Rect {
         int x0, y0, x1, y1;
         std::uint32_t colour;
     };
     std::vector<Rect> painted;
     int sleeps = 0;
+    int presents = 0, waits = 0, lastWaitMs = 0;
 };
 
 // Events for the tests that feed the shell or its dialogs.
@@ -84,11 +89,8 @@ inline std::vector<Event> clickOn(const ButtonTable& table, const ViewGeometry& 
     return {Event::mouse(EventType::LeftDown, c.x, c.y), Event::mouse(EventType::LeftUp, c.x, c.y)};
 }
 
-inline Event key(std::uint16_t code) {
-    Event e;
-    e.type = EventType::KeyDown;
-    e.key = code;
-    return e;
+inline Event key(std::uint16_t code, std::uint8_t modifiers = 0) {
+    return Event::keyDown(code, modifiers);
 }
 inline Event ofType(EventType type, int exitCode = 0) {
     Event e;
@@ -106,13 +108,16 @@ class PlaybackPlatform : public Platform {
     void present(const std::uint32_t* pixels, int width, int height, int x, int y) override;
     void paintRect(int, int, int, int, std::uint32_t) override {}
     bool pollEvent(Event& event) override;
+    bool waitEvent(Event& event, int) override { return pollEvent(event); }
     void postQuit(int exitCode) override { quits.push_back(exitCode); }
     using Platform::messageBox;
     void messageBox(const char* text, MessageKind) override { printed.emplace_back(text); }
     void progressShown(const char*) override {}
     void progressCleared() override {}
+    void noteShown(const char*) override {}
     // A loop that the events do not end still ends: the 1000th sleep closes the window.
     void sleepMilliseconds(int) override;
+    std::optional<ClientImage> readClient() override { return std::nullopt; }
 
     bool windowOpens = true;
     std::deque<Event> waiting, queue;

@@ -1,0 +1,100 @@
+// The pre-passes of the transparent modes over the whole view: the nearest depth of every pixel
+// (modes 17, 18) or its four nearest depths in ascending order (mode 19). They write depth
+// only. Row 0 is never written. A call writes only the pixels of the band it is given (its
+// drawn rows and its columns), each with the depth the walk over the whole view gives it, so
+// the view can be shared out over workers: every pixel still sees the same faces in the same
+// order, and the result is the one a single pass gives.
+
+#include <emmintrin.h>
+
+#include <cstddef>
+
+#include "raster/depth_walk.h"
+#include "raster/raster.h"
+#include "raster/spans.h"
+
+namespace quorlane {
+namespace {
+
+bool rowOutside(int y, const depth_walk::ViewRows& rows) {
+    return y < rows.first || y >= rows.end;
+}
+
+// D = z where z < D (strict).
+void nearestSpan(int y, int x1, float z1, int x2, float z2, float* depth, int width,
+                 const depth_walk::ViewRows& rows) {
+    if (rowOutside(y, rows)) return;
+    float* row = depth + static_cast<std::size_t>(y) * width;
+    depth_walk::forEachSpanPixel(
+        x1, z1, x2, z2, 0, width,
+        [row](int x, float z) {
+            if (z < row[x]) row[x] = z;
+        },
+        rows.columnLo, rows.columnHi);
+}
+
+// The four layers D0 <= D1 <= D2 <= D3 of a pixel take z in front of the first layer it is
+// nearer than (strict), and the deepest drops out; a z nearer than none changes nothing. One
+// four-lane compare finds the place: the layers z is nearer than are a run at the end, and the
+// layers before the run stay while the rest move one place deeper.
+void insertLayer(float* layers, float z) {
+    const __m128 stored = _mm_load_ps(layers);
+    const __m128 zs = _mm_set1_ps(z);
+    const __m128 deeper = _mm_cmplt_ps(zs, stored);
+    if (_mm_movemask_ps(deeper) == 0) return;
+    // (0, D0, D1, D2): the layers moved one place deeper.
+    const __m128 shifted = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(stored), 4));
+    // Lane k takes z where it is the first deeper lane, D(k-1) where an earlier lane is deeper.
+    const __m128 earlierDeeper = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(deeper), 4));
+    const __m128 inserted =
+        _mm_or_ps(_mm_and_ps(earlierDeeper, shifted), _mm_andnot_ps(earlierDeeper, zs));
+    _mm_store_ps(layers, _mm_or_ps(_mm_and_ps(deeper, inserted), _mm_andnot_ps(deeper, stored)));
+}
+
+void layersSpan(int y, int x1, float z1, int x2, float z2, float* layers, int width,
+                const depth_walk::ViewRows& rows) {
+    if (rowOutside(y, rows)) return;
+    float* row = layers + static_cast<std::size_t>(y) * width * kDepthLayers;
+    depth_walk::forEachSpanPixel(
+        x1, z1, x2, z2, 0, width,
+        [row](int x, float z) { insertLayer(row + static_cast<std::size_t>(x) * kDepthLayers, z); },
+        rows.columnLo, rows.columnHi);
+}
+
+// The triangle over the view's rows 1 .. height - 1 within the drawn rows of `rows`, each row
+// (for the columns of `rows`) handed to span(y, x1, z1, x2, z2, target, width, view rows).
+template <typename Span>
+void walkWholeView(const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& c,
+                   float* target, int width, int height, const RenderBand& rows, Span span) {
+    const depth_walk::ViewRows r = depth_walk::viewRowsOf(rows, height);
+    depth_walk::walk(a, b, c, depth_walk::notAllNegative, r.first, r.end,
+                     [&](int y, int x1, float z1, int x2, float z2) {
+                         span(y, x1, z1, x2, z2, target, width, r);
+                     });
+}
+
+}  // namespace
+
+void drawFrontDepthTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b,
+                            const FloatDepthCorner& c, float* depth, int width, int height,
+                            const RenderBand& rows) {
+    walkWholeView(a, b, c, depth, width, height, rows, nearestSpan);
+}
+
+void drawFrontDepthSpan(int y, DepthSpanEnd a, DepthSpanEnd b, float* depth, int width, int height,
+                        const RenderBand& rows) {
+    nearestSpan(y, a.x, a.z, b.x, b.z, depth, width, depth_walk::viewRowsOf(rows, height));
+}
+
+void drawDepthLayersTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b,
+                             const FloatDepthCorner& c, float* layers, int width, int height,
+                             const RenderBand& rows) {
+    walkWholeView(a, b, c, layers, width, height, rows, layersSpan);
+}
+
+void drawDepthLayersSpan(int y, DepthSpanEnd a, DepthSpanEnd b, float* layers, int width,
+                         int height, const RenderBand& rows) {
+    layersSpan(y, a.x, a.z, b.x, b.z, layers, width, depth_walk::viewRowsOf(rows, height));
+}
+
+}  // namespace quorlane

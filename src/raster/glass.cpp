@@ -1,0 +1,191 @@
+// The main passes of the transparent modes: glass (mode 17), textured glass (mode 18) and
+// weighted transparency (mode 19). Every surface adds its colour to the pixels it covers,
+// byte by byte with saturation, whatever lies in front of it or behind it: there is no depth
+// test and nothing is written to depth. The depth buffer holds the pre-pass result, read only:
+// the nearest depth per pixel (modes 17, 18), which singles out the front surface for the
+// highlight, or the four nearest depths per pixel (mode 19), whose matching layer gives the
+// weight. The walk is the float walk of the Phong routines (raster/phong_walk.h); each call
+// draws one quadrant.
+
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "raster/phong_walk.h"
+#include "raster/raster.h"
+#include "raster/spans.h"
+#include "raster/transparent_lanes.h"
+
+namespace quorlane {
+namespace {
+
+using phong::HighlightOf;
+using phong::PixelLanes;
+using phong::SpanEnd;
+
+// The stored nearest depths of four pixels.
+__m128 storedDepths(const float* depth, const std::size_t (&index)[4]) {
+    return _mm_setr_ps(depth[index[0]], depth[index[1]], depth[index[2]], depth[index[3]]);
+}
+
+// Mode 17: the highlight only on the front surface.
+class GlassShade {
+  public:
+    static constexpr bool kAdds = true;
+
+    GlassShade(const PhongLightLanes& lights, const float* depth)
+        : lights_(lights), depth_(depth) {}
+
+    __m128i operator()(const std::size_t (&index)[4], const int (&)[4], const PixelLanes& p) const {
+        const __m128 front = phong::withinTolerance(p.surface.z, storedDepths(depth_, index));
+        return phong::glassColours(p.surface, front, lights_);
+    }
+
+  private:
+    const PhongLightLanes& lights_;
+    const float* depth_;
+};
+
+// Mode 18: the textured light of the weighted rule with weight 1, the highlight only on the
+// front surface.
+class TexturedGlassShade {
+  public:
+    static constexpr bool kAdds = true;
+
+    TexturedGlassShade(const std::uint32_t* texture, const PhongLightLanes& lights,
+                       const float* depth)
+        : texture_(texture), lights_(lights), depth_(depth) {}
+
+    __m128i operator()(const std::size_t (&index)[4], const int (&)[4], const PixelLanes& p) const {
+        const __m128 front = phong::withinTolerance(p.surface.z, storedDepths(depth_, index));
+        return phong::weightedColours<HighlightOf::ClampedFactor>(
+            p.surface, p.map, front, _mm_set1_ps(1.0f), texture_, lights_);
+    }
+
+  private:
+    const std::uint32_t* texture_;
+    const PhongLightLanes& lights_;
+    const float* depth_;
+};
+
+// Mode 19: the weight of the layers the pixel's depth matches: one layer alone 0.8, 0.5, 0.3 or
+// 0.2 for layers 0 to 3, no layer or several 0.1; the highlight only when layer 0 alone
+// matches. The four layers of four pixels are compared in four compares, one per layer.
+constexpr float kLayerWeights[kDepthLayers] = {0.8f, 0.5f, 0.3f, 0.2f};
+constexpr float kOtherWeight = 0.1f;
+
+class WeightedShade {
+  public:
+    static constexpr bool kAdds = true;
+
+    WeightedShade(const std::uint32_t* texture, const PhongLightLanes& lights, const float* layers)
+        : texture_(texture), lights_(lights), layers_(layers) {}
+
+    __m128i operator()(const std::size_t (&index)[4], const int (&)[4], const PixelLanes& p) const {
+        // Pixel k's layers in lane k of layer[0..3].
+        __m128 layer[kDepthLayers];
+        for (int k = 0; k < 4; ++k) layer[k] = _mm_load_ps(layers_ + kDepthLayers * index[k]);
+        _MM_TRANSPOSE4_PS(layer[0], layer[1], layer[2], layer[3]);
+        __m128 matches[kDepthLayers];
+        for (int k = 0; k < kDepthLayers; ++k)
+            matches[k] = phong::withinTolerance(p.surface.z, layer[k]);
+        __m128 weight = _mm_set1_ps(kOtherWeight), frontAlone = _mm_setzero_ps();
+        for (int k = 0; k < kDepthLayers; ++k) {
+            __m128 others = _mm_setzero_ps();
+            for (int o = 0; o < kDepthLayers; ++o) {
+                if (o != k) others = _mm_or_ps(others, matches[o]);
+            }
+            const __m128 alone = _mm_andnot_ps(others, matches[k]);
+            weight = _mm_or_ps(_mm_and_ps(alone, _mm_set1_ps(kLayerWeights[k])),
+                               _mm_andnot_ps(alone, weight));
+            if (k == 0) frontAlone = alone;
+        }
+        return phong::weightedColours<HighlightOf::ClampedFactor>(p.surface, p.map, frontAlone,
+                                                                  weight, texture_, lights_);
+    }
+
+  private:
+    const std::uint32_t* texture_;
+    const PhongLightLanes& lights_;
+    const float* layers_;
+};
+
+// One row of a quadrant: every pixel from the first row on is shaded and added.
+template <std::size_t N, typename Pending>
+[[gnu::always_inline]] inline void addingSpanFrame(int y, const SpanEnd<N>& a, const SpanEnd<N>& b,
+                                                   int firstRow, const FloatDepthTarget& target,
+                                                   const RenderBand& band, Pending& pending) {
+    if (y < firstRow || y < band.drawnRowLo() || y >= band.drawnRowHi()) return;
+    const std::size_t offset = static_cast<std::size_t>(y) * target.width;
+    phong::forEachSpanPixel(a, b, band, [&](int x, const phong::Attributes<N>& value) {
+        pending.add(offset + x, value);
+    });
+}
+
+// Mode 19 drops row 0 besides the quadrant's limits; modes 17 and 18 draw it.
+constexpr int kAnyRow = 0, kBelowRowZero = 1;
+
+template <typename Vertex, typename Shade>
+void drawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, int firstRow,
+                  const Shade& shade, const FloatDepthTarget& target, const RenderBand& band) {
+    constexpr std::size_t kBlocks = phong::kBlocksOf<Vertex>;
+    phong::PendingPixels<kBlocks, Shade> pending(target.pixels, shade);
+    phong::walkFloatTriangle(a, b, c, band,
+                             [&](int y, const SpanEnd<kBlocks>& l, const SpanEnd<kBlocks>& r) {
+                                 addingSpanFrame(y, l, r, firstRow, target, band, pending);
+                             });
+    pending.flush();
+}
+
+template <typename End, typename Shade>
+void drawSpan(int y, const End& a, const End& b, int firstRow, const Shade& shade,
+              const FloatDepthTarget& target, const RenderBand& band) {
+    const auto l = phong::spanEndOf(a), r = phong::spanEndOf(b);
+    phong::PendingPixels<decltype(l.v)::kBlocks, Shade> pending(target.pixels, shade);
+    addingSpanFrame(y, l, r, firstRow, target, band, pending);
+    pending.flush();
+}
+
+}  // namespace
+
+void drawGlassTriangle(const PhongVertex& a, const PhongVertex& b, const PhongVertex& c,
+                       const PhongLightLanes& lights, const FloatDepthTarget& target,
+                       const RenderBand& band) {
+    drawTriangle(a, b, c, kAnyRow, GlassShade(lights, target.depth), target, band);
+}
+
+void drawGlassSpan(int y, PhongSpanEnd a, PhongSpanEnd b, const PhongLightLanes& lights,
+                   const FloatDepthTarget& target, const RenderBand& band) {
+    drawSpan(y, a, b, kAnyRow, GlassShade(lights, target.depth), target, band);
+}
+
+void drawGlassTexturedTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
+                               const PhongTexturedVertex& c, const std::uint32_t* texture,
+                               const PhongLightLanes& lights, const FloatDepthTarget& target,
+                               const RenderBand& band) {
+    drawTriangle(a, b, c, kAnyRow, TexturedGlassShade(texture, lights, target.depth), target, band);
+}
+
+void drawGlassTexturedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
+                           const std::uint32_t* texture, const PhongLightLanes& lights,
+                           const FloatDepthTarget& target, const RenderBand& band) {
+    drawSpan(y, a, b, kAnyRow, TexturedGlassShade(texture, lights, target.depth), target, band);
+}
+
+void drawWeightedTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
+                          const PhongTexturedVertex& c, const std::uint32_t* texture,
+                          const PhongLightLanes& lights, const FloatDepthTarget& target,
+                          const RenderBand& band) {
+    drawTriangle(a, b, c, kBelowRowZero, WeightedShade(texture, lights, target.depth), target,
+                 band);
+}
+
+void drawWeightedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
+                      const std::uint32_t* texture, const PhongLightLanes& lights,
+                      const FloatDepthTarget& target, const RenderBand& band) {
+    drawSpan(y, a, b, kBelowRowZero, WeightedShade(texture, lights, target.depth), target, band);
+}
+
+}  // namespace quorlane

@@ -1,0 +1,249 @@
+// The float triangle walk of the per-pixel lit families (Phong, glass, weighted transparency,
+// depth peeling): the attributes (depth, normal, map coordinates) travel as single-precision
+// lanes, only the edge columns are fixed point (22.10). The walk sorts by row, applies the
+// quadrant test, steps the edges row by row and hands each row to the family; the span helper
+// orders, clips to the quadrant's columns and steps the attributes pixel by pixel; pixels are
+// shaded four at a time across the rows (PendingPixels). Internal to raster/.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/fixed.h"
+#include "raster/phong_lanes.h"
+#include "raster/raster.h"
+#include "raster/spans.h"
+#include "raster/triangle_frame.h"
+
+namespace quorlane::phong {
+
+// ---- Attributes ----------------------------------------------------------------------------
+
+// The float attributes of a vertex, an edge or a span end in vector lanes: block 0 holds z,
+// n.x, n.y, n.z and, textured, block 1 s, t, 0, 0. Every operation works lane by lane, the
+// same as on the attributes one by one.
+template <std::size_t N>
+struct Attributes {
+    static constexpr std::size_t kBlocks = N;
+    __m128 v[N];
+};
+using PlainAttributes = Attributes<1>;
+using TexturedAttributes = Attributes<2>;
+
+template <std::size_t N, typename Op>
+Attributes<N> lanewise(const Attributes<N>& a, const Op& op) {
+    Attributes<N> r;
+    for (std::size_t i = 0; i < N; ++i) r.v[i] = op(a.v[i], i);
+    return r;
+}
+template <std::size_t N>
+Attributes<N> plus(const Attributes<N>& a, const Attributes<N>& b) {
+    return lanewise(a, [&b](__m128 v, std::size_t i) { return _mm_add_ps(v, b.v[i]); });
+}
+// (b - a) / divisor.
+template <std::size_t N>
+Attributes<N> stepBetween(const Attributes<N>& a, const Attributes<N>& b, float divisor) {
+    const __m128 d = _mm_set1_ps(divisor);
+    return lanewise(
+        b, [&a, d](__m128 v, std::size_t i) { return _mm_div_ps(_mm_sub_ps(v, a.v[i]), d); });
+}
+template <std::size_t N>
+Attributes<N> times(const Attributes<N>& a, float factor) {
+    const __m128 f = _mm_set1_ps(factor);
+    return lanewise(a, [f](__m128 v, std::size_t) { return _mm_mul_ps(v, f); });
+}
+
+inline __m128 surfaceOf(float z, const Vector3& n) {
+    return _mm_setr_ps(z, n.x, n.y, n.z);
+}
+inline PlainAttributes attributesOf(const PhongVertex& v) {
+    return {{surfaceOf(v.z, v.n)}};
+}
+inline PlainAttributes attributesOf(const PhongSpanEnd& e) {
+    return {{surfaceOf(e.z, e.n)}};
+}
+inline TexturedAttributes attributesOf(const PhongTexturedVertex& v) {
+    return {{surfaceOf(v.z, v.n),
+             _mm_setr_ps(static_cast<float>(v.s), static_cast<float>(v.t), 0.0f, 0.0f)}};
+}
+inline TexturedAttributes attributesOf(const PhongTexturedSpanEnd& e) {
+    return {{surfaceOf(e.z, e.n), _mm_setr_ps(e.s, e.t, 0.0f, 0.0f)}};
+}
+
+template <std::size_t N>
+struct SpanEnd {
+    std::int32_t x = 0;
+    Attributes<N> v;
+};
+
+// ---- Span frame ----------------------------------------------------------------------------
+
+// The attributes of four pixels, one pixel per lane.
+struct PixelLanes {
+    SurfaceLanes surface;
+    MapLanes map;
+};
+
+template <std::size_t N>
+PixelLanes transposed(const Attributes<N> (&p)[4]) {
+    PixelLanes lanes{};
+    const __m128 lo01 = _mm_unpacklo_ps(p[0].v[0], p[1].v[0]);
+    const __m128 lo23 = _mm_unpacklo_ps(p[2].v[0], p[3].v[0]);
+    const __m128 hi01 = _mm_unpackhi_ps(p[0].v[0], p[1].v[0]);
+    const __m128 hi23 = _mm_unpackhi_ps(p[2].v[0], p[3].v[0]);
+    lanes.surface = SurfaceLanes{_mm_movelh_ps(lo01, lo23), _mm_movehl_ps(lo23, lo01),
+                                 _mm_movelh_ps(hi01, hi23), _mm_movehl_ps(hi23, hi01)};
+    if constexpr (N == 2) {
+        const __m128 st01 = _mm_unpacklo_ps(p[0].v[1], p[1].v[1]);
+        const __m128 st23 = _mm_unpacklo_ps(p[2].v[1], p[3].v[1]);
+        lanes.map = MapLanes{_mm_movelh_ps(st01, st23), _mm_movehl_ps(st23, st01)};
+    }
+    return lanes;
+}
+
+// Pixels waiting to be shaded four at a time: their attributes, their entries in the target and
+// a tag the visit gave them. shade(index, tag, lanes) gives the colours of four pixels, which
+// replace the pixels or, when Shade::kAdds, are added to them byte by byte with saturation. A
+// pixel's colour is written when its group of four is full or at flush(); no pixel is visited
+// twice within one triangle, so flushing once the triangle is done leaves every pixel as
+// drawing it at once would. Only the entries of the visited pixels are read and written.
+template <std::size_t N, typename Shade>
+class PendingPixels {
+  public:
+    PendingPixels(std::uint32_t* pixels, const Shade& shade) : pixels_(pixels), shade_(shade) {}
+
+    void add(std::size_t index, const Attributes<N>& v, int tag = 0) {
+        attributes_[count_] = v;
+        index_[count_] = index;
+        tag_[count_] = tag;
+        if (++count_ == 4) flush();
+    }
+
+    void flush() {
+        if (count_ == 0) return;
+        // The free lanes repeat the last pixel, so that they read nothing new.
+        for (int k = count_; k < 4; ++k) {
+            attributes_[k] = attributes_[count_ - 1];
+            index_[k] = index_[count_ - 1];
+            tag_[k] = tag_[count_ - 1];
+        }
+        alignas(16) std::uint32_t colours[4];
+        __m128i shaded = shade_(index_, tag_, transposed(attributes_));
+        if constexpr (Shade::kAdds) {
+            const __m128i before = _mm_setr_epi32(static_cast<std::int32_t>(pixels_[index_[0]]),
+                                                  static_cast<std::int32_t>(pixels_[index_[1]]),
+                                                  static_cast<std::int32_t>(pixels_[index_[2]]),
+                                                  static_cast<std::int32_t>(pixels_[index_[3]]));
+            shaded = _mm_adds_epu8(before, shaded);
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(colours), shaded);
+        for (int k = 0; k < count_; ++k) pixels_[index_[k]] = colours[k];
+        count_ = 0;
+    }
+
+  private:
+    std::uint32_t* pixels_;
+    const Shade& shade_;
+    Attributes<N> attributes_[4];
+    std::size_t index_[4] = {};
+    int tag_[4] = {};
+    int count_ = 0;
+};
+
+// One row of a quadrant: order the ends, clip to the quadrant's columns, and call
+// visit(x, attributes) for every pixel from left to right, the attributes stepped by
+// (right - left) / (xr - xl) per pixel and the left clip advancing them by (xlo - xl) steps.
+// The caller has tested the row.
+template <std::size_t N, typename Visit>
+[[gnu::always_inline]] inline void forEachSpanPixel(const SpanEnd<N>& a, const SpanEnd<N>& b,
+                                                    const RenderBand& band, const Visit& visit) {
+    const SpanEnd<N>*pl = &a, *pr = &b;
+    if (!frame::orderEndPointers(pl, pr, band.columnLo(), band.columnHi())) return;
+    const SpanEnd<N>&left = *pl, &right = *pr;
+    const Attributes<N> step = stepBetween(left.v, right.v, static_cast<float>(right.x - left.x));
+    const frame::ClippedSpan run =
+        frame::clipSpan(left.x, right.x, band.columnLo(), band.columnHi());
+    Attributes<N> value = left.v;
+    if (run.skipped > 0) value = plus(value, times(step, static_cast<float>(run.skipped)));
+    for (int x = run.first; x < run.end; ++x) {
+        visit(x, value);
+        value = plus(value, step);
+    }
+}
+
+// ---- Triangle frame ------------------------------------------------------------------------
+
+// The quadrant test: one vertex row in lo < y <= hi or one vertex column in xlo < x <= xhi is
+// enough.
+template <typename Vertex>
+bool quadrantHasVertex(const Vertex& a, const Vertex& b, const Vertex& c, const RenderBand& q) {
+    auto inside = [&q](const Vertex& v) {
+        return frame::vertexInBand(v.y, q.triangleRowLo(), q.triangleRowHi()) ||
+               frame::vertexInBand(v.x, q.columnLo(), q.columnHi());
+    };
+    return inside(a) || inside(b) || inside(c);
+}
+
+// The edge column steps by ((difference * 1024) / dy), the float attributes by
+// (difference / dy); skipped rows are stepped one by one, as the walk would.
+template <typename VertexT, typename DrawRow>
+struct PhongFamily {
+    using Vertex = VertexT;
+    using Attributes = decltype(attributesOf(VertexT{}));
+    static constexpr std::size_t kBlocks = Attributes::kBlocks;
+    struct Edge {
+        Fix22_10 x;
+        Attributes v{};
+    };
+    using Step = Edge;
+
+    RenderBand band;
+    const DrawRow& drawRow;
+
+    bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
+        return quadrantHasVertex(a, b, c, band);
+    }
+    int rowBegin() const { return band.drawnRowLo(); }
+    int rowEnd() const { return band.drawnRowHi(); }
+
+    static Step edgeStep(const Vertex& from, const Vertex& to) {
+        const int dy = to.y - from.y;
+        if (dy == 0) return Step{};
+        return Step{frame::columnStep22_10(from, to),
+                    stepBetween(attributesOf(from), attributesOf(to), static_cast<float>(dy))};
+    }
+    static Edge edgeStart(const Vertex& v) { return Edge{Fix22_10::fromInt(v.x), attributesOf(v)}; }
+    static void advance(Edge& e, const Step& s, int n) {
+        e.x = e.x.advancedBy(s.x, n);
+        for (int row = 0; row < n; ++row) e.v = plus(e.v, s.v);
+    }
+    void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
+        // Most rows of a triangle drawn in two quadrants lie in the other one's columns: the
+        // span's order and column tests are made here first, before the ends are.
+        const int xl = longEdge.x.floor(), xs = shortEdge.x.floor();
+        if (xl == xs || std::max(xl, xs) <= band.columnLo() || std::min(xl, xs) >= band.columnHi())
+            return;
+        drawRow(y, SpanEnd<kBlocks>{xl, longEdge.v}, SpanEnd<kBlocks>{xs, shortEdge.v});
+    }
+};
+
+template <typename End>
+auto spanEndOf(const End& e) {
+    const auto v = attributesOf(e);
+    return SpanEnd<decltype(v)::kBlocks>{e.x, v};
+}
+
+template <typename Vertex>
+inline constexpr std::size_t kBlocksOf = decltype(attributesOf(Vertex{}))::kBlocks;
+
+// Walks the triangle in the quadrant and hands each row to drawRow(y, left end, right end).
+template <typename Vertex, typename DrawRow>
+void walkFloatTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const RenderBand& band,
+                       const DrawRow& drawRow) {
+    frame::walkTriangle(a, b, c, PhongFamily<Vertex, DrawRow>{band, drawRow});
+}
+
+}  // namespace quorlane::phong

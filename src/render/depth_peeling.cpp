@@ -1,0 +1,151 @@
+#include "render/depth_peeling.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "core/share_range.h"
+#include "raster/raster.h"
+#include "render/band_faces.h"
+#include "render/pixel_lights.h"
+
+namespace quorlane {
+
+namespace {
+
+// Every list entry starts beyond any depth (bits 0x476A601A).
+constexpr float kFarFragment = 60000.1f;
+
+// The pixels of a w x h view in the pool's shares.
+ShareRange pixelShare(const FrameContext& c, int share) {
+    return shareRange(static_cast<std::uint32_t>(c.frame.w) * static_cast<std::uint32_t>(c.frame.h),
+                      share);
+}
+
+void countAllFragments(const FrameContext& c) {
+    std::uint8_t* counts = c.frame.coverage.data();
+    std::memset(counts, 0, static_cast<std::size_t>(c.frame.w) * c.frame.h);
+    forEachFaceInRowShares(c, [&](const RenderBand& rows, const FloatDepthCorner& a,
+                                  const FloatDepthCorner& b, const FloatDepthCorner& d) {
+        countFragments(a, b, d, counts, c.frame.w, c.frame.h, rows);
+    });
+}
+
+// The list starts of every pixel in the shares (each share from the sum of the ones before it,
+// so the starts are those of one walk in pixel order); the total of the counts.
+std::uint64_t assignListStarts(const FrameContext& c) {
+    const std::uint8_t* counts = c.frame.coverage.data();
+    std::array<std::uint64_t, kShareCount> sums{};
+    c.workers.run(kShareCount, [&](int k) {
+        const ShareRange r = pixelShare(c, k);
+        sums[k] = sumCoverage(counts, r.first, r.end);
+    });
+    std::array<std::uint64_t, kShareCount> base{};
+    std::uint64_t total = 0;
+    for (int k = 0; k < kShareCount; ++k) {
+        base[k] = total;
+        total += sums[k];
+    }
+    // Starts are 32-bit: a frame with more fragments than that cannot be allocated anyway.
+    if (total > UINT32_MAX) return total;
+    c.workers.run(kShareCount, [&](int k) {
+        const ShareRange r = pixelShare(c, k);
+        buildFragmentLists(counts, c.frame.depth2.data(), r.first, r.end, base[k]);
+    });
+    return total;
+}
+
+// The fragment lists for `total` entries, filled with the far depth on the workers; empty when
+// they cannot be had (or would exceed the frame's limit). The entries are not zeroed first:
+// the fill writes every one of them.
+std::unique_ptr<float[]> allocateFragments(const FrameContext& c, std::uint64_t total) {
+    if (total > c.values.fragmentByteLimit / sizeof(float) || total > UINT32_MAX) return nullptr;
+    std::unique_ptr<float[]> depths(new (std::nothrow) float[static_cast<std::size_t>(total)]);
+    if (depths == nullptr) return nullptr;
+    c.workers.run(kShareCount, [&](int k) {
+        const ShareRange r = shareRange(static_cast<std::uint32_t>(total), k);
+        std::fill(depths.get() + r.first, depths.get() + r.end, kFarFragment);
+    });
+    return depths;
+}
+
+// "Memory fail." when the failure begins; the frames after it stay silent until the lists can
+// be had again.
+void reportFragmentMemory(const FrameContext& c, bool failed) {
+    if (failed && !c.values.fragmentMemoryFailed && c.feedback != nullptr)
+        c.feedback->showMessage("Memory fail.");
+    c.values.fragmentMemoryFailed = failed;
+}
+
+// Quadrant k: pass 1 collects the depths of every face, pass 2 shades every face's fragments.
+// A face without a corner row or column in the quadrant is left before its corners are made
+// (the rasterisers test it again).
+void peelQuadrant(const FrameContext& c, const FragmentLists& lists, const PhongLightLanes& lights,
+                  int k) {
+    const RenderBand quadrant = quadrantBand(k, c.frame.w, c.frame.h);
+    const ScreenPoint* p = c.values.points.data();
+    const Face* faces = c.mesh.faces.data();
+    const auto corner = depthCorner(c);
+    for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
+        const Face& face = faces[f];
+        if (!touchesQuadrant(p, face, quadrant) || hasHiddenCorner(p, face)) continue;
+        collectFragmentDepths(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]), lists,
+                              quadrant);
+    }
+    const auto shaded = phongTexturedCorner(c);
+    for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
+        const Face& face = faces[f];
+        if (!touchesQuadrant(p, face, quadrant) || hasHiddenCorner(p, face)) continue;
+        shadeFragments(shaded(face.v[0]), shaded(face.v[1]), shaded(face.v[2]), lists,
+                       c.maps.texture.data(), lights, c.frame.view.data(), quadrant);
+    }
+}
+
+}  // namespace
+
+std::uint64_t sumCoverage(const std::uint8_t* counts, std::size_t first, std::size_t end) {
+    std::uint64_t sum = 0;
+    std::size_t i = first;
+    // Sixteen counts at a time: the byte sums of each half land in one 64-bit lane.
+    __m128i wide = _mm_setzero_si128();
+    for (; i + 16 <= end; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i));
+        wide = _mm_add_epi64(wide, _mm_sad_epu8(bytes, _mm_setzero_si128()));
+    }
+    alignas(16) std::uint64_t halves[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(halves), wide);
+    sum = halves[0] + halves[1];
+    for (; i < end; ++i) sum += counts[i];
+    return sum;
+}
+
+std::uint64_t buildFragmentLists(const std::uint8_t* counts, std::uint32_t* starts,
+                                 std::size_t first, std::size_t end, std::uint64_t position) {
+    for (std::size_t i = first; i < end; ++i) {
+        starts[i] = static_cast<std::uint32_t>(position);
+        position += counts[i];
+    }
+    return position;
+}
+
+void depthPeelingFrame(const FrameContext& c) {
+    const float* table = pixelLightTable(c);
+    if (table == nullptr) return;
+    countAllFragments(c);
+    const std::uint64_t total = assignListStarts(c);
+    // A frame in which no pixel is covered draws nothing and needs no lists.
+    if (total == 0) return;
+    const std::unique_ptr<float[]> depths = allocateFragments(c, total);
+    reportFragmentMemory(c, depths == nullptr);
+    if (depths == nullptr) return;
+    const FragmentLists lists{c.frame.coverage.data(), c.frame.depth2.data(), depths.get(),
+                              c.frame.w, c.frame.h};
+    const PhongLightLanes lights(table);
+    c.workers.run(4, [&](int k) { peelQuadrant(c, lists, lights, k); });
+}
+
+}  // namespace quorlane

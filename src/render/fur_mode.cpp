@@ -1,0 +1,19 @@
+// Mode 21: fur in the quadrants. Corners as the textured Phong mode's (float depth, view
+// normal, texture coordinates read as unsigned); the hairs read the first seven layers of the
+// fur maps, and without them the mode draws no faces.
+#include "render/mode_routines.h"
+#include "render/pixel_lights.h"
+
+namespace quorlane {
+
+void drawFurFaces(const FrameContext& c, const BandTask& task) {
+    if (c.maps.fur.size() < kFurHairs * kMapTexels) return;
+    const std::uint8_t* fur = c.maps.fur.data();
+    forEachLitTriangle(c, task, phongTexturedCorner,
+                       [&](const auto& a, const auto& b, const auto& d, const auto& lights,
+                           const FloatDepthTarget& target) {
+                           drawFurTriangle(a, b, d, fur, lights, target, task.band);
+                       });
+}
+
+}  // namespace quorlane

@@ -1,0 +1,66 @@
+// What the per-pixel lit modes (15 to 20) share: the three lights as the rasterisers read them,
+// the corners they hand over and the walk over a band task's faces with both. Internal to the mode
+// routines (render/mode_routines.h).
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "raster/raster.h"
+#include "render/band_faces.h"
+#include "render/band_task.h"
+#include "render/frame_context.h"
+#include "render/frame_values.h"
+
+namespace quorlane {
+
+// The per-pixel modes read the three lights as consecutive four-float vectors; without lights
+// (nullptr) they draw no faces.
+static_assert(std::is_standard_layout_v<PixelLight> &&
+              sizeof(PixelLights) == kPhongLightCount * kPhongLightFloats * sizeof(float));
+inline const float* pixelLightTable(const FrameContext& c) {
+    return c.pixelLights == nullptr ? nullptr
+                                    : reinterpret_cast<const float*>(c.pixelLights->data());
+}
+
+// corner(v): the rounded screen point with the float depth and the view normal.
+inline auto phongCorner(const FrameContext& c) {
+    const ScreenPoint* p = c.values.points.data();
+    const Vector3* s = c.mesh.screenPositions.data();
+    const Vector3* n = c.mesh.viewVertexNormals.data();
+    return [p, s, n](std::uint32_t v) { return PhongVertex{p[v].x, p[v].y, s[v].z, n[v]}; };
+}
+
+// corner(v): as phongCorner with the texture coordinates read as unsigned.
+inline auto phongTexturedCorner(const FrameContext& c) {
+    const ScreenPoint* p = c.values.points.data();
+    const Vector3* s = c.mesh.screenPositions.data();
+    const Vector3* n = c.mesh.viewVertexNormals.data();
+    const TexCoord* tex = c.mesh.texCoords.data();
+    return [p, s, n, tex](std::uint32_t v) {
+        return PhongTexturedVertex{p[v].x,
+                                   p[v].y,
+                                   s[v].z,
+                                   n[v],
+                                   static_cast<std::uint16_t>(tex[v].u),
+                                   static_cast<std::uint16_t>(tex[v].v)};
+    };
+}
+
+// Calls draw(a, b, c, lights, target) for every face of the task with the corners made by
+// makeCorner(context) (one of the corner rules above), the lights in the rasterisers' form and
+// the float-depth target; without lights nothing is drawn.
+template <typename MakeCorner, typename Draw>
+void forEachLitTriangle(const FrameContext& c, const BandTask& task, MakeCorner makeCorner,
+                        Draw draw) {
+    const float* table = pixelLightTable(c);
+    if (table == nullptr) return;
+    const PhongLightLanes lights(table);
+    const FloatDepthTarget target = floatDepthTarget(c);
+    forEachBandTriangle(c, task, makeCorner(c),
+                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
+                            draw(a, b, d, lights, target);
+                        });
+}
+
+}  // namespace quorlane

@@ -1,0 +1,345 @@
+// Fur triangles and spans to the pixel: against a direct scalar form of the whole rule (the
+// walk with reciprocal-estimate steps, the surface light, the hairs), and the edge cases: hairs
+// of a normal facing the viewer on their own pixel, the hair rectangle 2 pixels inside the
+// quadrant, no hair from a hidden pixel or a vanished normal, empty layers, hair colours, and
+// the fur-map index (row s, column t, coordinates of 512 and more wrapped).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "core/estimates.h"
+#include "raster/canvas.h"  // the test canvas, tests/raster
+#include "raster/phong_lights_fixture.h"
+#include "raster/pixel_normal.h"
+#include "raster/raster.h"
+#include "raster/spans.h"
+
+namespace quorlane {
+namespace {
+
+using testing::FloatCanvas;
+using testing::PhongLightTable;
+
+constexpr std::size_t kLayer = static_cast<std::size_t>(kMapSize) * kMapSize;
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+
+FloatCanvas whiteCanvas(int w, int h) {
+    return FloatCanvas(w, h, kWhite, kFloatDepthClear);
+}
+
+PhongTexturedVertex fv(int x, int y, float z, Vector3 n, int s = 0, int t = 0) {
+    return PhongTexturedVertex{static_cast<std::int16_t>(x),  static_cast<std::int16_t>(y), z, n,
+                               static_cast<std::uint16_t>(s), static_cast<std::uint16_t>(t)};
+}
+
+// Nine layers, all 0.
+std::vector<std::uint8_t> emptyFur() {
+    return std::vector<std::uint8_t>(9 * kLayer, 0);
+}
+
+// Lights whose surface colour is black whatever the normal, so that only hairs show.
+PhongLightTable darkLights() {
+    PhongLightTable table = testing::initialPhongLights();
+    for (int k = 0; k < kPhongLightCount; ++k) {
+        for (int i = 4; i < kPhongLightFloats; ++i) table[kPhongLightFloats * k + i] = 0.0f;
+    }
+    return table;
+}
+
+// ---- The rule, written out one pixel at a time ---------------------------------------------
+
+struct Attr {
+    float z, nx, ny, nz, s, t;
+};
+Attr operator+(const Attr& a, const Attr& b) {
+    return {a.z + b.z, a.nx + b.nx, a.ny + b.ny, a.nz + b.nz, a.s + b.s, a.t + b.t};
+}
+Attr stepOver(const Attr& from, const Attr& to, int distance) {
+    const float r = reciprocalEstimate(static_cast<float>(distance));
+    return {(to.z - from.z) * r,   (to.nx - from.nx) * r, (to.ny - from.ny) * r,
+            (to.nz - from.nz) * r, (to.s - from.s) * r,   (to.t - from.t) * r};
+}
+Attr times(const Attr& a, float f) {
+    return {a.z * f, a.nx * f, a.ny * f, a.nz * f, a.s * f, a.t * f};
+}
+Attr attrOf(const PhongTexturedVertex& v) {
+    return {v.z, v.n.x, v.n.y, v.n.z, static_cast<float>(v.s), static_cast<float>(v.t)};
+}
+
+struct Reference {
+    const std::uint8_t* fur;
+    const float* lights;
+    FloatCanvas& canvas;
+    RenderBand q;
+
+    void pixel(int x, int y, const Attr& a) const {
+        const std::size_t i = static_cast<std::size_t>(y) * canvas.w + x;
+        if (!(a.z < canvas.depth[i])) return;
+        canvas.depth[i] = a.z;
+        const pixel_normal::PixelNormal pn = pixel_normal::normalisedPixel({a.nx, a.ny, a.nz});
+        const Vector3 n = pn.n;
+        std::uint32_t colour = 0;
+        for (int c = 0; c < 3; ++c) {
+            float strongest = 0.0f;
+            for (int k = 0; k < kPhongLightCount; ++k) {
+                const float* l = lights + kPhongLightFloats * k;
+                const float dot = (n.x * l[0] + n.y * l[1]) + n.z * l[2];
+                const float d = dot > 0.0f ? dot : 0.0f;
+                const float d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
+                const float lit = d * l[4 + c] + d8 * l[12 + c];
+                strongest = std::max(std::min(lit, 255.0f), strongest);
+            }
+            colour |= static_cast<std::uint32_t>(std::nearbyint(strongest)) << (8 * c);
+        }
+        canvas.pixels[i] = colour;
+        if (pn.vanished) return;
+        const int row = static_cast<int>(std::max(a.s, 0.0f)) % 512;
+        const int column = static_cast<int>(std::max(a.t, 0.0f)) % 512;
+        for (int k = 1; k <= 7; ++k) {
+            const std::uint8_t v = fur[(k - 1) * kLayer + row * 512 + column];
+            if (v == 0) continue;
+            const float f = 4.0f * k;
+            const int hx = x + static_cast<int>(std::nearbyint(f * n.x));
+            const int hy = y + static_cast<int>(std::nearbyint(f * n.y));
+            if (!(q.columnLo() + 2 < hx && hx <= q.columnHi() - 2 && q.drawnRowLo() + 2 < hy &&
+                  hy <= q.drawnRowHi() - 2))
+                continue;
+            const float zh = a.z + f * n.z;
+            const std::size_t h = static_cast<std::size_t>(hy) * canvas.w + hx;
+            if (zh < canvas.depth[h]) {
+                canvas.depth[h] = zh;
+                canvas.pixels[h] = v * 32u;
+            }
+        }
+    }
+
+    void span(int y, int xa, Attr a, int xb, Attr b) const {
+        if (y < q.drawnRowLo() || y >= q.drawnRowHi() || xa == xb) return;
+        if (xa > xb) {
+            std::swap(xa, xb);
+            std::swap(a, b);
+        }
+        if (xa >= q.columnHi() || xb <= q.columnLo()) return;
+        const Attr step = stepOver(a, b, xb - xa);
+        Attr v = a;
+        int first = xa;
+        if (xa < q.columnLo()) {
+            v = v + times(step, static_cast<float>(q.columnLo() - xa));
+            first = q.columnLo();
+        }
+        for (int x = first; x < std::min(xb, q.columnHi()); ++x, v = v + step) pixel(x, y, v);
+    }
+
+    void triangle(PhongTexturedVertex a, PhongTexturedVertex b, PhongTexturedVertex c) const {
+        auto inside = [&](const PhongTexturedVertex& v) {
+            return (q.triangleRowLo() < v.y && v.y <= q.triangleRowHi()) ||
+                   (q.columnLo() < v.x && v.x <= q.columnHi());
+        };
+        if (!inside(a) && !inside(b) && !inside(c)) return;
+        for (;;) {
+            if (a.y > b.y) std::swap(a, b);
+            if (b.y <= c.y) break;
+            std::swap(b, c);
+        }
+        auto columnStep = [](const PhongTexturedVertex& f, const PhongTexturedVertex& t) {
+            const int dy = t.y - f.y;
+            return dy == 0 ? 0 : static_cast<int>((std::int64_t{t.x - f.x} * 1024) / dy);
+        };
+        auto attrStep = [](const PhongTexturedVertex& f, const PhongTexturedVertex& t) {
+            return t.y == f.y ? Attr{} : stepOver(attrOf(f), attrOf(t), t.y - f.y);
+        };
+        int longX = a.x * 1024, shortX = longX;
+        Attr longA = attrOf(a), shortA = longA;
+        const int longStep = columnStep(a, c);
+        const Attr longAttrStep = attrStep(a, c);
+        for (int part = 0; part < 2; ++part) {
+            const PhongTexturedVertex& from = part == 0 ? a : b;
+            const PhongTexturedVertex& to = part == 0 ? b : c;
+            if (part == 1) {
+                shortX = b.x * 1024;
+                shortA = attrOf(b);
+            }
+            const int shortStep = columnStep(from, to);
+            const Attr shortAttrStep = attrStep(from, to);
+            for (int y = from.y; y < to.y; ++y) {
+                span(y, longX >> 10, longA, shortX >> 10, shortA);
+                longX += longStep;
+                longA = longA + longAttrStep;
+                shortX += shortStep;
+                shortA = shortA + shortAttrStep;
+            }
+        }
+    }
+};
+
+Vector3 randomUnit(std::mt19937& random) {
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    Vector3 n{u(random), u(random), -0.3f - std::abs(u(random))};
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    return {n.x / length, n.y / length, n.z / length};
+}
+
+// Random triangles in each quadrant of a small view over random fur maps, drawn one after the
+// other on one canvas: the pixels and depths of the direct rule.
+TEST(FurTriangle, MatchesTheDirectRuleInEveryQuadrant) {
+    constexpr int kW = 48, kH = 40;
+    std::mt19937 random(21);
+    std::vector<std::uint8_t> fur(9 * kLayer);
+    for (std::uint8_t& v : fur) v = static_cast<std::uint8_t>(random() % 3 == 0 ? 0 : random());
+    const PhongLightTable table = testing::initialPhongLights();
+    const PhongLightLanes lanes(table.data());
+    std::uniform_int_distribution<int> x(-8, kW + 8), y(-8, kH + 8), st(0, 700);
+    std::uniform_real_distribution<float> z(-30.0f, 30.0f);
+    for (int trial = 0; trial < 60; ++trial) {
+        const RenderBand q = quadrantBand(trial % 4, kW, kH);
+        FloatCanvas got = whiteCanvas(kW, kH), want = whiteCanvas(kW, kH);
+        const Reference reference{fur.data(), table.data(), want, q};
+        for (int t = 0; t < 4; ++t) {
+            PhongTexturedVertex v[3];
+            for (PhongTexturedVertex& corner : v)
+                corner =
+                    fv(x(random), y(random), z(random), randomUnit(random), st(random), st(random));
+            drawFurTriangle(v[0], v[1], v[2], fur.data(), lanes, got.target(), q);
+            reference.triangle(v[0], v[1], v[2]);
+        }
+        ASSERT_EQ(got.pixels, want.pixels) << trial;
+        ASSERT_EQ(got.depth, want.depth) << trial;
+    }
+}
+
+// A span of pixels facing the viewer, (0, 0, -1): every hair lands on its own pixel, each 4
+// nearer than the last, and the pixel ends with the colour of the last layer that has a hair
+// there (layer 5, hair 6, v = 6; layer 6 has none).
+TEST(FurSpan, HairsOfANormalFacingTheViewerStayOnTheirPixel) {
+    FloatCanvas canvas = whiteCanvas(32, 16);
+    std::vector<std::uint8_t> fur = emptyFur();
+    for (int k = 0; k < 6; ++k) std::fill_n(fur.begin() + k * kLayer, kLayer, k + 1);
+    const PhongLightTable table = testing::initialPhongLights();
+    drawFurSpan(8, {10, 5.0f, {0, 0, -1}, 3, 4}, {14, 5.0f, {0, 0, -1}, 3, 4}, fur.data(),
+                PhongLightLanes(table.data()), canvas.target(), RenderBand(0, 16, 0, 32));
+    for (int x = 10; x < 14; ++x) {
+        EXPECT_EQ(canvas.pixel(x, 8), 6u * 32) << x;
+        // Six hairs of 4 each, within the estimate of the unit length.
+        EXPECT_NEAR(canvas.depthAt(x, 8), 5.0f - 24.0f, 24.0f * kEstimateRelativeBound) << x;
+    }
+    for (int x : {9, 14}) EXPECT_EQ(canvas.pixel(x, 8), kWhite) << x;
+    for (int x = 0; x < 32; ++x) {
+        EXPECT_EQ(canvas.pixel(x, 7), kWhite);
+        EXPECT_EQ(canvas.pixel(x, 9), kWhite);
+    }
+}
+
+// A hair lands only where xlo + 2 < x <= xhi - 2 and ylo + 2 < y <= yhi - 2: a surface pixel in
+// each corner of the quadrant with hairs 4 .. 28 pixels out along each axis direction plants
+// only the hairs inside that rectangle, whichever way they point.
+TEST(FurSpan, PlantsNoHairWithinTwoPixelsOfTheQuadrantBorder) {
+    constexpr int kW = 80, kH = 80;
+    const RenderBand q(40, 80, 0, 40);  // quadrant 2: rows 40 .. 79, columns 0 .. 39
+    std::vector<std::uint8_t> fur = emptyFur();
+    for (int k = 0; k < 7; ++k) std::fill_n(fur.begin() + k * kLayer, kLayer, 1);
+    const PhongLightLanes lanes(darkLights().data());
+    const std::vector<std::pair<Vector3, std::pair<int, int>>> cases = {
+        {{1, 0, 0}, {10, 60}},  {{-1, 0, 0}, {30, 60}}, {{0, 1, 0}, {20, 50}},
+        {{0, -1, 0}, {20, 70}}, {{1, 0, 0}, {0, 41}},
+    };
+    for (const auto& [n, at] : cases) {
+        FloatCanvas canvas = whiteCanvas(kW, kH);
+        const auto [x, y] = at;
+        drawFurSpan(y, {x, 0.0f, n, 0, 0}, {x + 1, 0.0f, n, 0, 0}, fur.data(), lanes,
+                    canvas.target(), q);
+        int hairs = 0;
+        for (int hy = 0; hy < kH; ++hy) {
+            for (int hx = 0; hx < kW; ++hx) {
+                if (canvas.pixel(hx, hy) != 32u) continue;
+                ++hairs;
+                EXPECT_TRUE(q.columnLo() + 2 < hx && hx <= q.columnHi() - 2) << hx << "," << hy;
+                EXPECT_TRUE(q.drawnRowLo() + 2 < hy && hy <= q.drawnRowHi() - 2) << hx << "," << hy;
+            }
+        }
+        // Hairs at 4k out along the axis, those from 4 up to the margin.
+        const int room = n.x > 0   ? (q.columnHi() - 2) - x
+                         : n.x < 0 ? x - (q.columnLo() + 3)
+                         : n.y > 0 ? (q.drawnRowHi() - 2) - y
+                                   : y - (q.drawnRowLo() + 3);
+        const bool rowInside = y > q.drawnRowLo() + 2;
+        const int want = n.x != 0 && !rowInside ? 0 : std::min(7, std::max(room, 0) / 4);
+        EXPECT_EQ(hairs, want) << n.x << "," << n.y << " at " << x << "," << y;
+    }
+}
+
+// A pixel hidden behind a nearer depth plants no hair; a vanished normal (too short for the
+// estimate) is lit as facing no light, black, and plants none either.
+TEST(FurSpan, HiddenPixelsAndVanishedNormalsPlantNoHair) {
+    std::vector<std::uint8_t> fur = emptyFur();
+    for (int k = 0; k < 7; ++k) std::fill_n(fur.begin() + k * kLayer, kLayer, 3);
+    const PhongLightTable table = testing::initialPhongLights();
+    const PhongLightLanes lanes(table.data());
+    const RenderBand view(0, 40, 0, 60);
+    {
+        FloatCanvas canvas = whiteCanvas(60, 40);
+        canvas.depthAt(10, 20) = -100.0f;
+        drawFurSpan(20, {10, 0.0f, {1, 0, 0}, 0, 0}, {11, 0.0f, {1, 0, 0}, 0, 0}, fur.data(), lanes,
+                    canvas.target(), view);
+        EXPECT_EQ(canvas.picture(), whiteCanvas(60, 40).picture());
+    }
+    for (const Vector3 n : {Vector3{1e-20f, 0, 0}, Vector3{0, 0, 0}, Vector3{0, -1e-23f, 1e-22f}}) {
+        FloatCanvas canvas = whiteCanvas(60, 40);
+        drawFurSpan(20, {10, 0.0f, n, 0, 0}, {11, 0.0f, n, 0, 0}, fur.data(), lanes,
+                    canvas.target(), view);
+        EXPECT_EQ(canvas.pixel(10, 20), 0u) << n.x;
+        canvas.pixel(10, 20) = kWhite;
+        EXPECT_EQ(canvas.picture(), whiteCanvas(60, 40).picture()) << n.x;
+    }
+}
+
+// The layers of the start-up noise where layers 4 and 5 are all 0: a pixel whose normal points
+// along +x plants hairs 4 to 16 and 28 pixels out where those layers have them, and never at 20
+// or 24. Hair colours depend on the value alone: v = 1 is blue 32, v = 8 green 1 and blue 0.
+TEST(FurSpan, EmptyLayersPlantNothingAndHairColoursFollowTheValue) {
+    std::vector<std::uint8_t> fur = emptyFur();
+    const std::uint8_t values[7] = {1, 8, 255, 2, 0, 0, 1};
+    for (int k = 0; k < 7; ++k) std::fill_n(fur.begin() + k * kLayer, kLayer, values[k]);
+    FloatCanvas canvas = whiteCanvas(60, 20);
+    drawFurSpan(10, {10, 0.0f, {1, 0, 0}, 0, 0}, {11, 0.0f, {1, 0, 0}, 0, 0}, fur.data(),
+                PhongLightLanes(darkLights().data()), canvas.target(), RenderBand(0, 20, 0, 60));
+    EXPECT_EQ(canvas.pixel(14, 10), 0x00000020u);
+    EXPECT_EQ(canvas.pixel(18, 10), 0x00000100u);
+    EXPECT_EQ(canvas.pixel(22, 10), 255u * 32);
+    EXPECT_EQ(canvas.pixel(26, 10), 0x00000040u);
+    EXPECT_EQ(canvas.pixel(30, 10), kWhite);
+    EXPECT_EQ(canvas.pixel(34, 10), kWhite);
+    EXPECT_EQ(canvas.pixel(38, 10), 0x00000020u);
+}
+
+// A layer is read at row s and column t of the coordinates; 0 .. 511 address exactly that
+// entry, 512 and more wrap round the layer.
+TEST(FurSpan, ReadsRowSColumnTAndWrapsFromFiveHundredAndTwelve) {
+    std::vector<std::uint8_t> fur = emptyFur();
+    fur[3 * 512 + 7] = 5;    // layer 0, row 3, column 7
+    fur[511 * 512 + 0] = 6;  // layer 0, row 511, column 0
+    struct Case {
+        int s, t;
+        std::uint32_t hair;
+    };
+    const std::vector<Case> cases = {
+        {3, 7, 5 * 32},    {7, 3, kWhite},   {515, 7, 5 * 32},   {3, 519, 5 * 32},
+        {1027, 7, 5 * 32}, {511, 0, 6 * 32}, {511, 512, 6 * 32}, {4, 7, kWhite},
+    };
+    for (const Case& c : cases) {
+        FloatCanvas canvas = whiteCanvas(30, 20);
+        drawFurSpan(10, {10, 0.0f, {1, 0, 0}, static_cast<float>(c.s), static_cast<float>(c.t)},
+                    {11, 0.0f, {1, 0, 0}, static_cast<float>(c.s), static_cast<float>(c.t)},
+                    fur.data(), PhongLightLanes(darkLights().data()), canvas.target(),
+                    RenderBand(0, 20, 0, 30));
+        EXPECT_EQ(canvas.pixel(14, 10), c.hair) << c.s << "," << c.t;
+    }
+}
+
+}  // namespace
+}  // namespace quorlane

@@ -1,0 +1,165 @@
+// The frames of the transparent modes: the pre-passes of the quadrant workers and the fragment
+// count shared out over the workers by rows give what one pass over the whole view gives, the
+// fragment lists start where one walk in pixel order puts them, and a frame whose fragment lists
+// cannot be had draws no object and says "Memory fail." once, not once per frame.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "core/kernels.h"
+#include "model/lights.h"
+#include "raster/raster.h"
+#include "render/depth_peeling.h"
+#include "render/dispatch.h"
+#include "render/shading_modes.h"
+#include "render_rig.h"
+#include "support/test_support.h"
+
+namespace quorlane {
+namespace {
+
+using testing::RenderRig;
+
+constexpr int kW = 64, kH = 48;
+
+// Random triangles, many reaching past the view, some with equal depths, over the screen
+// positions as they stand (no transform).
+class TransparentFrames : public ::testing::Test {
+  protected:
+    RenderRig rig{kW, kH};
+    Lights lights;
+    testing::RecordingFeedback feedback;
+
+    void SetUp() override {
+        normalisePixelLightDirections(lights);
+        std::fill(rig.maps.texture.begin(), rig.maps.texture.end(), 0x00808080u);
+        std::mt19937 random(17);
+        rig.mesh = testing::randomMesh(70, 120, 5);
+        std::uniform_real_distribution<float> x(-20.0f, kW + 20.0f), y(-20.0f, kH + 20.0f);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        for (std::uint32_t v = 0; v < rig.mesh.vertexCount; ++v) {
+            rig.mesh.screenPositions[v] = {x(random), y(random), std::round(4.0f * unit(random))};
+            Vector3 n{unit(random), unit(random), -1.0f};
+            normaliseVector3Fast(n);
+            rig.mesh.viewVertexNormals[v] = n;
+        }
+    }
+    FrameContext context() {
+        FrameContext c = rig.context();
+        c.pixelLights = &lights.pixel;
+        c.feedback = &feedback;
+        return c;
+    }
+    // The frame values and the mode's clear, as the frame renderer makes them before its
+    // set-up pass.
+    FrameContext prepared(int mode) {
+        rig.setMode(mode);
+        const FrameContext c = context();
+        const ShadingModeRow& row = shadingModeRow(mode);
+        clearFrame(c, row);
+        EXPECT_TRUE(rig.values.reserve(rig.mesh, row.values | kScreenPoints));
+        for (int share = 0; share < kValueShares; ++share)
+            computeFrameValues(rig.mesh, rig.maps.light.data(), row.values | kScreenPoints,
+                               rig.values, share);
+        return c;
+    }
+    // Calls draw(a, b, c) with every face's depth corners in storage order.
+    template <typename Draw>
+    void forEachFace(Draw draw) const {
+        for (std::uint32_t f = 0; f < rig.mesh.faceCount; ++f) {
+            auto corner = [&](int k) {
+                const std::uint32_t v = rig.mesh.faces[f].v[k];
+                return FloatDepthCorner{rig.values.points[v].x, rig.values.points[v].y,
+                                        rig.mesh.screenPositions[v].z};
+            };
+            draw(corner(0), corner(1), corner(2));
+        }
+    }
+};
+
+TEST_F(TransparentFrames, PrePassesOfTheQuadrantsMatchOnePassOverTheView) {
+    const RenderBand view(0, kH, 0, kW);
+    for (const int mode : {17, 19}) {
+        const FrameContext c = prepared(mode);
+        const ShadingModeRow& row = shadingModeRow(mode);
+        const std::size_t entries = static_cast<std::size_t>(kW) * kH * row.depthLayers;
+        std::vector<float> expected(entries, kFloatDepthClear);
+        forEachFace(
+            [&](const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& d) {
+                if (mode == 17) {
+                    drawFrontDepthTriangle(a, b, d, expected.data(), kW, kH, view);
+                } else {
+                    drawDepthLayersTriangle(a, b, d, expected.data(), kW, kH, view);
+                }
+            });
+        // The quadrant workers run the pre-pass, then the main pass, which writes no depth.
+        dispatchBands(c, row);
+        const auto* depth = reinterpret_cast<const float*>(rig.frame.depth.data());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), depth)) << mode;
+        EXPECT_GT(std::count_if(expected.begin(), expected.end(),
+                                [](float d) { return d != kFloatDepthClear; }),
+                  kW * kH / 4)
+            << mode;
+    }
+}
+
+TEST_F(TransparentFrames, PeelingCountsAndListStartsMatchOneWalk) {
+    const FrameContext c = prepared(20);
+    std::vector<std::uint8_t> counts(kW * kH, 0);
+    forEachFace(
+        [&](const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& d) {
+            countFragments(a, b, d, counts.data(), kW, kH, RenderBand(0, kH, 0, kW));
+        });
+    std::vector<std::uint32_t> starts(kW * kH);
+    std::uint64_t position = 0;
+    for (int p = 0; p < kW * kH; ++p) {
+        starts[p] = static_cast<std::uint32_t>(position);
+        position += counts[p];
+    }
+    depthPeelingFrame(c);
+    EXPECT_TRUE(std::equal(counts.begin(), counts.end(), rig.frame.coverage.begin()));
+    EXPECT_TRUE(std::equal(starts.begin(), starts.end(), rig.frame.depth2.begin()));
+    EXPECT_EQ(sumCoverage(counts.data(), 0, counts.size()), position);
+    EXPECT_GT(position, static_cast<std::uint64_t>(kW * kH));
+    EXPECT_TRUE(feedback.messages.empty());
+}
+
+TEST_F(TransparentFrames, MissingFragmentListsDrawNothingAndSayMemoryFailOnce) {
+    auto viewIsEmpty = [&] {
+        return std::all_of(rig.frame.view.begin(), rig.frame.view.end(),
+                           [](std::uint32_t p) { return p == 0; });
+    };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const FrameContext c = prepared(20);
+            depthPeelingFrame(c);
+        }
+    };
+    rig.values.fragmentByteLimit = 4;
+    frames(3);
+    EXPECT_EQ(feedback.messages, std::vector<std::string>{"Memory fail."});
+    EXPECT_TRUE(viewIsEmpty());
+    // Another mode draws meanwhile, and the failure is not announced again on return.
+    {
+        const FrameContext c = prepared(17);
+        dispatchBands(c, shadingModeRow(17));
+        EXPECT_FALSE(viewIsEmpty());
+    }
+    frames(2);
+    EXPECT_EQ(feedback.messages.size(), 1u);
+    // Once the lists can be had the object is drawn; a new failure is announced anew.
+    rig.values.fragmentByteLimit = Buffer<float>::kMaxBytes;
+    frames(1);
+    EXPECT_FALSE(viewIsEmpty());
+    EXPECT_EQ(feedback.messages.size(), 1u);
+    rig.values.fragmentByteLimit = 4;
+    frames(2);
+    EXPECT_EQ(feedback.messages, (std::vector<std::string>{"Memory fail.", "Memory fail."}));
+}
+
+}  // namespace
+}  // namespace quorlane
