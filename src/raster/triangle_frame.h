@@ -280,10 +280,16 @@ template <typename Family>
     const int rowBegin = family.rowBegin(), rowEnd = family.rowEnd();
     // No row of the triangle lies in rowBegin .. rowEnd - 1 (or it has no rows at all).
     if (a.y >= c.y || c.y <= rowBegin || a.y >= rowEnd) return;
-    const typename Family::Step stepAC = family.edgeStep(a, c);
+    // An edge of at most one row is read only at its upper vertex, before any step, so its
+    // step is left zero: most edges of small triangles need no set-up.
+    auto stepOf = [&family](const typename Family::Vertex& from,
+                            const typename Family::Vertex& to) {
+        return to.y - from.y > 1 ? family.edgeStep(from, to) : typename Family::Step{};
+    };
+    const typename Family::Step stepAC = stepOf(a, c);
     typename Family::Edge longEdge = family.edgeStart(a);
     typename Family::Edge shortEdge = longEdge;
-    typename Family::Step stepShort = family.edgeStep(a, b);
+    typename Family::Step stepShort = stepOf(a, b);
 
     // Part 0 walks rows y(A) .. y(B) - 1 with AB, part 1 rows y(B) .. y(C) - 1 with BC. One
     // loop serves both, so the family's span is inlined once.
@@ -305,7 +311,7 @@ template <typename Family>
         if (part == 1 || to >= rowEnd) return;
         y = to;
         shortEdge = family.edgeStart(b);
-        stepShort = family.edgeStep(b, c);
+        stepShort = stepOf(b, c);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "render/face_masks.h"
+#include "render/frame_clear.h"
 #include "render/half_split.h"
 
 namespace quorlane {
@@ -42,12 +43,17 @@ void markTaskFaces(const FrameContext& c, const ShadingModeRow& row, FrameTasks&
     }
 }
 
-// Runs the tasks on the pool's workers with one wait; the seconds each task took.
+// Runs the tasks on the pool's workers with one wait; the seconds each task took. With
+// clearTaskRows each task first clears its own drawn rows on its worker, so that the rows are in
+// that worker's cache when its triangles reach them (under motion blur the view keeps the
+// blurred frame and only the depth is cleared).
 std::array<double, 4> runTasks(const FrameContext& c, const ShadingModeRow& row,
-                               const FrameTasks& tasks) {
+                               const FrameTasks& tasks, bool clearTaskRows) {
     std::array<double, 4> seconds{};
+    const bool clearView = !c.buttons.isOn(ButtonId::MotBlur);
     c.workers.run(tasks.count, [&](int k) {
         const auto start = std::chrono::steady_clock::now();
+        if (clearTaskRows) clearBand(c.frame, row, tasks.task[k].band, clearView);
         row.drawBand(c, tasks.task[k]);
         seconds[k] =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -78,7 +84,12 @@ RenderBand frameBand(const FrameContext& c, const ShadingModeRow& row, int k) {
                       : band.withDrawnRows(split, band.triangleRowHi());
 }
 
-void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
+bool tasksClearRows(const ShadingModeRow& row) {
+    return row.layout == WorkerLayout::Halves && row.drawBand != nullptr &&
+           row.beforeAdjust == nullptr && row.setUp == nullptr;
+}
+
+void dispatchBands(const FrameContext& c, const ShadingModeRow& row, bool tasksClear) {
     if (row.drawBand == nullptr) return;
     switch (row.layout) {
         case WorkerLayout::Halves:
@@ -93,7 +104,8 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row) {
     }
     FrameTasks tasks = frameTasks(c, row);
     markTaskFaces(c, row, tasks);
-    const std::array<double, 4> seconds = runTasks(c, row, tasks);
+    const std::array<double, 4> seconds =
+        runTasks(c, row, tasks, tasksClear && tasksClearRows(row));
     if (row.layout == WorkerLayout::Halves) moveSplitRows(c.values, tasks, seconds);
 }
 

@@ -5,6 +5,7 @@
 #include "render/area_overlay.h"
 #include "render/dispatch.h"
 #include "render/face_masks.h"
+#include "render/frame_clear.h"
 #include "render/motion_blur.h"
 #include "render/normal_overlay.h"
 
@@ -39,31 +40,6 @@ bool computeValues(const FrameContext& c, const ShadingModeRow& row) {
     return true;
 }
 
-// Fills the band's drawn rows, in its columns, of the view (when asked) and of every depth
-// layer the mode clears: one run per buffer where the band spans whole rows, one per row
-// otherwise. Runs start 16-byte aligned where the width (a multiple of 4) and the first column
-// allow; fillDwords takes any other run entry by entry.
-void clearBand(const FrameContext& c, const ShadingModeRow& row, const RenderBand& band,
-               bool view) {
-    FrameBuffers& frame = c.frame;
-    const std::size_t pixels = static_cast<std::size_t>(frame.w) * frame.h;
-    const bool wholeRows = band.columnLo() == 0 && band.columnHi() == frame.w;
-    const int rows = band.drawnRowHi() - band.drawnRowLo();
-    const int runs = wholeRows ? 1 : rows;
-    const std::size_t length = wholeRows
-                                   ? static_cast<std::size_t>(rows) * frame.w
-                                   : static_cast<std::size_t>(band.columnHi() - band.columnLo());
-    const std::uint32_t depthClear = row.depthClearBits();
-    for (int run = 0; run < runs; ++run) {
-        const std::size_t offset =
-            static_cast<std::size_t>(band.drawnRowLo() + run) * frame.w + band.columnLo();
-        if (view) fillDwords(frame.view.data() + offset, length, row.background);
-        for (int layer = 0; layer < row.depthLayers; ++layer)
-            fillDwords(frame.depth.data() + layer * pixels + offset, length, depthClear);
-        if (row.clearsDepth2) fillDwords(frame.depth2.data() + offset, length, depthClear);
-    }
-}
-
 void drawNormalOverlay(const FrameContext& c) {
     switch (c.buttons.current(ButtonId::DrawNorm)) {
         case kNormalsFace:
@@ -86,19 +62,27 @@ void clearFrame(const FrameContext& c, const ShadingModeRow& row) {
     if (row.layout != WorkerLayout::Halves && row.layout != WorkerLayout::Quadrants) {
         // The workers clear a part of the rows each: the same fill, in a fraction of the time.
         const RenderBand view(0, frame.h, 0, frame.w);
-        c.workers.run(kClearParts,
-                      [&](int k) { clearBand(c, row, bandRowPart(view, k, kClearParts), !blur); });
+        c.workers.run(kClearParts, [&](int k) {
+            clearBand(frame, row, bandRowPart(view, k, kClearParts), !blur);
+        });
         return;
     }
     // The band workers clear their own rows (or quadrants), so that the draw finds them in its
     // own cache rather than in the cache of the thread that cleared them. The fill is the same.
     c.workers.run(bandCount(row.layout),
-                  [&](int k) { clearBand(c, row, frameBand(c, row, k), !blur); });
+                  [&](int k) { clearBand(frame, row, frameBand(c, row, k), !blur); });
 }
 
 bool renderFrame(const FrameContext& c) {
     const ShadingModeRow& row = shadingModeRow(c.mode());
-    clearFrame(c, row);
+    // Where the band tasks clear their own rows, only the motion-blur pass runs here; the clear
+    // happens here after all when the frame draws no triangles.
+    const bool tasksClear = tasksClearRows(row);
+    if (!tasksClear) {
+        clearFrame(c, row);
+    } else if (c.buttons.isOn(ButtonId::MotBlur)) {
+        motionBlurPass(c.frame.view.data(), c.frame.w, c.frame.h);
+    }
     c.matrices.rotation = buildViewRotation(c.angles);
     runTransformPair(c);
     if (row.beforeAdjust != nullptr) row.beforeAdjust(c);
@@ -107,7 +91,10 @@ bool renderFrame(const FrameContext& c) {
     const bool haveValues = computeValues(c, row);
     if (haveValues) {
         if (row.setUp != nullptr) row.setUp(c);
-        dispatchBands(c, row);
+        dispatchBands(c, row, tasksClear);
+    } else if (tasksClear) {
+        clearBand(c.frame, row, RenderBand(0, c.frame.h, 0, c.frame.w),
+                  !c.buttons.isOn(ButtonId::MotBlur));
     }
     drawNormalOverlay(c);
     // The Bezier control net is drawn by the caller after the frame (edit/bezier_net.h).
