@@ -287,6 +287,13 @@ class XvfbWindow : public ::testing::Test {
         capture(display, "xdotool windowfocus --sync " + window);
     }
 
+    // Presses the key and waits up to 5 s for the program to end; its exit status, if it did.
+    std::optional<int> keyAndWaitForExit(const std::string& key) {
+        capture(display, "xdotool key " + key);
+        for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
+        return program.exited();
+    }
+
     // The view geometry the program laid its window out with (the client area is the screen
     // size plus the status strip).
     ViewGeometry view() const { return computeViewGeometry({clientW, clientH - 30}); }
@@ -332,9 +339,8 @@ TEST_F(XvfbWindow, ABadObjectFileShowsItsErrorBoxUntilReturn) {
     ASSERT_NO_FATAL_FAILURE(findWindow());
     expectBox(kObjectReadError);
     EXPECT_FALSE(program.exited().has_value()) << "the program did not wait for the box";
-    capture(display, "xdotool key Return");
-    for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(program.exited(), 1) << "a failed first load ends the program with status 1";
+    EXPECT_EQ(keyAndWaitForExit("Return"), 1)
+        << "a failed first load ends the program with status 1";
     std::ifstream printed(errors);
     std::string line;
     std::getline(printed, line);
@@ -377,9 +383,7 @@ TEST_F(XvfbWindow, ABadTextureShowsItsErrorBoxUntilAClickOnOk) {
     };
     EXPECT_TRUE(waitFor(gone).has_value()) << "the box or the chooser is still there";
     EXPECT_FALSE(program.exited().has_value()) << "the program ended";
-    capture(display, "xdotool key Escape");
-    for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(program.exited(), 0);
+    EXPECT_EQ(keyAndWaitForExit("Escape"), 0);
     fs::remove(bad);
 }
 
@@ -443,9 +447,7 @@ TEST_F(XvfbWindow, ObjStlAndPlyChosenInTheChooserLoad) {
     choose("cube.ply");
     EXPECT_TRUE(showsCounts(14, 14, 24)) << "the .ply was not merged";
     EXPECT_FALSE(program.exited().has_value()) << "the program ended";
-    capture(display, "xdotool key Escape");
-    for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(program.exited(), 0);
+    EXPECT_EQ(keyAndWaitForExit("Escape"), 0);
     fs::remove_all(dir);
 }
 
@@ -485,9 +487,7 @@ TEST_F(XvfbWindow, PanelAppearsAndTakesKeysAndClicks) {
     EXPECT_NE(region(*after, panelX + 95, 222), region(*before, panelX + 95, 222));
     EXPECT_FALSE(program.exited().has_value()) << "the program ended";
 
-    capture(display, "xdotool key Escape");
-    for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(program.exited(), 0) << "Escape ends the program with status 0";
+    EXPECT_EQ(keyAndWaitForExit("Escape"), 0) << "Escape ends the program with status 0";
 }
 
 // Ctrl+Z after "Rm red ver" brings the counts of the statistics box back; Ctrl+Y takes them
@@ -519,9 +519,7 @@ TEST_F(XvfbWindow, CtrlZAfterRmRedVerBringsTheCountsBack) {
     capture(display, "xdotool key ctrl+z ctrl+shift+z ctrl+z");
     EXPECT_TRUE(showsCounts(6, 2, 7));
     EXPECT_FALSE(program.exited().has_value()) << "the program ended";
-    capture(display, "xdotool key Escape");
-    for (int i = 0; i < 50 && !program.exited(); ++i) std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(program.exited(), 0);
+    EXPECT_EQ(keyAndWaitForExit("Escape"), 0);
     fs::remove(pair);
 }
 
