@@ -36,6 +36,9 @@ struct Case {
     IsolatedWork work;
     IsolatedOutcome outcome;
     int detail;
+    // Short only for the children that never end: a busy machine must not make the others
+    // time out.
+    std::chrono::milliseconds timeLimit = 10s;
 };
 
 constexpr std::size_t kLimit = 1000;
@@ -71,21 +74,21 @@ std::vector<Case> failingChildren() {
              std::this_thread::sleep_for(1h);
              return true;
          },
-         IsolatedOutcome::TimedOut, 0},
+         IsolatedOutcome::TimedOut, 0, 300ms},
         {"sends its reply and never ends",
          [](const ReplySink& send) {
              sendText(send, "done");
              std::this_thread::sleep_for(1h);
              return true;
          },
-         IsolatedOutcome::TimedOut, 0},
+         IsolatedOutcome::TimedOut, 0, 300ms},
     };
 }
 
 TEST(IsolatedRun, EachFaultOfTheChildGivesNoReplyAndTheParentGoesOn) {
     for (const Case& c : failingChildren()) {
         SCOPED_TRACE(c.name);
-        const IsolatedResult result = runIsolated(c.work, kLimit, 300ms);
+        const IsolatedResult result = runIsolated(c.work, kLimit, c.timeLimit);
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.detail, c.detail);
         EXPECT_TRUE(result.reply.empty());
