@@ -1,10 +1,14 @@
 // The mesh library's readers as the program uses them: the first byte of the input picks the
-// kind (.obj, .stl, .ply, .off, .gltf, .glb), the rest is the file. The load, the reason of a
-// refusal and the merge must agree, and every corner of what is loaded names a vertex.
+// kind (.obj, .stl, .ply, .off, .gltf, .glb), the rest is the file. The program runs the
+// library in a child process, where a fault would only end the child; here it runs in this
+// process (importObjectHere), so that the sanitizers see what the library and our checks around
+// it do. The reply it gives must be sound: every corner names a vertex, and the copy takes
+// exactly the counts.
 #include <cstdint>
+#include <vector>
 
 #include "fuzz_checks.h"
-#include "model/object_load.h"
+#include "model/file_import.h"
 
 using namespace quorlane;
 
@@ -12,8 +16,6 @@ namespace {
 
 constexpr ObjectKind kKinds[] = {ObjectKind::Obj, ObjectKind::Stl,  ObjectKind::Ply,
                                  ObjectKind::Off, ObjectKind::Gltf, ObjectKind::Glb};
-
-void keep(Vector3*, std::size_t) {}
 
 }  // namespace
 
@@ -23,20 +25,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ObjectFileImage image = fuzz::imageOf(data + 1, size - 1);
     image.kind = kKinds[data[0] % std::size(kKinds)];
 
-    fuzz::SilentFeedback feedback;
-    Mesh mesh;
-    const LoadResult result = loadObjectFromImage(image, mesh, feedback);
-    fuzz::require((result == LoadResult::Loaded) != whyUnreadable(image).has_value());
-    if (result != LoadResult::Loaded) return 0;
-    fuzz::require(mesh.vertexCount > 0 && mesh.faceCount > 0);
-    for (std::uint32_t f = 0; f < mesh.faceCount; ++f) {
-        for (std::uint32_t c : mesh.faces[f].v) fuzz::require(c < mesh.vertexCount);
+    std::string why;
+    const std::optional<ImportReply> reply = importObjectHere(image, why);
+    fuzz::require(reply.has_value() == why.empty());
+    if (!reply) return 0;
+    const MeshCounts& counts = reply->counts();
+    std::vector<Vector3> positions(counts.vertices);
+    std::vector<Face> faces(counts.faces);
+    fuzz::require(reply->copyTo(positions.data(), positions.size(), faces.data(), faces.size()));
+    for (const Face& face : faces) {
+        for (std::uint32_t c : face.v) fuzz::require(c < counts.vertices);
     }
-
-    Mesh merged;
-    ObjectFileImage kept;
-    const std::optional<std::uint32_t> added =
-        mergeObjectFile(merged, kept, std::move(image), false, keep, feedback);
-    fuzz::require(added && *added == mesh.vertexCount && merged.faceCount == mesh.faceCount);
+    if (counts.vertices > 0) {
+        fuzz::require(
+            !reply->copyTo(positions.data(), counts.vertices - 1, faces.data(), faces.size()));
+    }
     return 0;
 }

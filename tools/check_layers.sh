@@ -4,7 +4,7 @@
 #
 #   folder     may include (besides its own folder and the C++ standard library)
 #   platform   -
-#   core       platform/system.h
+#   core       platform/system.h, platform/isolated_run.h
 #   model      core
 #   raster     core
 #   meshops    model, core, raster/float_depth.h
@@ -19,7 +19,7 @@ root="${1:-$(dirname "$0")/../src}"
 
 declare -A allowed=(
     [platform]=""
-    [core]="platform/system.h"
+    [core]="platform/system.h platform/isolated_run.h"
     [model]="core/"
     [raster]="core/"
     [meshops]="model/ core/ raster/float_depth.h"

@@ -15,6 +15,8 @@
 #include <limits>
 #include <new>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "model/import_bounds.h"
 
@@ -149,72 +151,131 @@ std::optional<MeshCounts> countScene(const aiScene& scene, std::string& why) {
     return MeshCounts{static_cast<std::uint32_t>(vertices), static_cast<std::uint32_t>(faces)};
 }
 
-}  // namespace
-
-ImportedObject::ImportedObject(std::unique_ptr<Assimp::Importer> importer)
-    : importer_(std::move(importer)) {}
-
-ImportedObject::~ImportedObject() = default;
-
-std::unique_ptr<ImportedObject> ImportedObject::read(const ObjectFileImage& image,
-                                                     std::string& why) {
-    if (std::optional<std::string> beyond = countsBeyondImage(image.view(), image.kind)) {
-        why = *beyond;
-        return nullptr;
+// Sends the positions of every mesh and then their triangles, each mesh's corners offset by
+// the vertices of the meshes before it; the corners go in blocks, so a big object is sent in
+// big writes.
+bool sendScene(const aiScene& scene, const MeshCounts& counts, const ReplySink& send) {
+    static_assert(sizeof(aiVector3D) == sizeof(Vector3));
+    if (!sendObjectHead(send, counts.vertices, counts.faces)) return false;
+    for (unsigned m = 0; m < meshCount(scene); ++m) {
+        const aiMesh* mesh = scene.mMeshes[m];
+        if (mesh == nullptr || mesh->mNumVertices == 0) continue;
+        if (!send(mesh->mVertices, std::size_t{mesh->mNumVertices} * sizeof(Vector3))) return false;
     }
+    constexpr std::size_t kBlock = 1 << 16;
+    std::vector<Face> block;
+    block.reserve(kBlock);
+    const auto flush = [&] {
+        const bool sent = block.empty() || send(block.data(), block.size() * sizeof(Face));
+        block.clear();
+        return sent;
+    };
+    std::uint32_t base = 0;
+    for (unsigned m = 0; m < meshCount(scene); ++m) {
+        const aiMesh* mesh = scene.mMeshes[m];
+        if (mesh == nullptr) continue;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (!isTriangle(face)) continue;
+            block.push_back(
+                {{base + face.mIndices[0], base + face.mIndices[1], base + face.mIndices[2]}});
+            if (block.size() == kBlock && !flush()) return false;
+        }
+        base += mesh->mNumVertices;
+    }
+    return flush();
+}
+
+// The library's read of the image, sent as a reply: the object, or the refusal with its
+// reason. False when the reply could not be sent whole.
+bool sendImport(const ObjectFileImage& image, const ReplySink& send) {
+    std::string why;
     try {
-        auto importer = std::make_unique<Assimp::Importer>();
+        Assimp::Importer importer;
         const std::string name = importName(image);
-        importer->SetIOHandler(new ImageFiles(image.view(), name, !image.path.empty()));
-        keepOnlyReadersOf(*importer, extensionOf(image.kind).substr(1));
+        importer.SetIOHandler(new ImageFiles(image.view(), name, !image.path.empty()));
+        keepOnlyReadersOf(importer, extensionOf(image.kind).substr(1));
         // The library's readers do not check face corners against the vertices, and its
         // triangulation reads whatever they name: the corners are checked in between.
-        const aiScene* scene = importer->ReadFile(name, 0);
-        if (scene != nullptr && !facesNameTheirVertices(*scene, why)) return nullptr;
+        const aiScene* scene = importer.ReadFile(name, 0);
+        if (scene != nullptr && !facesNameTheirVertices(*scene, why)) return sendRefusal(send, why);
         // The triangulation trusts each mesh's primitive types and stops the program when
         // they promise polygons that are not there: they are set from the faces themselves.
         if (scene != nullptr && markPrimitiveTypes(*scene)) {
-            scene = importer->ApplyPostProcessing(aiProcess_Triangulate);
+            scene = importer.ApplyPostProcessing(aiProcess_Triangulate);
         }
         if (scene == nullptr) {
-            why = importer->GetErrorString();
-            if (why.empty()) why = "the mesh library cannot read it";
-            return nullptr;
+            why = importer.GetErrorString();
+            return sendRefusal(send, why.empty() ? "the mesh library cannot read it" : why);
         }
         const std::optional<MeshCounts> counts = countScene(*scene, why);
-        if (!counts) return nullptr;
-        std::unique_ptr<ImportedObject> object(new ImportedObject(std::move(importer)));
-        object->counts_ = *counts;
-        return object;
+        return counts ? sendScene(*scene, *counts, send) : sendRefusal(send, why);
     } catch (const std::bad_alloc&) {
         why = "its contents do not fit in memory";
     } catch (const std::exception& e) {
         why = e.what();
     }
-    return nullptr;
+    return sendRefusal(send, why);
 }
 
-bool ImportedObject::copyTo(Vector3* vertices, std::size_t vertexRoom, Face* faces,
-                            std::size_t faceRoom) const {
-    if (vertexRoom < counts_.vertices || faceRoom < counts_.faces) return false;
-    const aiScene* scene = importer_->GetScene();
-    std::uint32_t base = 0;
-    for (unsigned m = 0; m < meshCount(*scene); ++m) {
-        const aiMesh* mesh = scene->mMeshes[m];
-        if (mesh == nullptr) continue;
-        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
-            const aiVector3D& p = mesh->mVertices[v];
-            vertices[base + v] = {p.x, p.y, p.z};
-        }
-        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-            const aiFace& face = mesh->mFaces[f];
-            if (!isTriangle(face)) continue;
-            *faces++ = {
-                {base + face.mIndices[0], base + face.mIndices[1], base + face.mIndices[2]}};
-        }
-        base += mesh->mNumVertices;
+// Why the child's reading ended without a reply.
+std::string whyNoReply(const IsolatedResult& run) {
+    const std::string detail = std::to_string(run.detail);
+    switch (run.outcome) {
+        case IsolatedOutcome::Replied:
+            break;
+        case IsolatedOutcome::Failed:
+            return "the mesh library failed while reading it (exit status " + detail + ")";
+        case IsolatedOutcome::Crashed:
+            return "the mesh library crashed while reading it (signal " + detail + ")";
+        case IsolatedOutcome::ReplyTooLong:
+            return "the mesh library's reply is longer than any object can be";
+        case IsolatedOutcome::TimedOut:
+            return "the mesh library took longer than " + std::to_string(kImportTimeLimit.count()) +
+                   " s to read it";
+        case IsolatedOutcome::NotStarted:
+            break;
     }
-    return true;
+    return "its contents do not fit in memory, or the reading process could not be started";
+}
+
+}  // namespace
+
+std::optional<ImportReply> importObject(const ObjectFileImage& image, std::string& why) {
+    if (std::optional<std::string> beyond = countsBeyondImage(image.view(), image.kind)) {
+        why = *beyond;
+        return std::nullopt;
+    }
+    IsolatedResult run =
+        runIsolated([&image](const ReplySink& send) { return sendImport(image, send); },
+                    longestReply(), kImportTimeLimit);
+    if (run.outcome != IsolatedOutcome::Replied) {
+        why = whyNoReply(run);
+        return std::nullopt;
+    }
+    return ImportReply::open(std::move(run.reply), why);
+}
+
+std::optional<ImportReply> importObjectHere(const ObjectFileImage& image, std::string& why) {
+    if (std::optional<std::string> beyond = countsBeyondImage(image.view(), image.kind)) {
+        why = *beyond;
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> reply;
+    const ReplySink keep = [&reply](const void* bytes, std::size_t size) {
+        const auto* at = static_cast<const std::uint8_t*>(bytes);
+        try {
+            reply.insert(reply.end(), at, at + size);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    };
+    if (!sendImport(image, keep)) {
+        why = "its contents do not fit in memory";
+        return std::nullopt;
+    }
+    return ImportReply::open(std::move(reply), why);
 }
 
 }  // namespace quorlane

@@ -15,44 +15,31 @@
 // Bad input: the .ply and .off counts are checked against the image before the library reads
 // it (model/import_bounds.h); the library's own refusal, a face corner that names no vertex of
 // its mesh, and totals beyond 32 bits make the image unreadable, with the reason.
+//
+// The library itself is not trusted with this process's memory: some of its readers write past
+// their buffers on some files. importObject runs it in a child process (core/isolated_run.h),
+// which sends back the triangles or the refusal (model/import_reply.h); a child that crashes,
+// fails, takes longer than kImportTimeLimit or sends a reply that is not sound makes the image
+// unreadable, and nothing here is touched.
 #pragma once
 
-#include <cstddef>
-#include <memory>
+#include <chrono>
+#include <optional>
 #include <string>
 
-#include "core/vector.h"
-#include "model/mesh.h"
+#include "model/import_reply.h"
 #include "model/object_file.h"
-
-namespace Assimp {
-class Importer;
-}
 
 namespace quorlane {
 
-class ImportedObject {
-  public:
-    ~ImportedObject();
-    ImportedObject(const ImportedObject&) = delete;
-    ImportedObject& operator=(const ImportedObject&) = delete;
+inline constexpr std::chrono::seconds kImportTimeLimit{20};
 
-    // The object of an image of a library kind; nothing, with `why` set, when it cannot be
-    // read as one.
-    static std::unique_ptr<ImportedObject> read(const ObjectFileImage& image, std::string& why);
+// The object of an image of a library kind, read in a child process; nothing, with `why` set,
+// when it cannot be read as one.
+std::optional<ImportReply> importObject(const ObjectFileImage& image, std::string& why);
 
-    // Vertices of all meshes and their triangles.
-    const MeshCounts& counts() const { return counts_; }
-
-    // Copies the positions and the triangles (corners offset by the vertices of the meshes
-    // before). False, with nothing promised about the rooms, when a room is too small.
-    bool copyTo(Vector3* vertices, std::size_t vertexRoom, Face* faces, std::size_t faceRoom) const;
-
-  private:
-    explicit ImportedObject(std::unique_ptr<Assimp::Importer> importer);
-
-    std::unique_ptr<Assimp::Importer> importer_;
-    MeshCounts counts_;
-};
+// The same read in this process, the reply passing through memory: for the fuzzing of the
+// library's readers and of our checks around them, where a fault must show.
+std::optional<ImportReply> importObjectHere(const ObjectFileImage& image, std::string& why);
 
 }  // namespace quorlane

@@ -26,7 +26,7 @@ std::string whyOurReaderFailed(const ObjectFileImage& image) {
 }
 
 // The object of an image, read as far as its counts: our readers count now and read later,
-// the library reads everything at once and is then copied from.
+// the library reads everything at once (in a child process) and its reply is copied from.
 class ImageObject {
   public:
     // Nothing, with `why`, when the image is not an object with a vertex and a face.
@@ -34,7 +34,7 @@ class ImageObject {
         ImageObject object(image);
         std::optional<MeshCounts> counts;
         if (readByLibrary(image.kind)) {
-            object.imported_ = ImportedObject::read(image, why);
+            object.imported_ = importObject(image, why);
             if (object.imported_) counts = object.imported_->counts();
         } else {
             counts =
@@ -63,7 +63,7 @@ class ImageObject {
     explicit ImageObject(const ObjectFileImage& image) : image_(&image) {}
 
     const ObjectFileImage* image_;
-    std::shared_ptr<ImportedObject> imported_;
+    std::optional<ImportReply> imported_;
     MeshCounts counts_;
 };
 
