@@ -107,7 +107,8 @@ const char* usageText() {
            "  --headless SCRIPT   run without a window, driven by SCRIPT ('-' reads standard "
            "input)\n"
            "  --builtin heart|tetra  start with a built-in object instead of a file\n"
-           "  OBJECT_FILE         a .3ds or .asc object to load at start-up instead of asking\n"
+           "  OBJECT_FILE         an object file (.3ds, .asc, .obj, .stl, .ply, .off, .gltf or\n"
+           "                      .glb) to load at start-up instead of asking\n"
            "  --help              show this text\n";
 }
 
