@@ -24,18 +24,9 @@ template <typename Visit>
 void forEachFaceOverQuadrant(const FrameContext& c, const RenderBand& q, Visit visit) {
     const ScreenPoint* p = c.values.points.data();
     const Face* faces = c.mesh.faces.data();
-    const int lo = q.drawnRowLo(), hi = q.drawnRowHi();
-    const int left = q.columnLo(), right = q.columnHi();
     for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
         const Face& face = faces[f];
-        const ScreenPoint &a = p[face.v[0]], &b = p[face.v[1]], &d = p[face.v[2]];
-        // Rows y(top) .. y(bottom) - 1 meet lo .. hi - 1; span columns lie between the corner
-        // columns, and a span covers its left end up to its right end, not including it.
-        const bool rows =
-            ((a.y < hi) | (b.y < hi) | (d.y < hi)) & ((a.y > lo) | (b.y > lo) | (d.y > lo));
-        const bool columns = ((a.x < right) | (b.x < right) | (d.x < right)) &
-                             ((a.x > left) | (b.x > left) | (d.x > left));
-        if (!(rows & columns) || hasHiddenCorner(p, face)) continue;
+        if (!reachesQuadrant(p, face, q) || hasHiddenCorner(p, face)) continue;
         visit(face);
     }
 }
@@ -105,31 +96,31 @@ void drawDepthLayers(const FrameContext& c, const RenderBand& q) {
 
 void drawGlassFaces(const FrameContext& c, const BandTask& task) {
     drawFrontDepths(c, task.band);
-    forEachLitTriangle(c, task, phongCorner,
-                       [&](const auto& a, const auto& b, const auto& d, const auto& lights,
-                           const FloatDepthTarget& target) {
-                           drawGlassTriangle(a, b, d, lights, target, task.band);
-                       });
+    forEachLitTriangleInQuadrant(c, task, phongCorner,
+                                 [&](const auto& a, const auto& b, const auto& d,
+                                     const auto& lights, const FloatDepthTarget& target) {
+                                     drawGlassTriangle(a, b, d, lights, target, task.band);
+                                 });
 }
 
 void drawGlassTexturedFaces(const FrameContext& c, const BandTask& task) {
     drawFrontDepths(c, task.band);
-    forEachLitTriangle(c, task, phongTexturedCorner,
-                       [&](const auto& a, const auto& b, const auto& d, const auto& lights,
-                           const FloatDepthTarget& target) {
-                           drawGlassTexturedTriangle(a, b, d, c.maps.texture.data(), lights, target,
-                                                     task.band);
-                       });
+    forEachLitTriangleInQuadrant(c, task, phongTexturedCorner,
+                                 [&](const auto& a, const auto& b, const auto& d,
+                                     const auto& lights, const FloatDepthTarget& target) {
+                                     drawGlassTexturedTriangle(a, b, d, c.maps.texture.data(),
+                                                               lights, target, task.band);
+                                 });
 }
 
 void drawWeightedFaces(const FrameContext& c, const BandTask& task) {
     drawDepthLayers(c, task.band);
-    forEachLitTriangle(c, task, phongTexturedCorner,
-                       [&](const auto& a, const auto& b, const auto& d, const auto& lights,
-                           const FloatDepthTarget& target) {
-                           drawWeightedTriangle(a, b, d, c.maps.texture.data(), lights, target,
-                                                task.band);
-                       });
+    forEachLitTriangleInQuadrant(c, task, phongTexturedCorner,
+                                 [&](const auto& a, const auto& b, const auto& d,
+                                     const auto& lights, const FloatDepthTarget& target) {
+                                     drawWeightedTriangle(a, b, d, c.maps.texture.data(), lights,
+                                                          target, task.band);
+                                 });
 }
 
 }  // namespace quorlane
