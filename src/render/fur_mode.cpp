@@ -9,11 +9,11 @@ namespace quorlane {
 void drawFurFaces(const FrameContext& c, const BandTask& task) {
     if (c.maps.fur.size() < kFurHairs * kMapTexels) return;
     const std::uint8_t* fur = c.maps.fur.data();
-    forEachLitTriangleInQuadrant(c, task, phongTexturedCorner,
-                                 [&](const auto& a, const auto& b, const auto& d,
-                                     const auto& lights, const FloatDepthTarget& target) {
-                                     drawFurTriangle(a, b, d, fur, lights, target, task.band);
-                                 });
+    forEachLitTriangle(c, task, phongTexturedCorner,
+                       [&](const auto& a, const auto& b, const auto& d, const auto& lights,
+                           const FloatDepthTarget& target) {
+                           drawFurTriangle(a, b, d, fur, lights, target, task.band);
+                       });
 }
 
 }  // namespace quorlane
