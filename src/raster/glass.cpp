@@ -72,7 +72,8 @@ class TexturedGlassShade {
 
 // Mode 19: the weight of the layers the pixel's depth matches: one layer alone 0.8, 0.5, 0.3 or
 // 0.2 for layers 0 to 3, no layer or several 0.1; the highlight only when layer 0 alone
-// matches. The four layers of four pixels are compared in four compares, one per layer.
+// matches. The four layers of four pixels are compared in four compares, one per layer, and
+// the matches counted lane by lane.
 constexpr float kLayerWeights[kDepthLayers] = {0.8f, 0.5f, 0.3f, 0.2f};
 constexpr float kOtherWeight = 0.1f;
 
@@ -88,20 +89,22 @@ class WeightedShade {
         __m128 layer[kDepthLayers];
         for (int k = 0; k < 4; ++k) layer[k] = _mm_load_ps(layers_ + kDepthLayers * index[k]);
         _MM_TRANSPOSE4_PS(layer[0], layer[1], layer[2], layer[3]);
-        __m128 matches[kDepthLayers];
-        for (int k = 0; k < kDepthLayers; ++k)
-            matches[k] = phong::withinTolerance(p.surface.z, layer[k]);
-        __m128 weight = _mm_set1_ps(kOtherWeight), frontAlone = _mm_setzero_ps();
+        // The number of matching layers per lane (each match mask is -1); where it is one,
+        // the weight of the matching layer, 0.1 elsewhere.
+        __m128i matchCount = _mm_setzero_si128();
+        __m128 matchedWeight = _mm_setzero_ps();
+        __m128 frontMatch = _mm_setzero_ps();
         for (int k = 0; k < kDepthLayers; ++k) {
-            __m128 others = _mm_setzero_ps();
-            for (int o = 0; o < kDepthLayers; ++o) {
-                if (o != k) others = _mm_or_ps(others, matches[o]);
-            }
-            const __m128 alone = _mm_andnot_ps(others, matches[k]);
-            weight = _mm_or_ps(_mm_and_ps(alone, _mm_set1_ps(kLayerWeights[k])),
-                               _mm_andnot_ps(alone, weight));
-            if (k == 0) frontAlone = alone;
+            const __m128 match = phong::withinTolerance(p.surface.z, layer[k]);
+            matchCount = _mm_sub_epi32(matchCount, _mm_castps_si128(match));
+            matchedWeight =
+                _mm_or_ps(matchedWeight, _mm_and_ps(match, _mm_set1_ps(kLayerWeights[k])));
+            if (k == 0) frontMatch = match;
         }
+        const __m128 alone = _mm_castsi128_ps(_mm_cmpeq_epi32(matchCount, _mm_set1_epi32(1)));
+        const __m128 weight = _mm_or_ps(_mm_and_ps(alone, matchedWeight),
+                                        _mm_andnot_ps(alone, _mm_set1_ps(kOtherWeight)));
+        const __m128 frontAlone = _mm_and_ps(alone, frontMatch);
         return phong::weightedColours<HighlightOf::ClampedFactor>(p.surface, p.map, frontAlone,
                                                                   weight, texture_, lights_);
     }

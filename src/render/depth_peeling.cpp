@@ -82,24 +82,28 @@ void reportFragmentMemory(const FrameContext& c, bool failed) {
 }
 
 // Quadrant k: pass 1 collects the depths of every face, pass 2 shades every face's fragments.
-// A face without a corner row or column in the quadrant is left before its corners are made
-// (the rasterisers test it again).
+// A face without a corner row or column in the quadrant, or that cannot reach a pixel of it, is
+// left before its corners are made (the rasterisers test the first again).
 void peelQuadrant(const FrameContext& c, const FragmentLists& lists, const PhongLightLanes& lights,
                   int k) {
     const RenderBand quadrant = quadrantBand(k, c.frame.w, c.frame.h);
     const ScreenPoint* p = c.values.points.data();
     const Face* faces = c.mesh.faces.data();
+    auto reaches = [&](const Face& face) {
+        return touchesQuadrant(p, face, quadrant) && reachesQuadrant(p, face, quadrant) &&
+               !hasHiddenCorner(p, face);
+    };
     const auto corner = depthCorner(c);
     for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
         const Face& face = faces[f];
-        if (!touchesQuadrant(p, face, quadrant) || hasHiddenCorner(p, face)) continue;
+        if (!reaches(face)) continue;
         collectFragmentDepths(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]), lists,
                               quadrant);
     }
     const auto shaded = phongTexturedCorner(c);
     for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
         const Face& face = faces[f];
-        if (!touchesQuadrant(p, face, quadrant) || hasHiddenCorner(p, face)) continue;
+        if (!reaches(face)) continue;
         shadeFragments(shaded(face.v[0]), shaded(face.v[1]), shaded(face.v[2]), lists,
                        c.maps.texture.data(), lights, c.frame.view.data(), quadrant);
     }

@@ -47,20 +47,55 @@ inline auto phongTexturedCorner(const FrameContext& c) {
     };
 }
 
-// Calls draw(a, b, c, lights, target) for every face of the task with the corners made by
-// makeCorner(context) (one of the corner rules above), the lights in the rasterisers' form and
-// the float-depth target; without lights nothing is drawn.
-template <typename MakeCorner, typename Draw>
-void forEachLitTriangle(const FrameContext& c, const BandTask& task, MakeCorner makeCorner,
-                        Draw draw) {
+// Whether a face can reach a pixel of the quadrant q: its corner rows enclose one of the drawn
+// rows and its corner columns one of the columns. A face draws rows y(top) .. y(bottom) - 1
+// and, in each, columns from its left end up to its right end, not including it, all between
+// the corner columns; a face that fails this draws nothing in the quadrant, so the quadrant
+// routines may leave it before its corners are made.
+inline bool reachesQuadrant(const ScreenPoint* p, const Face& face, const RenderBand& q) {
+    const ScreenPoint &a = p[face.v[0]], &b = p[face.v[1]], &d = p[face.v[2]];
+    const int lo = q.drawnRowLo(), hi = q.drawnRowHi();
+    const int left = q.columnLo(), right = q.columnHi();
+    const bool rows =
+        ((a.y < hi) | (b.y < hi) | (d.y < hi)) & ((a.y > lo) | (b.y > lo) | (d.y > lo));
+    const bool columns = ((a.x < right) | (b.x < right) | (d.x < right)) &
+                         ((a.x > left) | (b.x > left) | (d.x > left));
+    return rows & columns;
+}
+
+// Calls draw(a, b, c, lights, target) for every face of the task that keep(face) lets through,
+// with the corners made by makeCorner(context) (one of the corner rules above), the lights in
+// the rasterisers' form and the float-depth target; without lights nothing is drawn.
+template <typename Keep, typename MakeCorner, typename Draw>
+void forEachLitTriangleThat(const FrameContext& c, const BandTask& task, Keep keep,
+                            MakeCorner makeCorner, Draw draw) {
     const float* table = pixelLightTable(c);
     if (table == nullptr) return;
     const PhongLightLanes lights(table);
     const FloatDepthTarget target = floatDepthTarget(c);
-    forEachBandTriangle(c, task, makeCorner(c),
-                        [&](std::uint32_t, const auto& a, const auto& b, const auto& d) {
-                            draw(a, b, d, lights, target);
-                        });
+    const auto corner = makeCorner(c);
+    forEachBandFace(c, task, [&](std::uint32_t, const Face& face) {
+        if (keep(face))
+            draw(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]), lights, target);
+    });
+}
+
+// Every face of the task.
+template <typename MakeCorner, typename Draw>
+void forEachLitTriangle(const FrameContext& c, const BandTask& task, MakeCorner makeCorner,
+                        Draw draw) {
+    forEachLitTriangleThat(
+        c, task, [](const Face&) { return true; }, makeCorner, draw);
+}
+
+// The faces of the task that can reach a pixel of its quadrant (task.band).
+template <typename MakeCorner, typename Draw>
+void forEachLitTriangleInQuadrant(const FrameContext& c, const BandTask& task,
+                                  MakeCorner makeCorner, Draw draw) {
+    const ScreenPoint* p = c.values.points.data();
+    forEachLitTriangleThat(
+        c, task, [&](const Face& face) { return reachesQuadrant(p, face, task.band); }, makeCorner,
+        draw);
 }
 
 }  // namespace quorlane

@@ -37,7 +37,7 @@ struct ShadingModeRow {
     const char* name;          // 36 characters, padded with spaces
     std::uint32_t background;  // the clear colour without motion blur
     DepthFormat depthFormat;
-    int depthLayers;         // DepthBuffer layers cleared
+    int depthLayers;         // DepthBuffer layers cleared (0: the routine clears what it uses)
     bool clearsDepth2;       // DepthBuffer2 cleared with the float value too
     FramePass beforeAdjust;  // after the transform, before the screen adjustments
     FramePass setUp;         // after the screen adjustments and the frame values, before the

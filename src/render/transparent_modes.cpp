@@ -3,6 +3,12 @@
 // then every face adds its colour to the pixels it covers. Each quadrant worker runs both
 // passes for its own quadrant. Corners carry the
 // float depth and the view normal (and, textured, the texture coordinates read as unsigned).
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstddef>
+
+#include "raster/target.h"
 #include "render/band_faces.h"
 #include "render/mode_routines.h"
 #include "render/pixel_lights.h"
@@ -11,45 +17,77 @@ namespace quorlane {
 
 namespace {
 
-// The pre-pass of the quadrant: every face in storage order, without culling, onto the
-// quadrant's pixels only, each pixel with the depth the pass over the whole view gives it. A
-// worker's main pass reads the depths of its own quadrant only, so it needs no other worker's
-// pre-pass, and the result is that of one pass over the view before any main pass. A face
-// whose rows or columns all lie outside the quadrant, or that has a hidden corner, is left
-// before its corners are made.
-template <typename Draw>
-void forEachFaceOverQuadrant(const FrameContext& c, const RenderBand& q, Draw draw) {
+// Calls visit(face) for the faces of the quadrant's pre-pass: every face in storage order,
+// without culling, except those whose rows or columns all lie outside the quadrant and those
+// with a hidden corner.
+template <typename Visit>
+void forEachFaceOverQuadrant(const FrameContext& c, const RenderBand& q, Visit visit) {
     const ScreenPoint* p = c.values.points.data();
     const Face* faces = c.mesh.faces.data();
-    const auto corner = depthCorner(c);
-    const int lo = q.drawnRowLo(), hi = q.drawnRowHi();
-    const int left = q.columnLo(), right = q.columnHi();
     for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
         const Face& face = faces[f];
-        const ScreenPoint &a = p[face.v[0]], &b = p[face.v[1]], &d = p[face.v[2]];
-        // Rows y(top) .. y(bottom) - 1 meet lo .. hi - 1; span columns lie between the corner
-        // columns, and a span covers its left end up to its right end, not including it.
-        const bool rows =
-            ((a.y < hi) | (b.y < hi) | (d.y < hi)) & ((a.y > lo) | (b.y > lo) | (d.y > lo));
-        const bool columns = ((a.x < right) | (b.x < right) | (d.x < right)) &
-                             ((a.x > left) | (b.x > left) | (d.x > left));
-        if (!(rows & columns) || hasHiddenCorner(p, face)) continue;
-        draw(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]));
+        if (!reachesQuadrant(p, face, q) || hasHiddenCorner(p, face)) continue;
+        visit(face);
     }
+}
+
+// Fills with the cleared depth, `layers` floats per pixel, the pixels of the quadrant that
+// faces can reach: the rectangle of the screen points with a finite position, with a row and
+// a column of slack around it, within the quadrant. Every pixel either pass of the quadrant
+// reads or writes lies there (a face's pixels lie between its corner rows and columns, and
+// faces with a hidden corner are not drawn), so the other pixels need no clearing: the frame
+// reads them nowhere. A clear of the whole quadrant gives the same picture at several times
+// the memory traffic (four layers of a mostly empty view in mode 19).
+void clearReachedDepths(const FrameContext& c, const RenderBand& q, int layers) {
+    const ScreenPoint* p = c.values.points.data();
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    for (std::uint32_t v = 0; v < c.mesh.vertexCount; ++v) {
+        if (p[v].hidden != 0) continue;
+        left = std::min(left, int{p[v].x});
+        right = std::max(right, int{p[v].x});
+        top = std::min(top, int{p[v].y});
+        bottom = std::max(bottom, int{p[v].y});
+    }
+    if (left > right) return;
+    const int x0 = std::max(left - 1, q.columnLo()), x1 = std::min(right + 2, q.columnHi());
+    const int y0 = std::max(top, q.drawnRowLo()), y1 = std::min(bottom + 1, q.drawnRowHi());
+    if (x0 >= x1) return;
+    auto* depth = reinterpret_cast<std::uint32_t*>(c.frame.depth.data());
+    const std::uint32_t clear = std::bit_cast<std::uint32_t>(kFloatDepthClear);
+    const auto count = static_cast<std::size_t>(x1 - x0) * layers;
+    for (int y = y0; y < y1; ++y) {
+        const std::size_t first = (static_cast<std::size_t>(y) * c.frame.w + x0) * layers;
+        fillDwords(depth + first, count, clear);
+    }
+}
+
+// The pre-pass of the quadrant, after the clear of the pixels it can reach: each pixel of the
+// quadrant gets the depth the pass over the whole view gives it. A worker's main pass reads
+// the depths of its own quadrant only, so it needs no other worker's pre-pass, and the result
+// is that of one pass over the view before any main pass.
+template <typename Draw>
+void drawPrePass(const FrameContext& c, const RenderBand& q, int layers, Draw draw) {
+    clearReachedDepths(c, q, layers);
+    const auto corner = depthCorner(c);
+    forEachFaceOverQuadrant(c, q, [&](const Face& face) {
+        draw(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]));
+    });
 }
 
 void drawFrontDepths(const FrameContext& c, const RenderBand& q) {
     auto* depth = reinterpret_cast<float*>(c.frame.depth.data());
-    forEachFaceOverQuadrant(
-        c, q, [&](const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& d) {
+    drawPrePass(
+        c, q, 1,
+        [&](const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& d) {
             drawFrontDepthTriangle(a, b, d, depth, c.frame.w, c.frame.h, q);
         });
 }
 
 void drawDepthLayers(const FrameContext& c, const RenderBand& q) {
     auto* layers = reinterpret_cast<float*>(c.frame.depth.data());
-    forEachFaceOverQuadrant(
-        c, q, [&](const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& d) {
+    drawPrePass(
+        c, q, kDepthLayers,
+        [&](const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& d) {
             drawDepthLayersTriangle(a, b, d, layers, c.frame.w, c.frame.h, q);
         });
 }
@@ -58,31 +96,31 @@ void drawDepthLayers(const FrameContext& c, const RenderBand& q) {
 
 void drawGlassFaces(const FrameContext& c, const BandTask& task) {
     drawFrontDepths(c, task.band);
-    forEachLitTriangle(c, task, phongCorner,
-                       [&](const auto& a, const auto& b, const auto& d, const auto& lights,
-                           const FloatDepthTarget& target) {
-                           drawGlassTriangle(a, b, d, lights, target, task.band);
-                       });
+    forEachLitTriangleInQuadrant(c, task, phongCorner,
+                                 [&](const auto& a, const auto& b, const auto& d,
+                                     const auto& lights, const FloatDepthTarget& target) {
+                                     drawGlassTriangle(a, b, d, lights, target, task.band);
+                                 });
 }
 
 void drawGlassTexturedFaces(const FrameContext& c, const BandTask& task) {
     drawFrontDepths(c, task.band);
-    forEachLitTriangle(c, task, phongTexturedCorner,
-                       [&](const auto& a, const auto& b, const auto& d, const auto& lights,
-                           const FloatDepthTarget& target) {
-                           drawGlassTexturedTriangle(a, b, d, c.maps.texture.data(), lights, target,
-                                                     task.band);
-                       });
+    forEachLitTriangleInQuadrant(c, task, phongTexturedCorner,
+                                 [&](const auto& a, const auto& b, const auto& d,
+                                     const auto& lights, const FloatDepthTarget& target) {
+                                     drawGlassTexturedTriangle(a, b, d, c.maps.texture.data(),
+                                                               lights, target, task.band);
+                                 });
 }
 
 void drawWeightedFaces(const FrameContext& c, const BandTask& task) {
     drawDepthLayers(c, task.band);
-    forEachLitTriangle(c, task, phongTexturedCorner,
-                       [&](const auto& a, const auto& b, const auto& d, const auto& lights,
-                           const FloatDepthTarget& target) {
-                           drawWeightedTriangle(a, b, d, c.maps.texture.data(), lights, target,
-                                                task.band);
-                       });
+    forEachLitTriangleInQuadrant(c, task, phongTexturedCorner,
+                                 [&](const auto& a, const auto& b, const auto& d,
+                                     const auto& lights, const FloatDepthTarget& target) {
+                                     drawWeightedTriangle(a, b, d, c.maps.texture.data(), lights,
+                                                          target, task.band);
+                                 });
 }
 
 }  // namespace quorlane

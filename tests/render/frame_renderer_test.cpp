@@ -69,7 +69,8 @@ TEST(RenderFrame, ClearsBackgroundAndDepthWithTheValuesOfEachMode) {
 
         const bool integer = mode <= 8 || mode == 11 || mode == 12;
         const std::uint32_t clear = integer ? 0x13880000u : kFloatClearBits;
-        const std::size_t layers = mode == 19 ? 4 : 1;
+        // Modes 17 to 19 clear only the depths their faces can reach (none without an object).
+        const std::size_t layers = mode >= 17 && mode <= 19 ? 0 : 1;
         const std::uint32_t background = mode == 21 ? 0xFFFFFFFFu : 0u;
         for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(rig.frame.view[i], background) << mode;
         // Mode 0 draws its backdrop over the clear (black here: the texture is all 0) at depth

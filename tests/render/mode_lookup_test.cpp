@@ -491,6 +491,13 @@ TEST_F(ModeLookups, EveryModeWithARoutineDrawsWhatItsRuleDraws) {
             ADD_FAILURE() << "mode " << mode << " has a routine but no rule in this test";
             continue;
         }
+        // The modes that clear only the depths their faces can reach leave the rest as it was:
+        // both sides start from the cleared value, so that all of it compares.
+        if (row.depthLayers == 0) {
+            for (RenderRig* r : {&rig, &expect}) {
+                std::fill(r->frame.depth.begin(), r->frame.depth.end(), row.depthClearBits());
+            }
+        }
         drawByDispatch(row);
         expect.setMode(mode);
         clearFrame(context(expect), row);

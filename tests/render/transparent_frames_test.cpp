@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -86,8 +87,10 @@ TEST_F(TransparentFrames, PrePassesOfTheQuadrantsMatchOnePassOverTheView) {
     for (const int mode : {17, 19}) {
         const FrameContext c = prepared(mode);
         const ShadingModeRow& row = shadingModeRow(mode);
-        const std::size_t entries = static_cast<std::size_t>(kW) * kH * row.depthLayers;
+        const std::size_t entries = static_cast<std::size_t>(kW) * kH * (mode == 19 ? 4 : 1);
         std::vector<float> expected(entries, kFloatDepthClear);
+        // The pre-pass clears the depths the faces can reach; the rest stays as it was.
+        std::fill(rig.frame.depth.begin(), rig.frame.depth.end(), row.depthClearBits());
         forEachFace(
             [&](const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& d) {
                 if (mode == 17) {
@@ -104,6 +107,39 @@ TEST_F(TransparentFrames, PrePassesOfTheQuadrantsMatchOnePassOverTheView) {
                                 [](float d) { return d != kFloatDepthClear; }),
                   kW * kH / 4)
             << mode;
+    }
+}
+
+// The transparent modes clear only the depths their faces can reach: whatever the rest of the
+// depth buffer held before the frame (here a depth nearer than any face, or the cleared one),
+// the picture is the same, with culling on and off. The faces lie in a part of the view, so
+// that most of the view is beyond their reach.
+TEST_F(TransparentFrames, PicturesDoNotDependOnTheDepthsBeforeTheFrame) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> x(21.0f, 43.0f), y(13.0f, 29.0f);
+    for (std::uint32_t v = 0; v < rig.mesh.vertexCount; ++v) {
+        rig.mesh.screenPositions[v].x = x(random);
+        rig.mesh.screenPositions[v].y = y(random);
+    }
+    for (std::uint32_t f = 0; f < rig.mesh.faceCount; ++f)
+        rig.mesh.viewFaceNormals[f] = {0.0f, 0.0f, f % 3 == 0 ? 1.0f : -1.0f};
+    for (const int mode : {17, 18, 19}) {
+        for (const std::uint8_t culling : {kOn, kOff}) {
+            rig.set(ButtonId::Culling, culling);
+            std::vector<std::uint32_t> views[2];
+            for (const float before : {kFloatDepthClear, -1.0e30f}) {
+                const FrameContext c = prepared(mode);
+                std::fill(rig.frame.depth.begin(), rig.frame.depth.end(),
+                          std::bit_cast<std::uint32_t>(before));
+                dispatchBands(c, shadingModeRow(mode));
+                views[before < 0.0f].assign(rig.frame.view.begin(), rig.frame.view.end());
+            }
+            EXPECT_TRUE(views[0] == views[1]) << mode << " culling " << int{culling};
+            EXPECT_GT(std::count_if(views[0].begin(), views[0].end(),
+                                    [](std::uint32_t p) { return p != 0; }),
+                      kW * kH / 16)
+                << mode;
+        }
     }
 }
 
