@@ -287,6 +287,12 @@ class XvfbWindow : public ::testing::Test {
         capture(display, "xdotool windowfocus --sync " + window);
     }
 
+    // A left click at the client point.
+    void click(int x, int y) {
+        capture(display,
+                "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    }
+
     // Presses the key and waits up to 5 s for the program to end; its exit status, if it did.
     std::optional<int> keyAndWaitForExit(const std::string& key) {
         capture(display, "xdotool key " + key);
@@ -541,10 +547,6 @@ TEST_F(XvfbWindow, AVertexDraggedWithTheMouseFollowsItAndStays) {
     ASSERT_TRUE(program.start({QUORLANE_BINARY, "--builtin", "tetra"}, display));
     ASSERT_NO_FATAL_FAILURE(findWindow());
     const ViewGeometry v = view();
-    const auto click = [&](int x, int y) {
-        capture(display,
-                "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-    };
     ASSERT_TRUE(waitForPixel(v.panelX() + 2, 2, 0x0000FF00).has_value());
     click(v.panelX() + 171, 91);  // "edit mesh.": vert, which stops the spin
     // Four times "zoom out": the tetrahedron stays clear of the view's border at every angle.
@@ -755,10 +757,6 @@ TEST_F(XvfbWindow, ThePipeEditorDragsAPathPointAndCalcShowsTheTube) {
     ASSERT_TRUE(program.start({QUORLANE_BINARY, "--builtin", "heart"}, display));
     ASSERT_NO_FATAL_FAILURE(findWindow());
     const ViewGeometry v = view();
-    const auto click = [&](int x, int y) {
-        capture(display,
-                "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-    };
     ASSERT_TRUE(waitForPixel(v.panelX() + 2, 2, 0x0000FF00).has_value());
     click(v.panelX() + 299, 51);  // "Long pipe": edit
     const int cx = v.centreX, cy = v.centreY + 30;
@@ -791,10 +789,6 @@ TEST_F(XvfbWindow, ATeapotControlPointDraggedReshapesTheSurface) {
     ASSERT_TRUE(program.start({QUORLANE_BINARY, "--builtin", "heart"}, display));
     ASSERT_NO_FATAL_FAILURE(findWindow());
     const ViewGeometry v = view();
-    const auto click = [&](int x, int y) {
-        capture(display,
-                "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-    };
     ASSERT_TRUE(waitForPixel(v.panelX() + 2, 2, 0x0000FF00).has_value());
     click(v.panelX() + 43, 211);                                        // "run / stop": stop
     for (int i = 0; i < 6; ++i) capture(display, "xdotool key space");  // Gouraud shading
