@@ -7,48 +7,25 @@
 
 #include "edit/markers.h"
 #include "shell/shell.h"
+#include "support/editor_rig.h"
 #include "support/test_support.h"
 
 namespace quorlane {
 namespace {
 
-class MeshEditTest : public ::testing::Test {
+class MeshEditTest : public testing::EditorRig {
   protected:
-    // High enough that the SideArea stands below the panel and the statistics.
-    MeshEditTest()
-        : shell(platform, dialog, {1280, 1024}, StartupObject{std::nullopt, kObjectTetra}) {}
+    MeshEditTest() : EditorRig(kObjectTetra) {}
 
     void SetUp() override {
-        ASSERT_FALSE(shell.startup().has_value());
-        b().buttons.button(ButtonId::RunStop).current = kStop;
+        EditorRig::SetUp();
         b().zoomScale *= 0.8f;  // the unit box then stays clear of the view's border
     }
 
-    bool send(std::initializer_list<Event> events) {
-        for (const Event& e : events) platform.push(e);
-        while (!platform.queue.empty()) {
-            if (!shell.runPass()) return false;
-        }
-        return shell.runPass();
-    }
-    Workbench& b() { return shell.workbench(); }
-    void click(ButtonId id) {
-        const PanelButton& p = b().buttons.button(id);
-        const int x = b().view.panelX() + (p.x1 + p.x2) / 2, y = (p.y1 + p.y2) / 2;
-        send({Event::mouse(EventType::LeftDown, x, y), Event::mouse(EventType::LeftUp, x, y)});
-    }
     // The client point whose view point for presses is the vertex's rounded screen position.
     std::pair<int, int> pressPointOf(std::uint32_t v) {
-        const Vector3& s = b().mesh.screenPositions[v];
-        return {static_cast<int>(std::lround(s.x)) + 1, static_cast<int>(std::lround(s.y)) + 30};
+        return clientOf(b().mesh.screenPositions[v], true);
     }
-    std::vector<Vector3> positions() {
-        return {b().mesh.positions.data(), b().mesh.positions.data() + b().mesh.vertexCount};
-    }
-
-    testing::FakePlatform platform;
-    testing::FakeDialog dialog;
-    Shell shell;
 };
 
 bool same(const std::vector<Vector3>& a, const std::vector<Vector3>& c) {

@@ -12,59 +12,27 @@
 #include "edit/bezier_surface.h"
 #include "edit/markers.h"
 #include "shell/shell.h"
+#include "support/editor_rig.h"
 #include "support/test_support.h"
 
 namespace quorlane {
 namespace {
 
-using testing::FakeDialog;
-using testing::FakePlatform;
-
 Event at(EventType type, int x, int y) {
     return Event::mouse(type, x, y);
 }
 
-class PipeBezierToolTest : public ::testing::Test {
+class PipeBezierToolTest : public testing::EditorRig {
   protected:
-    PipeBezierToolTest()
-        : shell(platform, dialog, {1280, 1024}, StartupObject{std::nullopt, kObjectHeart}) {}
+    PipeBezierToolTest() : EditorRig(kObjectHeart) {}
 
-    void SetUp() override {
-        ASSERT_FALSE(shell.startup().has_value());
-        b().buttons.button(ButtonId::RunStop).current = kStop;
-    }
-
-    bool send(std::initializer_list<Event> events) {
-        for (const Event& e : events) platform.push(e);
-        while (!platform.queue.empty()) {
-            if (!shell.runPass()) return false;
-        }
-        return shell.runPass();
-    }
-    Workbench& b() { return shell.workbench(); }
     void setOption(ButtonId id, std::uint8_t option) {
         for (int i = 0; i < 8 && b().buttons.current(id) != option; ++i) click(id);
         ASSERT_EQ(b().buttons.current(id), option);
     }
     void click(ButtonId id, int times = 1) {
-        for (int i = 0; i < times; ++i) {
-            const PanelButton& p = b().buttons.button(id);
-            const int x = b().view.panelX() + (p.x1 + p.x2) / 2, y = (p.y1 + p.y2) / 2;
-            send({at(EventType::LeftDown, x, y), at(EventType::LeftUp, x, y)});
-        }
+        for (int i = 0; i < times; ++i) EditorRig::click(id);
     }
-    std::vector<Vector3> positions() {
-        return {b().mesh.positions.data(), b().mesh.positions.data() + b().mesh.vertexCount};
-    }
-    // The client point of a rounded screen point, for a press (view x + 1) or not.
-    static std::pair<int, int> clientOf(const Vector3& s, bool press) {
-        return {static_cast<int>(std::lround(s.x)) + (press ? 1 : 0),
-                static_cast<int>(std::lround(s.y)) + 30};
-    }
-
-    FakePlatform platform;
-    FakeDialog dialog;
-    Shell shell;
 };
 
 bool onCircle(const Vector3& p, double degrees) {
