@@ -73,14 +73,6 @@ std::unique_ptr<float[]> allocateFragments(const FrameContext& c, std::uint64_t 
     return depths;
 }
 
-// "Memory fail." when the failure begins; the frames after it stay silent until the lists can
-// be had again.
-void reportFragmentMemory(const FrameContext& c, bool failed) {
-    if (failed && !c.values.fragmentMemoryFailed && c.feedback != nullptr)
-        c.feedback->showMessage("Memory fail.");
-    c.values.fragmentMemoryFailed = failed;
-}
-
 // Quadrant k: pass 1 collects the depths of every face, pass 2 shades every face's fragments.
 // A face without a corner row or column in the quadrant, or that cannot reach a pixel of it, is
 // left before its corners are made (the rasterisers test the first again).
@@ -144,8 +136,11 @@ void depthPeelingFrame(const FrameContext& c) {
     // A frame in which no pixel is covered draws nothing and needs no lists.
     if (total == 0) return;
     const std::unique_ptr<float[]> depths = allocateFragments(c, total);
-    reportFragmentMemory(c, depths == nullptr);
-    if (depths == nullptr) return;
+    if (depths == nullptr) {
+        // The frame draws no object; the caller tells the user as for any frame short of memory.
+        c.values.memoryShort = true;
+        return;
+    }
     const FragmentLists lists{c.frame.coverage.data(), c.frame.depth2.data(), depths.get(),
                               c.frame.w, c.frame.h};
     const PhongLightLanes lights(table);

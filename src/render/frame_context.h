@@ -3,7 +3,6 @@
 #pragma once
 
 #include "core/worker_pool.h"
-#include "model/feedback.h"
 #include "model/lights.h"
 #include "model/maps.h"
 #include "model/mesh.h"
@@ -53,8 +52,6 @@ struct FrameContext {
     const Lights* lights = nullptr;
     MergePlacement placement;  // where the merged part is drawn
     EditPreview editPreview;   // the vertices a mesh edit drags in this frame
-    // Where a frame reports a failure ("Memory fail."); without it the failure shows nothing.
-    Feedback* feedback = nullptr;
 
     int mode() const { return buttons.current(ButtonId::DrModel); }
 };

@@ -83,6 +83,7 @@ bool renderFrame(const FrameContext& c) {
     } else if (c.buttons.isOn(ButtonId::MotBlur)) {
         motionBlurPass(c.frame.view.data(), c.frame.w, c.frame.h);
     }
+    c.values.memoryShort = false;
     c.matrices.rotation = buildViewRotation(c.angles);
     runTransformPair(c);
     if (row.beforeAdjust != nullptr) row.beforeAdjust(c);
@@ -99,7 +100,7 @@ bool renderFrame(const FrameContext& c) {
     drawNormalOverlay(c);
     // The Bezier control net is drawn by the caller after the frame (edit/bezier_net.h).
     if (c.buttons.isOn(ButtonId::SetTArea)) drawTriangulationAreaOverlay(c.frame, c.area);
-    return haveValues;
+    return haveValues && !c.values.memoryShort;
 }
 
 }  // namespace quorlane

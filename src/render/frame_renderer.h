@@ -26,8 +26,9 @@
 
 namespace quorlane {
 
-// False when the per-frame values or face masks could not grow for a mesh that got larger:
-// the frame then holds no object (the caller tells the user).
+// False when the frame was short of memory (the per-frame values or face masks could not grow
+// for a mesh that got larger, or depth peeling's fragment lists could not be had): the frame
+// then holds no object (the caller tells the user, once while the shortage lasts).
 bool renderFrame(const FrameContext& context);
 
 // Steps 1 and 2 alone, the whole view cleared here whichever way the mode clears in a frame.

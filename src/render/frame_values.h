@@ -76,9 +76,9 @@ struct FrameValues {
     // The vertices this frame's transform found without a finite screen position. Only when
     // there are some are the positions read to tell which points are hidden.
     std::uint32_t nonFiniteVertices = 0;
-    // Depth peeling: true while the fragment lists of the frames cannot be had, so that
-    // "Memory fail." is shown once when the failure begins and not once per frame.
-    bool fragmentMemoryFailed = false;
+    // Set by a pass of this frame that could not have the memory it needed (depth peeling's
+    // fragment lists); the frame then draws no object and renderFrame says so.
+    bool memoryShort = false;
     // The most bytes the fragment lists of one frame may take; a frame that needs more fails as
     // when the memory is not there.
     std::size_t fragmentByteLimit = Buffer<float>::kMaxBytes;

@@ -57,7 +57,7 @@ void advanceSpin(Workbench& b) {
 }
 
 // What one frame reads and writes, from the workbench.
-FrameContext frameContext(Workbench& b, Feedback& feedback) {
+FrameContext frameContext(Workbench& b) {
     FrameContext c(b.frame, b.mesh, b.buttons, b.maps, b.workers, b.frameValues, b.viewMatrices);
     c.angles = b.angles;
     c.zoomScale = b.zoomScale;
@@ -68,7 +68,6 @@ FrameContext frameContext(Workbench& b, Feedback& feedback) {
     c.lights = &b.lights;
     c.placement = b.placement;
     c.editPreview = meshEditPreview(b);
-    c.feedback = &feedback;
     return c;
 }
 
@@ -164,7 +163,7 @@ void Shell::drawFrame() {
         // The pipe editor owns the view; the statistics keep their last image.
         drawPipeEditorPass(b);
     } else {
-        const bool drawn = renderFrame(frameContext(b, services_->feedback));
+        const bool drawn = renderFrame(frameContext(b));
         if (!drawn && !b.frameMemoryShort) services_->feedback.showMessage(kMemoryFail);
         b.frameMemoryShort = !drawn;
         drawStatistics(ctx);

@@ -107,7 +107,7 @@ TEST(PlacementHandles, HandleOneTakesBothCoordinatesTheOthersTheirHeight) {
     }
 }
 
-// Handle 3 at height 300 draws the merged part 1.5 times as large; handle 1 at (250, 200)
+// Handle 3 at height 300 draws the merged object 1.5 times as large; handle 1 at (250, 200)
 // shifts it 100 pixels to the right; the main object stays.
 TEST(PlacementHandles, TheHandlesPlaceTheMergedPart) {
     // Vertex 2, the merged part, is a copy of vertex 0.

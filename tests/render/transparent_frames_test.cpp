@@ -33,7 +33,6 @@ class TransparentFrames : public ::testing::Test {
   protected:
     RenderRig rig{kW, kH};
     Lights lights;
-    testing::RecordingFeedback feedback;
 
     void SetUp() override {
         normalisePixelLightDirections(lights);
@@ -52,7 +51,6 @@ class TransparentFrames : public ::testing::Test {
     FrameContext context() {
         FrameContext c = rig.context();
         c.pixelLights = &lights.pixel;
-        c.feedback = &feedback;
         return c;
     }
     // The frame values and the mode's clear, as the frame renderer makes them before its
@@ -161,40 +159,38 @@ TEST_F(TransparentFrames, PeelingCountsAndListStartsMatchOneWalk) {
     EXPECT_TRUE(std::equal(starts.begin(), starts.end(), rig.frame.depth2.begin()));
     EXPECT_EQ(sumCoverage(counts.data(), 0, counts.size()), position);
     EXPECT_GT(position, static_cast<std::uint64_t>(kW * kH));
-    EXPECT_TRUE(feedback.messages.empty());
+    EXPECT_FALSE(rig.values.memoryShort);
 }
 
-TEST_F(TransparentFrames, MissingFragmentListsDrawNothingAndSayMemoryFailOnce) {
+// Without the fragment lists the frame draws no object and says it was short of memory (the
+// shell then tells the user once while the shortage lasts); with them it draws again.
+TEST_F(TransparentFrames, MissingFragmentListsDrawNothingAndMarkTheFrameShortOfMemory) {
     auto viewIsEmpty = [&] {
         return std::all_of(rig.frame.view.begin(), rig.frame.view.end(),
                            [](std::uint32_t p) { return p == 0; });
     };
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            const FrameContext c = prepared(20);
-            depthPeelingFrame(c);
-        }
-    };
     rig.values.fragmentByteLimit = 4;
-    frames(3);
-    EXPECT_EQ(feedback.messages, std::vector<std::string>{"Memory fail."});
-    EXPECT_TRUE(viewIsEmpty());
-    // Another mode draws meanwhile, and the failure is not announced again on return.
     {
-        const FrameContext c = prepared(17);
-        dispatchBands(c, shadingModeRow(17));
-        EXPECT_FALSE(viewIsEmpty());
+        const FrameContext c = prepared(20);
+        depthPeelingFrame(c);
     }
-    frames(2);
-    EXPECT_EQ(feedback.messages.size(), 1u);
-    // Once the lists can be had the object is drawn; a new failure is announced anew.
+    EXPECT_TRUE(rig.values.memoryShort);
+    EXPECT_TRUE(viewIsEmpty());
     rig.values.fragmentByteLimit = Buffer<float>::kMaxBytes;
-    frames(1);
+    rig.values.memoryShort = false;
+    {
+        const FrameContext c = prepared(20);
+        depthPeelingFrame(c);
+    }
+    EXPECT_FALSE(rig.values.memoryShort);
     EXPECT_FALSE(viewIsEmpty());
-    EXPECT_EQ(feedback.messages.size(), 1u);
+    // Through the whole frame: renderFrame reports the shortage, and clears it when it is over.
+    rig.lit = true;
+    rig.setMode(20);
     rig.values.fragmentByteLimit = 4;
-    frames(2);
-    EXPECT_EQ(feedback.messages, (std::vector<std::string>{"Memory fail.", "Memory fail."}));
+    EXPECT_FALSE(rig.render());
+    rig.values.fragmentByteLimit = Buffer<float>::kMaxBytes;
+    EXPECT_TRUE(rig.render());
 }
 
 }  // namespace
