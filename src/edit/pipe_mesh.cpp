@@ -1,6 +1,7 @@
 #include "edit/pipe_mesh.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "core/kernels.h"
@@ -86,24 +87,38 @@ std::uint32_t pipeRingCount(LpBezBspOption kind, int n, int quality) {
     return segments > 0 && quality > 0 ? static_cast<std::uint32_t>(segments * quality) : 0;
 }
 
+namespace {
+
+// The counts in 64 bits, so that a room test never compares a wrapped product.
+struct WideCounts {
+    std::uint64_t faces, vertices;
+};
+WideCounts wideCounts(std::uint32_t rings, std::uint32_t ringSize) {
+    return {rings >= 2 ? 2 * std::uint64_t{ringSize} * (rings - 2) : 0,
+            std::uint64_t{rings} * ringSize};
+}
+
+}  // namespace
+
 PipeCounts pipeMeshCounts(std::uint32_t rings, std::uint32_t ringSize) {
-    return {rings >= 2 ? 2 * ringSize * (rings - 2) : 0, rings * ringSize};
+    const WideCounts wide = wideCounts(rings, ringSize);
+    return {static_cast<std::uint32_t>(wide.faces), static_cast<std::uint32_t>(wide.vertices)};
 }
 
 std::optional<PipeCounts> buildPipeMesh(const Vector3* curve, std::uint32_t curveCount,
                                         std::uint32_t rings, std::uint32_t ringSize, float radius,
                                         Vector3* positions, std::uint32_t vertexRoom, Face* faces,
                                         std::uint32_t faceRoom) {
-    const PipeCounts counts = pipeMeshCounts(rings, ringSize);
-    if (curveCount < 2 || ringSize == 0 || std::uint64_t{rings} * ringSize > vertexRoom ||
-        counts.faces > faceRoom) {
+    const WideCounts wide = wideCounts(rings, ringSize);
+    if (curveCount < 2 || ringSize == 0 || wide.vertices > vertexRoom || wide.faces > faceRoom) {
         return std::nullopt;
     }
+    const PipeCounts counts = pipeMeshCounts(rings, ringSize);
     // The turn of vertex j: 90 - j x 360 / R degrees, given as the sine and cosine of
     // j x 360 / R passed in each other's place.
     std::vector<std::pair<float, float>> turns(ringSize);
     for (std::uint32_t j = 0; j < ringSize; ++j) {
-        const long double angle = 2.0L * 3.14159265358979323846264338327950288L * j / ringSize;
+        const long double angle = 2.0L * std::numbers::pi_v<long double> * j / ringSize;
         turns[j] = {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
     }
     RingFrame frame;

@@ -1,6 +1,7 @@
 #include "edit/pipe_path.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "core/estimates.h"
 #include "core/kernels.h"
@@ -62,7 +63,7 @@ void placePipeControlPoints(PipePath& path, int n) {
     const int m = 3 * n + 1;
     if (n < 1 || static_cast<std::size_t>(m) + 1 > path.controlPoints.size()) return;
     path.segments = n;
-    const long double step = 3.14159265358979323846264338327950288L / (m / 2);
+    const long double step = std::numbers::pi_v<long double> / (m / 2);
     const Vector3 start{1.0f, 0.0f, 0.0f};
     for (int k = 0; k < m; ++k) {
         const long double angle = k * step;

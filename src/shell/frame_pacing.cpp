@@ -8,14 +8,12 @@ bool editorsFollowTheMouse(const ButtonTable& t) {
     return t.current(ButtonId::EditMesh) != kEditOff || t.current(ButtonId::LongPipe) == kPipeEdit;
 }
 
-// The spin of advanceSpin: an axis steps by itself only outside cust rotation, the pipe editor
-// and mesh editing.
+}  // namespace
+
 bool objectSpins(const ButtonTable& t) {
     return t.current(ButtonId::RunStop) == kRun && t.current(ButtonId::Rotary) != kRotaryCust &&
            t.current(ButtonId::LongPipe) != kPipeEdit && t.current(ButtonId::EditMesh) == kEditOff;
 }
-
-}  // namespace
 
 bool framesChangeByThemselves(const ButtonTable& buttons, const GestureState& gestures) {
     return buttons.current(ButtonId::Speed) == kSpeedFull || objectSpins(buttons) ||

@@ -19,6 +19,10 @@ enum class FramePacing : std::uint8_t {
     QuietWhenIdle,  // the window: passes wait for input while no frame can differ
 };
 
+// True while the "rotary" axis steps by itself each pass: "run / stop" on run, outside cust
+// rotation, the pipe editor and mesh editing.
+bool objectSpins(const ButtonTable& buttons);
+
 // True while the next frame can differ from the last one without any input: the object spins
 // ("run / stop" on run, outside cust rotation, the pipe editor and mesh editing), "mot. blur" is
 // on (each frame blends into the last), a mouse gesture is in progress, or "speed" is on full

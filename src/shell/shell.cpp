@@ -39,8 +39,7 @@ void advanceSpin(Workbench& b) {
         b.angles.x = static_cast<std::uint8_t>(b.gestures.rotation.offsetX);
         return;
     }
-    std::uint8_t step = t.current(ButtonId::RunStop) == kRun ? 1 : 0;
-    if (t.current(ButtonId::EditMesh) != kEditOff) step = 0;
+    const std::uint8_t step = objectSpins(t) ? 1 : 0;
     switch (t.current(ButtonId::Rotary)) {
         case kRotaryY:
             b.angles.y = static_cast<std::uint8_t>(b.angles.y + step);
@@ -157,12 +156,12 @@ std::optional<int> Shell::loadFirstObject() {
 void Shell::drawFrame() {
     Workbench& b = *bench_;
     ShellContext& ctx = services_->ctx;
-    // A frame that cannot grow its per-frame arrays draws no object; the user is told once,
-    // when the shortage begins, not at every frame.
     if (pipeEditing(b)) {
         // The pipe editor owns the view; the statistics keep their last image.
         drawPipeEditorPass(b);
     } else {
+        // A frame short of memory draws no object; the user is told once, when the shortage
+        // begins, not at every frame.
         const bool drawn = renderFrame(frameContext(b));
         if (!drawn && !b.frameMemoryShort) services_->feedback.showMessage(kMemoryFail);
         b.frameMemoryShort = !drawn;

@@ -79,7 +79,7 @@ struct Workbench {
     MergePlacement placement;       // where the merged part is drawn (the placement handles)
     ViewMatrices viewMatrices;      // R and S of the last frame (S for the editors)
     FrameValues frameValues;        // the renderer's per-frame vertex and face values
-    bool frameMemoryShort = false;  // the last frame could not grow them ("Memory fail." shown)
+    bool frameMemoryShort = false;  // the last frame was short of memory ("Memory fail." shown)
     std::string statusNote;         // the status strip's note; empty for none (shell/status.h)
     // The steps of undo and redo, within a quarter of the machine's memory (at most 1 GiB).
     ObjectHistory history{historyByteBound(physicalMemoryBytes())};
