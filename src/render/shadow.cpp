@@ -98,6 +98,8 @@ void drawBackdropAndShadows(const FrameContext& c) {
     FrameBuffers& frame = c.frame;
     const bool shadows = c.lights != nullptr &&
                          growTo(c.values.shadowCorners, c.mesh.vertexCount, c.values.byteLimit);
+    // Without room for the shadow corners the frame is short of memory, told as any other.
+    if (c.lights != nullptr && !shadows) c.values.memoryShort = true;
     if (shadows) {
         c.workers.run(kShareCount, [&](int share) {
             computeShadowCorners(c.mesh, c.values.nonFiniteVertices > 0, c.lights->shadow, frame.w,
