@@ -47,11 +47,6 @@ void WorkerPool::run(int count, const std::function<void(int index)>& task) {
     task_ = nullptr;
 }
 
-bool WorkerPool::bindWorker(int worker, int processor) {
-    if (worker < 0 || worker >= threadCount()) return false;
-    return bindThreadToProcessor(threads_[static_cast<std::size_t>(worker)], processor);
-}
-
 void WorkerPool::workerLoop(int worker) {
     (void)raiseCurrentThreadPriority();
     std::uint64_t seen = 0;

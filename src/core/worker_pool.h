@@ -1,9 +1,9 @@
 // A pool of worker threads that lives for the whole run. A group of tasks is handed out with
 // run(), and the caller waits for the whole group with one wait. Task i always runs on worker
-// i mod threadCount(), so a task index can be tied to a processor by binding its worker.
+// i mod threadCount().
 //
-// The workers ask for a raised scheduling priority when they start, and bindWorker() asks for
-// a processor binding; where the system refuses either, it is silently done without. A worker
+// The workers ask for a raised scheduling priority when they start; where the system refuses,
+// they run without. A worker
 // that cannot be started at all makes the construction fail (below).
 #pragma once
 
@@ -38,9 +38,6 @@ class WorkerPool {
     // Runs task(0) .. task(count - 1) on the workers and returns when all of them have ended.
     // Called from one thread at a time, never from inside a task.
     void run(int count, const std::function<void(int index)>& task);
-
-    // Asks the system to keep `worker` on `processor`. True when it took effect.
-    bool bindWorker(int worker, int processor);
 
   private:
     void workerLoop(int worker);

@@ -13,7 +13,7 @@ bool ensureRoom(Mesh& mesh, std::size_t records, Feedback& feedback) {
     if (mesh.edges.size() >= records) return true;
     Buffer<Edge> larger;
     if (!larger.allocateBytes(MeshRooms::edges(mesh.faceCount))) {
-        feedback.showMessage("Memory fail.");
+        feedback.showMessage(kMemoryFail);
         return false;
     }
     mesh.edges.swap(larger);

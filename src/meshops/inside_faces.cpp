@@ -151,7 +151,7 @@ bool removeInsideFaces(Mesh& mesh, WorkerPool& pool, Feedback& feedback) {
     std::vector<WorkerImage> images(static_cast<std::size_t>(workers));
     for (WorkerImage& image : images) {
         if (!image.allocate(mesh.vertexCount, mesh.faceCount)) {
-            feedback.showMessage("Memory fail.");
+            feedback.showMessage(kMemoryFail);
             feedback.clearStatusStrip();
             return false;
         }

@@ -80,13 +80,13 @@ void ChainFeedback::showMessage(const char* text) {
 ActionResult runAllOrNothing(Mesh& mesh, Feedback& feedback,
                              const std::function<bool(Feedback&)>& chain, MeshBackup& backup) {
     if (!backup.take(mesh)) {
-        feedback.showMessage("Memory fail.");
+        feedback.showMessage(kMemoryFail);
         return ActionResult::Failed;
     }
     ChainFeedback chainFeedback(feedback);
     const bool ran = chain(chainFeedback);
     if (!ran || chainFeedback.failed()) {
-        if (!chainFeedback.failed()) feedback.showMessage("Memory fail.");
+        if (!chainFeedback.failed()) feedback.showMessage(kMemoryFail);
         backup.restore(mesh);
         return ActionResult::Failed;
     }

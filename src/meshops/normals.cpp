@@ -14,7 +14,7 @@ bool CornerLists::build(const Mesh& mesh, Feedback& feedback) {
     const std::uint32_t vertices = mesh.vertexCount;
     const std::size_t corners = std::size_t{mesh.faceCount} * 3;
     if (!start.allocate(std::size_t{vertices} + 1) || !faces.allocate(corners)) {
-        feedback.showMessage("Memory fail.");
+        feedback.showMessage(kMemoryFail);
         return false;
     }
     // Counting sort of the corners by vertex, stable, so each list keeps storage order.
@@ -26,7 +26,7 @@ bool CornerLists::build(const Mesh& mesh, Feedback& feedback) {
     for (std::uint32_t v = 0; v < vertices; ++v) start[v + 1] += start[v];
     Buffer<std::uint32_t> next;
     if (!next.allocate(vertices)) {
-        feedback.showMessage("Memory fail.");
+        feedback.showMessage(kMemoryFail);
         return false;
     }
     for (std::uint32_t v = 0; v < vertices; ++v) next[v] = start[v];

@@ -10,10 +10,6 @@ namespace {
 constexpr std::int64_t kCellLimit = std::int64_t{1} << 20;
 constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
 
-bool finite(const Vector3& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 }  // namespace
 
 std::int64_t PointGrid::cellOf(float coordinate) const {
@@ -67,7 +63,7 @@ bool PointGrid::build(const Vector3* points, std::uint32_t n, float cellScale) {
     std::uint32_t cellCount = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         const Vector3& p = points[i];
-        cellOfPoint[i] = finite(p)
+        cellOfPoint[i] = isFiniteVector3(p)
                              ? findOrAdd(keyOf(cellOf(p.x), cellOf(p.y), cellOf(p.z)), cellCount)
                              : kNoCell;
     }

@@ -84,7 +84,7 @@ class FaceLists {
     bool build(const Mesh& mesh, std::uint32_t gainCapacity, Feedback& feedback) {
         if (!corners_.build(mesh, feedback)) return false;
         if (!gainedHead_.allocate(mesh.vertexCount) || !gained_.allocate(gainCapacity)) {
-            feedback.showMessage("Memory fail.");
+            feedback.showMessage(kMemoryFail);
             return false;
         }
         return true;
@@ -171,7 +171,7 @@ bool removeCracks(Mesh& mesh, WorkerPool& pool, Feedback& feedback) {
     // The edges are gone through twice: searched for midpoint vertices, then split.
     ProgressStatus progress(feedback, "Remove cracks ..", 2 * std::uint64_t{mesh.edgeCount});
     const auto fail = [&] {
-        feedback.showMessage("Memory fail.");
+        feedback.showMessage(kMemoryFail);
         feedback.clearStatusStrip();
         return false;
     };

@@ -61,9 +61,6 @@ struct GridEntry {
     std::uint32_t vertex;
 };
 
-bool isFinite(const Vector3& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
 bool hasNaN(const Vector3& p) {
     return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z);
 }
@@ -296,7 +293,7 @@ bool findTargetsByPosition(const MergeRule& rule, std::uint32_t vertices, std::u
     if (!members.allocate(vertices)) return false;
     std::uint32_t count = 0;
     for (std::uint32_t v = 0; v < vertices; ++v) {
-        if (isFinite(rule.positions[v])) members[count++] = v;
+        if (isFiniteVector3(rule.positions[v])) members[count++] = v;
     }
     if (count > 0) {
         CandidateGrid grid;
@@ -305,7 +302,7 @@ bool findTargetsByPosition(const MergeRule& rule, std::uint32_t vertices, std::u
     }
     for (std::uint32_t v = 0; v < vertices; ++v) {
         const Vector3& p = rule.positions[v];
-        if (!isFinite(p) && !hasNaN(p)) compareWithAll(rule, v, vertices, target);
+        if (!isFiniteVector3(p) && !hasNaN(p)) compareWithAll(rule, v, vertices, target);
     }
     return true;
 }
@@ -381,7 +378,7 @@ bool removeRedundantVertices(Mesh& mesh, float tolerance, bool normalCare, Feedb
         // always has, the normal condition cannot hold and nothing merges.)
     }
     if (!ok) {
-        feedback.showMessage("Memory fail.");
+        feedback.showMessage(kMemoryFail);
         feedback.clearStatusStrip();
         return false;
     }

@@ -12,7 +12,7 @@ bool removeUnusedVertices(Mesh& mesh, Feedback& feedback) {
     const std::uint32_t vertices = mesh.vertexCount;
     Buffer<std::uint32_t> newIndex, sources;  // old -> new; new -> old
     if (!newIndex.allocate(vertices) || !sources.allocate(vertices)) {
-        feedback.showMessage("Memory fail.");
+        feedback.showMessage(kMemoryFail);
         feedback.clearStatusStrip();
         return false;
     }

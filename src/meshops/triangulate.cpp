@@ -113,7 +113,7 @@ bool triangulate(Mesh& mesh, const TriangulationView& view, WorkerPool& pool, Fe
     if (vertices > std::numeric_limits<std::uint32_t>::max() ||
         !positions.allocate(vertices + 10) || !screen.allocate(mesh.edgeCount) ||
         !slots.allocate(4 * (std::size_t{mesh.faceCount} + 40)) || !buildEdgeRuns(mesh, runs)) {
-        feedback.showMessage("Memory fail.");
+        feedback.showMessage(kMemoryFail);
         feedback.clearStatusStrip();
         return false;
     }

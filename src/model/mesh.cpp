@@ -45,7 +45,7 @@ bool allocateMesh(Mesh& mesh, std::uint32_t vertexCount, std::uint32_t faceCount
     need(derived.screenPositions.allocateBytes(MeshRooms::vertexVectors(vertexCount)));
     need(derived.texCoords.allocateBytes(MeshRooms::texCoords(vertexCount)));
     if (missing > 0) {
-        for (int i = 0; i < missing; ++i) feedback.showMessage("Memory fail.");
+        for (int i = 0; i < missing; ++i) feedback.showMessage(kMemoryFail);
         return false;
     }
     if (!keepGeometry) {

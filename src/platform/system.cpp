@@ -30,10 +30,6 @@ bool raiseCurrentThreadPriority() {
     return setpriority(PRIO_PROCESS, tid, -10) == 0;
 }
 
-bool bindThreadToProcessor(std::thread& thread, int processor) {
-    return setAffinity(thread.native_handle(), {processor});
-}
-
 std::vector<int> currentThreadProcessors() {
     cpu_set_t set;
     CPU_ZERO(&set);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 namespace quorlane {
@@ -13,9 +12,6 @@ namespace quorlane {
 // Asks for a raised scheduling priority (a lower nice value) for the calling thread. Without
 // the privilege the system refuses, which is fine: false then.
 bool raiseCurrentThreadPriority();
-
-// Asks the system to keep `thread` on `processor`. True when it took effect.
-bool bindThreadToProcessor(std::thread& thread, int processor);
 
 // The processors the calling thread may run on, in increasing order; empty when the system
 // does not say.

@@ -7,7 +7,8 @@
 // pixel its list start in pixel order; then four quadrant workers each collect the depths of
 // all faces into their pixels' sorted lists and shade every face's fragments by their layer.
 // The fragment lists live for the frame only. When they cannot be had, the frame draws no
-// object and "Memory fail." is shown once, when the failure begins (not once per frame).
+// object and is marked short of memory (the shell shows "Memory fail." once, when the shortage
+// begins).
 #pragma once
 
 #include <cstddef>

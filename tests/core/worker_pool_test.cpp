@@ -83,16 +83,5 @@ TEST(WorkerPool, TaskIndexKeepsItsWorker) {
     EXPECT_NE(first[0], std::this_thread::get_id());
 }
 
-TEST(WorkerPool, BindingRefusesWorkersAndProcessorsThatDoNotExist) {
-    WorkerPool pool(2);
-    EXPECT_FALSE(pool.bindWorker(2, 0));
-    EXPECT_FALSE(pool.bindWorker(-1, 0));
-    EXPECT_FALSE(pool.bindWorker(0, -1));
-    pool.bindWorker(0, 0);  // may or may not take effect; the pool keeps working either way
-    std::atomic<int> ran = 0;
-    pool.run(2, [&](int) { ++ran; });
-    EXPECT_EQ(ran.load(), 2);
-}
-
 }  // namespace
 }  // namespace quorlane
