@@ -15,4 +15,4 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev
-    libbenchmark-dev libassimp-dev)
+    libbenchmark-dev libassimp-dev libosmesa6-dev)

@@ -1,5 +1,5 @@
 // What the mesh benchmarks share: a feedback that shows nothing and the generated closed tori
-// of a given face count.
+// and spheres of a given face count.
 #pragma once
 
 #include <cmath>
@@ -42,6 +42,33 @@ inline void makeTorus(Mesh& mesh, std::uint32_t rings, std::uint32_t segments) {
 inline void torusSize(std::int64_t faces, std::uint32_t& rings, std::uint32_t& segments) {
     segments = faces >= 1000000 ? 500 : faces >= 100000 ? 200 : 50;
     rings = static_cast<std::uint32_t>(faces / (2 * segments));
+}
+
+// A unit sphere of rings x (2 rings) quads, two triangles each (4 rings^2 faces).
+inline void makeSphere(Mesh& mesh, std::uint32_t rings) {
+    const std::uint32_t segments = 2 * rings;
+    SilentFeedback feedback;
+    allocateMesh(mesh, (rings + 1) * segments, 2 * rings * segments, false, feedback);
+    for (std::uint32_t r = 0; r <= rings; ++r) {
+        const double polar = 3.141592653589793 * r / rings;
+        for (std::uint32_t s = 0; s < segments; ++s) {
+            const double azimuth = 6.283185307179586 * s / segments;
+            mesh.positions[r * segments + s] = {
+                static_cast<float>(std::sin(polar) * std::cos(azimuth)),
+                static_cast<float>(std::cos(polar)),
+                static_cast<float>(std::sin(polar) * std::sin(azimuth))};
+        }
+    }
+    std::uint32_t f = 0;
+    for (std::uint32_t r = 0; r < rings; ++r) {
+        for (std::uint32_t s = 0; s < segments; ++s) {
+            const std::uint32_t s1 = (s + 1) % segments;
+            const std::uint32_t v00 = r * segments + s, v01 = r * segments + s1;
+            const std::uint32_t v10 = (r + 1) * segments + s, v11 = (r + 1) * segments + s1;
+            mesh.faces[f++] = {{v00, v10, v11}};
+            mesh.faces[f++] = {{v00, v11, v01}};
+        }
+    }
 }
 
 }  // namespace quorlane

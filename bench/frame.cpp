@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench_meshes.h"
+#include "llvmpipe_frame.h"
 #include "meshops/prepare_object.h"
 #include "model/lights.h"
 #include "model/random.h"
@@ -21,40 +23,6 @@ namespace quorlane {
 namespace {
 
 constexpr int kViewW = 1520, kViewH = 980;
-
-class SilentFeedback : public Feedback {
-  public:
-    void showMessage(const char*) override {}
-    void showStatus(const char*) override {}
-    void clearStatusStrip() override {}
-};
-
-// A unit sphere of rings x (2 rings) quads, two triangles each (4 rings^2 faces).
-void makeSphere(Mesh& mesh, std::uint32_t rings) {
-    const std::uint32_t segments = 2 * rings;
-    SilentFeedback feedback;
-    allocateMesh(mesh, (rings + 1) * segments, 2 * rings * segments, false, feedback);
-    for (std::uint32_t r = 0; r <= rings; ++r) {
-        const double polar = 3.141592653589793 * r / rings;
-        for (std::uint32_t s = 0; s < segments; ++s) {
-            const double azimuth = 6.283185307179586 * s / segments;
-            mesh.positions[r * segments + s] = {
-                static_cast<float>(std::sin(polar) * std::cos(azimuth)),
-                static_cast<float>(std::cos(polar)),
-                static_cast<float>(std::sin(polar) * std::sin(azimuth))};
-        }
-    }
-    std::uint32_t f = 0;
-    for (std::uint32_t r = 0; r < rings; ++r) {
-        for (std::uint32_t s = 0; s < segments; ++s) {
-            const std::uint32_t s1 = (s + 1) % segments;
-            const std::uint32_t v00 = r * segments + s, v01 = r * segments + s1;
-            const std::uint32_t v10 = (r + 1) * segments + s, v11 = (r + 1) * segments + s1;
-            mesh.faces[f++] = {{v00, v10, v11}};
-            mesh.faces[f++] = {{v00, v11, v01}};
-        }
-    }
-}
 
 // Everything a frame needs, made once per benchmark.
 struct Scene {
@@ -156,6 +124,55 @@ std::vector<std::int64_t> drawnModes(bool faceModesOnly) {
 BENCHMARK(BM_Frame)
     ->ArgsProduct({drawnModes(false), {10000, 100000, 1000000}})
     ->ArgNames({"mode", "faces"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Mesa's llvmpipe drawing the same sphere (Gouraud, one light, culling, depth test) at the same
+// view size on as many threads as our workers, against our mode 2 in the same run: the
+// iterations time llvmpipe; then as many of our frames are timed. Counters: llvmpipe_ms,
+// quorlane_ms and their ratio ours_per_llvmpipe. Skipped, saying so, where the off-screen
+// library is not installed.
+void BM_LlvmpipeFrame(benchmark::State& state) {
+#if QUORLANE_HAVE_OSMESA
+    Scene scene(ringsFor(state.range(0)));
+    scene.buttons.button(ButtonId::DrModel).current = 2;
+    const FrameContext c = scene.context();
+    LlvmpipeFrame llvmpipe(scene.mesh, kViewW, kViewH, c.zoomScale, 4);
+    if (!llvmpipe.ready()) {
+        state.SkipWithError("Mesa's off-screen context could not be made");
+        return;
+    }
+    llvmpipe.draw();
+    if (llvmpipe.coveredPixels() == 0) {
+        state.SkipWithError("llvmpipe drew nothing");
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) llvmpipe.draw();
+    const std::chrono::duration<double, std::milli> theirs =
+        std::chrono::steady_clock::now() - start;
+    renderFrame(c);
+    const auto ourStart = std::chrono::steady_clock::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) renderFrame(c);
+    const std::chrono::duration<double, std::milli> ours =
+        std::chrono::steady_clock::now() - ourStart;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["faces"] = scene.mesh.faceCount;
+    state.counters["llvmpipe_ms"] = theirs.count() / n;
+    state.counters["quorlane_ms"] = ours.count() / n;
+    state.counters["ours_per_llvmpipe"] = ours.count() / theirs.count();
+    state.SetLabel(llvmpipe.renderer());
+#else
+    state.SkipWithError(
+        "Mesa's off-screen library (Debian's libosmesa6-dev) is not installed: no llvmpipe "
+        "comparison");
+#endif
+}
+BENCHMARK(BM_LlvmpipeFrame)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->ArgName("faces")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
