@@ -72,6 +72,15 @@ class RenderBand {
     constexpr int columnLo() const { return columnLo_; }
     constexpr int columnHi() const { return columnHi_; }
 
+    // Whether a triangle with corner rows y0, y1, y2, which draws the rows from its top corner
+    // up to its bottom corner (not including it), meets the drawn rows: some corner above
+    // drawnRowHi and some below drawnRowLo. Without branches: whether a face meets a band is
+    // as good as random at its edges.
+    constexpr bool meetsDrawnRows(int y0, int y1, int y2) const {
+        return ((y0 < drawnRowHi_) | (y1 < drawnRowHi_) | (y2 < drawnRowHi_)) &
+               ((y0 > drawnRowLo_) | (y1 > drawnRowLo_) | (y2 > drawnRowLo_));
+    }
+
     friend constexpr bool operator==(const RenderBand&, const RenderBand&) = default;
 
   private:

@@ -89,30 +89,24 @@ inline auto depthCorner(const FrameContext& c) {
 }
 
 // A pass over the whole view that runs before the band workers (the fragment count of depth
-// peeling) shares the view's rows out over the pool's workers: share k
-// of kRowShares draws the rows of part k, every face in storage order and without culling, as
+// peeling) shares the view's rows out over the pool's workers (forEachViewRowPart): each part
+// draws its rows, every face in storage order and without culling, as
 // draw(rows, corner(v0), corner(v1), corner(v2)) with the depth corners above. Every pixel
 // still sees the same faces in the same order, so the result is the one pass of the whole view
-// on one thread gives. A face whose rows all lie outside a share is left there before its
+// on one thread gives. A face whose rows all lie outside a part is left there before its
 // corners are made.
-inline constexpr int kRowShares = 4;
-
 template <typename Draw>
 void forEachFaceInRowShares(const FrameContext& c, Draw draw) {
     const ScreenPoint* p = c.values.points.data();
     const Face* faces = c.mesh.faces.data();
     const auto corner = depthCorner(c);
-    const RenderBand view(0, c.frame.h, 0, c.frame.w);
-    c.workers.run(kRowShares, [&](int share) {
-        const RenderBand rows = bandRowPart(view, share, kRowShares);
-        const int lo = rows.drawnRowLo(), hi = rows.drawnRowHi();
+    forEachViewRowPart(c, [&](const RenderBand& rows) {
         for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
             const Face& face = faces[f];
-            const int y0 = p[face.v[0]].y, y1 = p[face.v[1]].y, y2 = p[face.v[2]].y;
-            // Rows y(top) .. y(bottom) - 1 meet lo .. hi - 1.
-            const bool meets = (y0 < hi) | (y1 < hi) | (y2 < hi);
-            const bool reaches = (y0 > lo) | (y1 > lo) | (y2 > lo);
-            if (!(meets & reaches) || hasHiddenCorner(p, face)) continue;
+            if (!rows.meetsDrawnRows(p[face.v[0]].y, p[face.v[1]].y, p[face.v[2]].y) ||
+                hasHiddenCorner(p, face)) {
+                continue;
+            }
             draw(rows, corner(face.v[0]), corner(face.v[1]), corner(face.v[2]));
         }
     });

@@ -34,7 +34,7 @@ void markTaskFaces(const FrameContext& c, const ShadingModeRow& row, FrameTasks&
     std::array<RenderBand, 4> bands{};
     for (int k = 0; k < tasks.count; ++k) bands[k] = tasks.task[k].band;
     const bool cull = c.buttons.isOn(ButtonId::Culling);
-    c.workers.run(kValueShares, [&](int share) {
+    c.workers.run(kShareCount, [&](int share) {
         computeFaceMasks(c.mesh, c.values.points.data(), cull, bands.data(), tasks.count,
                          bandTestOf(row.layout), c.values.faceMasks.data(), share);
     });

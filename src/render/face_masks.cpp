@@ -69,7 +69,7 @@ void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
         }
         masks[f] = static_cast<std::uint8_t>(_mm_movemask_ps(_mm_castsi128_ps(touches)));
     }
-    if (share == kValueShares - 1) {
+    if (share == kShareCount - 1) {
         for (std::size_t f = mesh.faceCount; f < faceMaskBytes(mesh.faceCount); ++f) masks[f] = 0;
     }
 }

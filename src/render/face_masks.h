@@ -29,11 +29,7 @@ namespace quorlane {
 // a band is as good as random at its edges.
 inline bool rowsTouchBand(int y0, int y1, int y2, const RenderBand& band) {
     auto inBand = [&](int y) { return (band.triangleRowLo() < y) & (y <= band.triangleRowHi()); };
-    const bool startsAbove =
-        (y0 < band.drawnRowHi()) | (y1 < band.drawnRowHi()) | (y2 < band.drawnRowHi());
-    const bool endsBelow =
-        (y0 > band.drawnRowLo()) | (y1 > band.drawnRowLo()) | (y2 > band.drawnRowLo());
-    return (inBand(y0) | inBand(y1) | inBand(y2)) & startsAbove & endsBelow;
+    return (inBand(y0) | inBand(y1) | inBand(y2)) & band.meetsDrawnRows(y0, y1, y2);
 }
 
 inline bool touchesBand(const ScreenPoint* p, const Face& face, const RenderBand& band) {
@@ -80,7 +76,7 @@ constexpr std::size_t faceMaskBytes(std::uint32_t faceCount) {
 // memory is not there (the workers then test every face themselves).
 bool reserveFaceMasks(Buffer<std::uint8_t>& masks, std::uint32_t faceCount);
 
-// Share `share` (0 .. kValueShares - 1) of the faces: the mask of each face for the bandCount
+// Share `share` (0 .. kShareCount - 1) of the faces: the mask of each face for the bandCount
 // (at most 4) bands, by the test of their layout (rowsTouchBand for BandTest::Rows,
 // touchesQuadrant for BandTest::Quadrant), the four bands tested together; 0 for a face that
 // culling drops or that has a hidden corner. The last share also clears the padding after the

@@ -2,11 +2,13 @@
 // and band routine. The shell fills it from its workbench; a test fills it with its own pieces.
 #pragma once
 
+#include "core/share_range.h"
 #include "core/worker_pool.h"
 #include "model/lights.h"
 #include "model/maps.h"
 #include "model/mesh.h"
 #include "model/settings.h"
+#include "raster/raster.h"
 #include "render/frame_buffers.h"
 #include "render/frame_values.h"
 #include "render/transform.h"
@@ -55,5 +57,14 @@ struct FrameContext {
 
     int mode() const { return buttons.current(ButtonId::DrModel); }
 };
+
+// Runs work(rows) on the pool for each of kShareCount parts of the view's rows, one task a part:
+// the passes over the whole view that run before the band workers or without them (clears,
+// the fragment count, the backdrop and shadows).
+template <typename Work>
+void forEachViewRowPart(const FrameContext& c, Work work) {
+    const RenderBand view(0, c.frame.h, 0, c.frame.w);
+    c.workers.run(kShareCount, [&](int k) { work(bandRowPart(view, k, kShareCount)); });
+}
 
 }  // namespace quorlane

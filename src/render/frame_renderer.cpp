@@ -13,9 +13,6 @@ namespace quorlane {
 
 namespace {
 
-// The parts of the rows the workers clear for the layouts without band workers.
-constexpr int kClearParts = 4;
-
 // Step 4: task k of the pair runs on worker k, kept on processor k while it works.
 void runTransformPair(const FrameContext& c) {
     c.workers.run(2, [&](int k) {
@@ -34,7 +31,7 @@ void runTransformPair(const FrameContext& c) {
 bool computeValues(const FrameContext& c, const ShadingModeRow& row) {
     if (row.values == kNoValues) return true;
     if (!c.values.reserve(c.mesh, row.values, walksFaceMasks(row))) return false;
-    c.workers.run(kValueShares, [&](int share) {
+    c.workers.run(kShareCount, [&](int share) {
         computeFrameValues(c.mesh, c.maps.light.data(), row.values, c.values, share);
     });
     return true;
@@ -53,18 +50,20 @@ void drawNormalOverlay(const FrameContext& c) {
     }
 }
 
-}  // namespace
+// Step 1: with "mot. blur" on, the previous frames fade instead of being cleared.
+void blurPreviousFrames(const FrameContext& c) {
+    if (c.buttons.isOn(ButtonId::MotBlur)) {
+        motionBlurPass(c.frame.view.data(), c.frame.w, c.frame.h);
+    }
+}
 
-void clearFrame(const FrameContext& c, const ShadingModeRow& row) {
+// Step 2 on the workers: the depth, and without motion blur the colour too.
+void clearView(const FrameContext& c, const ShadingModeRow& row) {
     FrameBuffers& frame = c.frame;
     const bool blur = c.buttons.isOn(ButtonId::MotBlur);
-    if (blur) motionBlurPass(frame.view.data(), frame.w, frame.h);
     if (row.layout != WorkerLayout::Halves && row.layout != WorkerLayout::Quadrants) {
         // The workers clear a part of the rows each: the same fill, in a fraction of the time.
-        const RenderBand view(0, frame.h, 0, frame.w);
-        c.workers.run(kClearParts, [&](int k) {
-            clearBand(frame, row, bandRowPart(view, k, kClearParts), !blur);
-        });
+        forEachViewRowPart(c, [&](const RenderBand& rows) { clearBand(frame, row, rows, !blur); });
         return;
     }
     // The band workers clear their own rows (or quadrants), so that the draw finds them in its
@@ -73,16 +72,20 @@ void clearFrame(const FrameContext& c, const ShadingModeRow& row) {
                   [&](int k) { clearBand(frame, row, frameBand(c, row, k), !blur); });
 }
 
+}  // namespace
+
+void clearFrame(const FrameContext& c, const ShadingModeRow& row) {
+    blurPreviousFrames(c);
+    clearView(c, row);
+}
+
 bool renderFrame(const FrameContext& c) {
     const ShadingModeRow& row = shadingModeRow(c.mode());
     // Where the band tasks clear their own rows, only the motion-blur pass runs here; the clear
     // happens here after all when the frame draws no triangles.
     const bool tasksClear = tasksClearRows(row);
-    if (!tasksClear) {
-        clearFrame(c, row);
-    } else if (c.buttons.isOn(ButtonId::MotBlur)) {
-        motionBlurPass(c.frame.view.data(), c.frame.w, c.frame.h);
-    }
+    blurPreviousFrames(c);
+    if (!tasksClear) clearView(c, row);
     c.values.memoryShort = false;
     c.matrices.rotation = buildViewRotation(c.angles);
     runTransformPair(c);

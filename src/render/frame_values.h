@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/share_range.h"
 #include "model/buffer.h"
 #include "model/mesh.h"
 #include "raster/raster.h"
@@ -119,10 +120,8 @@ std::uint32_t vertexLightColour(const std::uint32_t* lightMap, const Vector3& n)
 std::uint32_t meanNormalColour(const std::uint32_t* lightMap, const Vector3& n0, const Vector3& n1,
                                const Vector3& n2);
 
-// The values are computed in four shares of the vertices and faces (one task each).
-inline constexpr int kValueShares = 4;
-
-// Fills share `share` (0..3) of the set's arrays from screenPositions and the view normals.
+// Fills share `share` (0 .. kShareCount - 1, core/share_range.h) of the set's arrays from
+// screenPositions and the view normals.
 void computeFrameValues(const Mesh& mesh, const std::uint32_t* lightMap, std::uint8_t set,
                         FrameValues& values, int share);
 

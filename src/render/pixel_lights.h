@@ -54,10 +54,8 @@ inline auto phongTexturedCorner(const FrameContext& c) {
 // routines may leave it before its corners are made.
 inline bool reachesQuadrant(const ScreenPoint* p, const Face& face, const RenderBand& q) {
     const ScreenPoint &a = p[face.v[0]], &b = p[face.v[1]], &d = p[face.v[2]];
-    const int lo = q.drawnRowLo(), hi = q.drawnRowHi();
     const int left = q.columnLo(), right = q.columnHi();
-    const bool rows =
-        ((a.y < hi) | (b.y < hi) | (d.y < hi)) & ((a.y > lo) | (b.y > lo) | (d.y > lo));
+    const bool rows = q.meetsDrawnRows(a.y, b.y, d.y);
     const bool columns = ((a.x < right) | (b.x < right) | (d.x < right)) &
                          ((a.x > left) | (b.x > left) | (d.x > left));
     return rows & columns;

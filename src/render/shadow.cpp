@@ -11,9 +11,6 @@ namespace quorlane {
 
 namespace {
 
-// The view's rows are darkened in this many parts, one per worker.
-constexpr int kShadowParts = 4;
-
 // A coordinate of the shadow point: round(q) + centre, saturated to 16 bits. q is limited
 // first, so that its rounding stays in range; only a NaN has no point.
 bool narrowed(float q, int centre, std::int16_t& out) {
@@ -44,15 +41,12 @@ void computeShadowCorners(const Mesh& mesh, bool checkPositions, const ShadowLig
 void castShadowRows(const FrameContext& c, const ShadowTarget& target, const RenderBand& rows) {
     const ShadowCorner* corner = c.values.shadowCorners.data();
     const Face* faces = c.mesh.faces.data();
-    const int lo = rows.drawnRowLo(), hi = rows.drawnRowHi();
     for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
         const ShadowCorner &a = corner[faces[f].v[0]], &b = corner[faces[f].v[1]],
                            &d = corner[faces[f].v[2]];
-        // Rows y(top) .. y(bottom) - 1 meet lo .. hi - 1: most faces of a part lie in the
-        // others' rows and are left here, before the walk sorts them.
-        const int top = std::min({a.point.y, b.point.y, d.point.y});
-        const int bottom = std::max({a.point.y, b.point.y, d.point.y});
-        if (top >= hi || bottom <= lo) continue;
+        // Most faces of a part lie in the others' rows and are left here, before the walk
+        // sorts them.
+        if (!rows.meetsDrawnRows(a.point.y, b.point.y, d.point.y)) continue;
         if (a.cast && b.cast && d.cast) drawShadowTriangle(a.point, b.point, d.point, target, rows);
     }
 }
@@ -108,9 +102,7 @@ void drawBackdropAndShadows(const FrameContext& c) {
     }
     const RenderTarget target = fixedDepthTarget(c);
     const ShadowTarget shadowTarget{frame.view.data(), frame.shadowMask.data(), frame.w, frame.h};
-    const RenderBand view(0, frame.h, 0, frame.w);
-    c.workers.run(kShadowParts, [&](int k) {
-        const RenderBand rows = bandRowPart(view, k, kShadowParts);
+    forEachViewRowPart(c, [&](const RenderBand& rows) {
         const std::size_t first = static_cast<std::size_t>(rows.drawnRowLo()) * frame.w;
         const std::size_t end = static_cast<std::size_t>(rows.drawnRowHi()) * frame.w;
         std::fill(frame.shadowMask.data() + first, frame.shadowMask.data() + end, 0);

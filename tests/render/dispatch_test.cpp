@@ -88,7 +88,7 @@ TEST(FrameValues, ScreenPointsRoundTiesToEvenAndSaturate) {
     mesh.screenPositions[3] = {1.0f, 2.0f, 3.0f};
     FrameValues values;
     ASSERT_TRUE(values.reserve(mesh, kScreenPoints));
-    for (int share = 0; share < kValueShares; ++share)
+    for (int share = 0; share < kShareCount; ++share)
         computeFrameValues(mesh, nullptr, kScreenPoints, values, share);
     const ScreenPoint expected[] = {{2, 4, 0}, {-2, 100, 8}, {32767, -32768, -32768}, {1, 2, 3}};
     for (int i = 0; i < 4; ++i) {
@@ -114,7 +114,7 @@ TEST(FrameValues, TexEnvVerticesCarryPointTextureAndMapCoordinates) {
     FrameValues values;
     const std::uint8_t set = kScreenPoints | kTexEnvVertices;
     ASSERT_TRUE(values.reserve(mesh, set));
-    for (int share = 0; share < kValueShares; ++share)
+    for (int share = 0; share < kShareCount; ++share)
         computeFrameValues(mesh, nullptr, set, values, share);
     const TexEnvVertex expected[] = {
         {2, 3, 7, 40, 60, 382, 0}, {-9, 32767, 1, -5, 600, 510, 255}, {100, 50, -3, 511, 0, 0, 0}};

@@ -39,7 +39,7 @@ TEST(FaceMasks, AShrunkMeshLeavesNoMarksPastItsLastFace) {
     for (std::uint32_t faceCount : {20u, 13u}) {
         Mesh mesh = testing::makeMesh(positions, std::vector<Face>(faceCount, Face{{0, 1, 2}}));
         ASSERT_TRUE(reserveFaceMasks(masks, faceCount));
-        for (int share = 0; share < kValueShares; ++share)
+        for (int share = 0; share < kShareCount; ++share)
             computeFaceMasks(mesh, points, false, &band, 1, BandTest::Rows, masks.data(), share);
         const std::vector<std::uint32_t> faces = marked(masks, faceCount, 0x01);
         ASSERT_EQ(faces.size(), faceCount);

@@ -211,7 +211,7 @@ TEST(DispatchBands, SplitBandsAndFaceMasksDrawWhatWholeBandsDraw) {
         c.pixelLights = &lights.pixel;
         c.lights = &lights;
         ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
-        for (int share = 0; share < kValueShares; ++share)
+        for (int share = 0; share < kShareCount; ++share)
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
         if (row.setUp != nullptr) row.setUp(c);
         clearFrame(c, row);

@@ -60,7 +60,7 @@ TEST(FurFrame, NoHairLandsWithinTwoPixelsOfAQuadrantBorder) {
     const ShadingModeRow& row = shadingModeRow(21);
     clearFrame(c, row);
     ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
-    for (int share = 0; share < kValueShares; ++share)
+    for (int share = 0; share < kShareCount; ++share)
         computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
     dispatchBands(c, row);
 

@@ -119,7 +119,7 @@ class ModeLookups : public ::testing::Test {
         const FrameContext c = context(rig);
         clearFrame(c, row);
         ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
-        for (int share = 0; share < kValueShares; ++share)
+        for (int share = 0; share < kShareCount; ++share)
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
         if (row.setUp != nullptr) row.setUp(c);
         dispatchBands(c, row);

@@ -74,7 +74,7 @@ struct RenderRig {
         const FrameContext c = context();
         clearFrame(c, row);
         ASSERT_TRUE(values.reserve(mesh, row.values));
-        for (int share = 0; share < kValueShares; ++share)
+        for (int share = 0; share < kShareCount; ++share)
             computeFrameValues(mesh, maps.light.data(), row.values, values, share);
         dispatchBands(c, row);
     }

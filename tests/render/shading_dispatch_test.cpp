@@ -50,7 +50,7 @@ class ShadedFace : public ::testing::Test {
         c.pixelLights = &lights.pixel;
         clearFrame(c, row);
         ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
-        for (int share = 0; share < kValueShares; ++share) {
+        for (int share = 0; share < kShareCount; ++share) {
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
         }
         dispatchBands(c, row);
@@ -112,7 +112,7 @@ TEST_F(ShadedFace, PerPixelModesWithoutLightsDrawNoFaces) {
     FrameContext c = rig.context();
     clearFrame(c, row);
     ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
-    for (int share = 0; share < kValueShares; ++share) {
+    for (int share = 0; share < kShareCount; ++share) {
         computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
     }
     dispatchBands(c, row);

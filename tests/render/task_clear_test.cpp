@@ -104,7 +104,7 @@ class TaskClearTest : public ::testing::Test {
     }
     void computeValues(const ShadingModeRow& row) {
         ASSERT_TRUE(rig.values.reserve(rig.mesh, row.values));
-        for (int share = 0; share < kValueShares; ++share)
+        for (int share = 0; share < kShareCount; ++share)
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values, rig.values, share);
     }
     // The frame's clear, then the bands.

@@ -61,7 +61,7 @@ class TransparentFrames : public ::testing::Test {
         const ShadingModeRow& row = shadingModeRow(mode);
         clearFrame(c, row);
         EXPECT_TRUE(rig.values.reserve(rig.mesh, row.values | kScreenPoints));
-        for (int share = 0; share < kValueShares; ++share)
+        for (int share = 0; share < kShareCount; ++share)
             computeFrameValues(rig.mesh, rig.maps.light.data(), row.values | kScreenPoints,
                                rig.values, share);
         return c;
