@@ -67,6 +67,10 @@ class ImageObject {
     MeshCounts counts_;
 };
 
+// The reason when a read after accepted counts does not give them: our readers count and read
+// in one walk, and the library's reply is checked against its counts, so this means a fault.
+constexpr const char* kNotAsCounted = "its vertices and faces could not be read as counted";
+
 // A part of the user's file went missing: they must know, even for M and N, which otherwise
 // load without a message.
 void reportDamage(const MeshCounts& counts, Feedback& feedback) {
@@ -75,9 +79,12 @@ void reportDamage(const MeshCounts& counts, Feedback& feedback) {
 
 }  // namespace
 
-LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedback& feedback) {
-    std::string why;
-    const std::optional<ImageObject> object = ImageObject::open(image, why);
+LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedback& feedback,
+                               std::string* why) {
+    std::string unasked;
+    std::string& reason = why != nullptr ? *why : unasked;
+    reason.clear();
+    const std::optional<ImageObject> object = ImageObject::open(image, reason);
     if (!object) return LoadResult::Unreadable;
     const MeshCounts& counts = object->counts();
     // The new arrays are made before the old ones go, so a failure keeps the object.
@@ -87,6 +94,7 @@ LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedbac
     }
     if (!object->read(loaded.positions.data(), loaded.positions.size(), loaded.faces.data(),
                       loaded.faces.size())) {
+        reason = kNotAsCounted;
         return LoadResult::Unreadable;
     }
     loaded.mergedVertexCount = mesh.mergedVertexCount;
@@ -106,9 +114,12 @@ LoadResult loadObjectFile(const std::string& path, ObjectFileImage& kept, Mesh& 
 
 std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
                                              ObjectFileImage&& image, bool replace,
-                                             const FitPoints& fit, Feedback& feedback) {
-    std::string why;
-    const std::optional<ImageObject> object = ImageObject::open(image, why);
+                                             const FitPoints& fit, Feedback& feedback,
+                                             std::string* why) {
+    std::string unasked;
+    std::string& reason = why != nullptr ? *why : unasked;
+    reason.clear();
+    const std::optional<ImageObject> object = ImageObject::open(image, reason);
     if (!object) return std::nullopt;
     const MeshCounts& added = object->counts();
     const std::uint32_t oldV = replace ? 0 : mesh.vertexCount;
@@ -130,6 +141,7 @@ std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
     Vector3* newPositions = positions.data() + oldV;
     Face* newFaces = faces.data() + oldF;
     if (!object->read(newPositions, positions.size() - oldV, newFaces, faces.size() - oldF)) {
+        reason = kNotAsCounted;
         return std::nullopt;
     }
     fit(newPositions, added.vertices);
@@ -148,12 +160,6 @@ std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
     kept = std::move(image);
     reportDamage(damage, feedback);
     return damage.vertices;
-}
-
-std::optional<std::string> whyUnreadable(const ObjectFileImage& image) {
-    std::string why;
-    if (ImageObject::open(image, why)) return std::nullopt;
-    return why;
 }
 
 }  // namespace quorlane
