@@ -81,9 +81,7 @@ void DrawnMessageBoxes::messageBox(const char* text, MessageKind kind) {
     // program once the box is closed.
     Event waiting;
     while (state.open() && inner_.pollEvent(waiting)) {
-        if (waiting.type == EventType::Destroy || waiting.type == EventType::Quit) {
-            state.handle(waiting);
-        }
+        if (waiting.quitStatus()) state.handle(waiting);
     }
     while (state.open()) {
         drawMessageBox(state, image_.data());
