@@ -45,6 +45,7 @@ bool sortByKey(Buffer<Entry>& entries, std::uint64_t largestKey) {
 GridFrame frameOver(const PointBounds& bounds, double smallestSize) {
     GridFrame g{};
     g.size = std::max(smallestSize, bounds.range() / kMaxCellsPerAxis);
+    g.perSize = 1 / g.size;
     for (int a = 0; a < 3; ++a) {
         g.origin[a] = bounds.lo[a];
         const double n = std::floor((bounds.hi[a] - bounds.lo[a]) / g.size) + 1;

@@ -5,7 +5,7 @@
 // Cells are cubes of a size the caller chooses (at least the smallest size that keeps the cells
 // per axis at 2^20 + 1 over the points' range), numbered densely from the low corner of the
 // points, x major and z minor, so a cell's number fits 64 bits. The cell of a coordinate is
-// floor((x - origin) / size) clamped to the grid, monotone in x: a box's cells from those of
+// floor((x - origin) x (1 / size)) clamped to the grid, monotone in x: a box's cells from those of
 // its low corner to those of its high corner hold every point inside it. A point whose
 // coordinates are not all finite is left out: no box comparison can ever accept it.
 //
@@ -41,6 +41,7 @@ PointBounds finitePointBounds(const Vector3* points, std::uint32_t n);
 struct GridFrame {
     double origin[3];
     double size;
+    double perSize;  // 1 / size, rounded: a product is cheaper than a quotient per coordinate
     std::int64_t cells[3];
 
     // The cell of c (a real cell coordinate) on one axis, clamped to the grid; ifNaN for NaN.
@@ -50,8 +51,10 @@ struct GridFrame {
         if (c >= static_cast<double>(cells[axis])) return cells[axis] - 1;
         return static_cast<std::int64_t>(c);
     }
+    // The real cell coordinate of x on one axis (before the floor and the clamp).
+    double cellCoordinate(int axis, double x) const { return (x - origin[axis]) * perSize; }
     std::int64_t cellOf(int axis, float x) const {
-        return clampCell(axis, std::floor((x - origin[axis]) / size), 0);
+        return clampCell(axis, std::floor(cellCoordinate(axis, x)), 0);
     }
     std::uint64_t strideX() const { return static_cast<std::uint64_t>(cells[1] * cells[2]); }
     std::uint64_t strideY() const { return static_cast<std::uint64_t>(cells[2]); }

@@ -75,9 +75,8 @@ double reachFor(const PointBounds& bounds, float tolerance) {
 // The cells on one axis that can hold a partner of a vertex at x.
 void reachOf(const GridFrame& g, double reach, int axis, float x, std::int64_t& lo,
              std::int64_t& hi) {
-    const double o = g.origin[axis];
-    lo = g.clampCell(axis, std::floor((x - reach - o) / g.size), 0);
-    hi = g.clampCell(axis, std::floor((x + reach - o) / g.size), g.cells[axis] - 1);
+    lo = g.clampCell(axis, std::floor(g.cellCoordinate(axis, x - reach)), 0);
+    hi = g.clampCell(axis, std::floor(g.cellCoordinate(axis, x + reach)), g.cells[axis] - 1);
 }
 
 // The finite vertices in a point grid, swept in cell order: for each of the nine columns of
