@@ -1,11 +1,29 @@
 #include "meshops/mesh_backup.h"
 
+#include <atomic>
 #include <cstring>
 #include <utility>
 
 namespace quorlane {
 
 namespace {
+
+// Holds back the error boxes of a chain, remembering that one was asked for, and forwards its
+// progress messages. Safe to call from several workers at once.
+class ChainFeedback : public Feedback {
+  public:
+    explicit ChainFeedback(Feedback& outer) : outer_(outer) {}
+
+    void showMessage(const char*) override { failed_.store(true); }
+    void showStatus(const char* text) override { outer_.showStatus(text); }
+    void clearStatusStrip() override { outer_.clearStatusStrip(); }
+
+    bool failed() const { return failed_.load(); }
+
+  private:
+    Feedback& outer_;
+    std::atomic<bool> failed_{false};
+};
 
 template <typename T>
 bool copyBuffer(const Buffer<T>& from, Buffer<T>& to) {
@@ -73,10 +91,6 @@ std::size_t MeshBackup::bytes() const {
     return total;
 }
 
-void ChainFeedback::showMessage(const char* text) {
-    if (!failed_.exchange(true)) outer_.showMessage(text);
-}
-
 ActionResult runAllOrNothing(Mesh& mesh, Feedback& feedback,
                              const std::function<bool(Feedback&)>& chain, MeshBackup& backup) {
     if (!backup.take(mesh)) {
@@ -84,10 +98,9 @@ ActionResult runAllOrNothing(Mesh& mesh, Feedback& feedback,
         return ActionResult::Failed;
     }
     ChainFeedback chainFeedback(feedback);
-    const bool ran = chain(chainFeedback);
-    if (!ran || chainFeedback.failed()) {
-        if (!chainFeedback.failed()) feedback.showMessage(kMemoryFail);
+    if (!chain(chainFeedback) || chainFeedback.failed()) {
         backup.restore(mesh);
+        feedback.showMessage(kMemoryFail);
         return ActionResult::Failed;
     }
     if (mesh.faceCount == 0) {

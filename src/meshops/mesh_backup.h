@@ -11,7 +11,6 @@
 // backup: it is the object as it was before the action, a step of the object's history.
 #pragma once
 
-#include <atomic>
 #include <functional>
 
 #include "model/feedback.h"
@@ -37,23 +36,6 @@ class MeshBackup {
     Mesh copy_;
 };
 
-// Forwards progress messages, shows only the first error box of a chain and remembers that
-// one was asked for. Safe to call from several workers at once.
-class ChainFeedback : public Feedback {
-  public:
-    explicit ChainFeedback(Feedback& outer) : outer_(outer) {}
-
-    void showMessage(const char* text) override;
-    void showStatus(const char* text) override { outer_.showStatus(text); }
-    void clearStatusStrip() override { outer_.clearStatusStrip(); }
-
-    bool failed() const { return failed_.load(); }
-
-  private:
-    Feedback& outer_;
-    std::atomic<bool> failed_{false};
-};
-
 enum class ActionResult {
     Done,        // the chain ran and the mesh holds its result
     Failed,      // an allocation failed; "Memory fail." was shown once, the mesh is as before
@@ -61,8 +43,11 @@ enum class ActionResult {
 };
 
 // Runs chain(feedback) on the mesh. The chain returns false when one of its tools failed; a
-// "Memory fail." shown through its feedback counts as a failure too. After Done, `before` holds
-// the mesh as it was before the chain; otherwise it is empty.
+// "Memory fail." asked for through its feedback counts as a failure too. The boxes the tools
+// ask for are held back (their one error is a failed allocation, and a chain may meet several),
+// and a failed chain shows one "Memory fail." when it has ended; progress messages pass
+// through as they come, from any worker. After Done, `before` holds the mesh as it was before
+// the chain; otherwise it is empty.
 ActionResult runAllOrNothing(Mesh& mesh, Feedback& feedback,
                              const std::function<bool(Feedback&)>& chain, MeshBackup& before);
 

@@ -14,9 +14,9 @@ namespace quorlane {
 namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-// Cells of 2^-12: far wider than the midpoint window, so a window touches at most two cells on
-// each axis and mostly one.
-constexpr float kGridScale = 4096.0f;
+// Cells of at least 2^-12: far wider than the midpoint window, so a window touches at most two
+// cells on each axis and mostly one.
+constexpr double kGridCell = 1.0 / 4096;
 
 Vector3 midpointOf(const Vector3& a, const Vector3& b) {
     return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
@@ -175,10 +175,11 @@ bool removeCracks(Mesh& mesh, WorkerPool& pool, Feedback& feedback) {
         feedback.clearStatusStrip();
         return false;
     };
+    const Vector3* p = mesh.positions.data();
     PointGrid grid;
     Buffer<std::uint32_t> hits;
-    if (!grid.build(mesh.positions.data(), mesh.vertexCount, kGridScale) ||
-        !hits.allocate(mesh.edgeCount)) {
+    if (!grid.build(p, mesh.vertexCount, finitePointBounds(p, mesh.vertexCount), kGridCell) ||
+        !grid.buildIndex() || !hits.allocate(mesh.edgeCount)) {
         return fail();
     }
     findMidpointVertices(mesh, grid, hits.data(), pool, progress);

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "meshops/merged_part.h"
+#include "meshops/point_grid.h"
 #include "meshops/progress_status.h"
 #include "meshops/vertex_cleanup.h"
 
@@ -53,14 +54,6 @@ void takeEarlier(std::uint32_t& target, std::uint32_t candidate) {
 
 // ---- The candidate grid ----------------------------------------------------------------------
 
-// Cells per axis stay at most 2^20 + 1, so a cell's number (x major, z minor) fits 64 bits.
-constexpr double kMaxCellsPerAxis = 1 << 20;
-
-struct GridEntry {
-    std::uint64_t key;  // the cell's number
-    std::uint32_t vertex;
-};
-
 bool hasNaN(const Vector3& p) {
     return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z);
 }
@@ -69,111 +62,32 @@ float coordinate(const Vector3& p, int axis) {
     return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
 }
 
-// Cells of size `size` from `origin`, numbered x major and z minor. `reach` bounds, in real
-// arithmetic, how far apart on one axis two vertices that pass the rule can be (the tolerance
-// plus the rounding of P - t and P + t, plus room for the rounding of the cell arithmetic).
-// A cell is at least 2 x reach wide, so a vertex's partners lie in its own cell or in the
-// next one on either side.
-struct GridFrame {
-    double origin[3];
-    double size;
-    double reach;
-    std::int64_t cells[3];
-
-    std::int64_t clampCell(int axis, double c, std::int64_t ifNaN) const {
-        if (std::isnan(c)) return ifNaN;
-        if (c < 0) return 0;
-        if (c >= static_cast<double>(cells[axis])) return cells[axis] - 1;
-        return static_cast<std::int64_t>(c);
-    }
-    std::int64_t cellOf(int axis, float x) const {
-        return clampCell(axis, std::floor((x - origin[axis]) / size), 0);
-    }
-    // The cells on one axis that can hold a partner of a vertex at x.
-    void reachOf(int axis, float x, std::int64_t& lo, std::int64_t& hi) const {
-        const double o = origin[axis];
-        lo = clampCell(axis, std::floor((x - reach - o) / size), 0);
-        hi = clampCell(axis, std::floor((x + reach - o) / size), cells[axis] - 1);
-    }
-    std::uint64_t strideX() const { return static_cast<std::uint64_t>(cells[1] * cells[2]); }
-    std::uint64_t strideY() const { return static_cast<std::uint64_t>(cells[2]); }
-    std::uint64_t key(std::int64_t x, std::int64_t y, std::int64_t z) const {
-        return static_cast<std::uint64_t>(x) * strideX() +
-               static_cast<std::uint64_t>(y) * strideY() + static_cast<std::uint64_t>(z);
-    }
-};
-
-GridFrame frameFor(const Vector3* p, const std::uint32_t* members, std::uint32_t count,
-                   float tolerance) {
-    double lo[3], hi[3], largest = 0;
-    for (int a = 0; a < 3; ++a) lo[a] = hi[a] = coordinate(p[members[0]], a);
-    for (std::uint32_t k = 0; k < count; ++k) {
-        for (int a = 0; a < 3; ++a) {
-            const double x = coordinate(p[members[k]], a);
-            lo[a] = std::min(lo[a], x);
-            hi[a] = std::max(hi[a], x);
-            largest = std::max(largest, std::fabs(x));
-        }
-    }
-    const double range = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+// `reach` bounds, in real arithmetic, how far apart on one axis two vertices that pass the rule
+// can be (the tolerance plus the rounding of P - t and P + t, plus room for the rounding of the
+// cell arithmetic). The cells are at least 2 x reach wide, so a vertex's partners lie in its
+// own cell or in the next one on either side.
+double reachFor(const PointBounds& bounds, float tolerance) {
     const double t = tolerance;
-    GridFrame g{};
     // P - t and P + t are rounded to float: each is off by at most 2^-24 of |P| + t.
-    g.reach = t + std::ldexp(largest + t, -22) + std::ldexp(range, -40);
-    g.size = std::max(2 * g.reach * (1 + std::ldexp(1.0, -20)), range / kMaxCellsPerAxis);
-    for (int a = 0; a < 3; ++a) {
-        g.origin[a] = lo[a];
-        const double n = std::floor((hi[a] - lo[a]) / g.size) + 1;
-        g.cells[a] =
-            std::isfinite(n) ? static_cast<std::int64_t>(std::min(n, kMaxCellsPerAxis + 1)) : 1;
-    }
-    return g;
+    return t + std::ldexp(bounds.largest + t, -22) + std::ldexp(bounds.range(), -40);
 }
 
-// Least-significant-digit radix sort of the entries by key, 16 bits a pass, as many passes as
-// the largest key needs; stable, so the vertices of one cell stay in index order.
-void sortByKey(Buffer<GridEntry>& entries, Buffer<GridEntry>& scratch, std::uint64_t largestKey,
-               std::uint32_t* counts /* 65537 */) {
-    const std::uint32_t count = static_cast<std::uint32_t>(entries.size());
-    for (int shift = 0; shift < 64 && (largestKey >> shift) != 0; shift += 16) {
-        std::fill(counts, counts + 65537, 0u);
-        for (const GridEntry& e : entries) ++counts[((e.key >> shift) & 0xFFFF) + 1];
-        for (int d = 0; d < 65536; ++d) counts[d + 1] += counts[d];
-        for (std::uint32_t k = 0; k < count; ++k) {
-            scratch[counts[(entries[k].key >> shift) & 0xFFFF]++] = entries[k];
-        }
-        entries.swap(scratch);
-    }
+// The cells on one axis that can hold a partner of a vertex at x.
+void reachOf(const GridFrame& g, double reach, int axis, float x, std::int64_t& lo,
+             std::int64_t& hi) {
+    lo = g.clampCell(axis, std::floor(g.cellCoordinate(axis, x - reach)), 0);
+    hi = g.clampCell(axis, std::floor(g.cellCoordinate(axis, x + reach)), g.cells[axis] - 1);
 }
 
-// The finite vertices sorted by cell. The search sweeps the cells in order; for each of the
-// nine columns of neighbouring cells (x and y one apart) it keeps a cursor into the sorted
-// entries, which only moves forward, so no cell is ever looked up.
+// The finite vertices in a point grid, swept in cell order: for each of the nine columns of
+// neighbouring cells (x and y one apart) a cursor into the sorted entries, which only moves
+// forward, so no cell is ever looked up.
 class CandidateGrid {
   public:
-    bool build(const Vector3* p, const std::uint32_t* members, std::uint32_t count,
+    bool build(const Vector3* p, std::uint32_t vertices, const PointBounds& bounds,
                float tolerance) {
-        frame_ = frameFor(p, members, count, tolerance);
-        Buffer<GridEntry> scratch;
-        Buffer<std::uint32_t> counts;
-        if (!entries_.allocate(count) || !scratch.allocate(count) || !counts.allocate(65537) ||
-            !runEnd_.allocate(count)) {
-            return false;
-        }
-        for (std::uint32_t k = 0; k < count; ++k) {
-            const Vector3& q = p[members[k]];
-            entries_[k] = {
-                frame_.key(frame_.cellOf(0, q.x), frame_.cellOf(1, q.y), frame_.cellOf(2, q.z)),
-                members[k]};
-        }
-        const std::uint64_t largest =
-            frame_.key(frame_.cells[0] - 1, frame_.cells[1] - 1, frame_.cells[2] - 1);
-        sortByKey(entries_, scratch, largest, counts.data());
-        for (std::uint32_t k = count; k-- > 0;) {
-            const bool sameCell = k + 1 < count && entries_[k + 1].key == entries_[k].key;
-            runEnd_[k] = sameCell ? runEnd_[k + 1] : k + 1;
-        }
-        return true;
+        reach_ = reachFor(bounds, tolerance);
+        return grid_.build(p, vertices, bounds, 2 * reach_ * (1 + std::ldexp(1.0, -20)));
     }
 
     // target[j] = the first later vertex that j merges into, for every vertex of the grid.
@@ -190,9 +104,8 @@ class CandidateGrid {
     std::uint32_t firstTarget(const MergeRule& rule, const Column* columns, const std::int64_t* c,
                               std::uint32_t j) const;
 
-    GridFrame frame_{};
-    Buffer<GridEntry> entries_;
-    Buffer<std::uint32_t> runEnd_;  // the end of the cell run each entry belongs to
+    PointGrid grid_;
+    double reach_ = 0;
 };
 
 // Vertices searched between two looks at the clock of the progress message.
@@ -200,33 +113,35 @@ constexpr std::uint32_t kProgressStride = 1 << 16;
 
 void CandidateGrid::findTargets(const MergeRule& rule, std::uint32_t* target,
                                 ProgressStatus& progress) const {
-    const std::uint32_t count = static_cast<std::uint32_t>(entries_.size());
-    const std::uint64_t sx = frame_.strideX(), sy = frame_.strideY();
+    const GridFrame& frame = grid_.frame();
+    const PointGrid::Entry* entries = grid_.entries();
+    const std::uint32_t count = grid_.size();
+    const std::uint64_t sx = frame.strideX(), sy = frame.strideY();
     std::uint32_t cursor[9] = {};
     std::uint32_t searched = 0;
-    for (std::uint32_t cell = 0; cell < count; cell = runEnd_[cell]) {
-        const std::uint64_t key = entries_[cell].key;
+    for (std::uint32_t cell = 0; cell < count; cell = grid_.runEnd(cell)) {
+        const std::uint64_t key = entries[cell].key;
         const std::int64_t c[3] = {static_cast<std::int64_t>(key / sx),
-                                   static_cast<std::int64_t>(key / sy % frame_.cells[1]),
+                                   static_cast<std::int64_t>(key / sy % frame.cells[1]),
                                    static_cast<std::int64_t>(key % sy)};
         Column columns[9];
         for (int dx = -1; dx <= 1; ++dx) {
             for (int dy = -1; dy <= 1; ++dy) {
                 const std::int64_t x = c[0] + dx, y = c[1] + dy;
-                if (x < 0 || x >= frame_.cells[0] || y < 0 || y >= frame_.cells[1]) continue;
+                if (x < 0 || x >= frame.cells[0] || y < 0 || y >= frame.cells[1]) continue;
                 const int k = (dx + 1) * 3 + (dy + 1);
                 Column& column = columns[k];
                 column.present = true;
-                column.base = frame_.key(x, y, 0);
+                column.base = frame.key(x, y, 0);
                 const std::uint64_t firstKey = column.base + std::max<std::int64_t>(c[2] - 1, 0);
-                column.lastKey = column.base + std::min(c[2] + 1, frame_.cells[2] - 1);
+                column.lastKey = column.base + std::min(c[2] + 1, frame.cells[2] - 1);
                 // The lowest cell in reach never goes down as the sweep goes on.
-                while (cursor[k] < count && entries_[cursor[k]].key < firstKey) ++cursor[k];
+                while (cursor[k] < count && entries[cursor[k]].key < firstKey) ++cursor[k];
                 column.first = cursor[k];
             }
         }
-        for (std::uint32_t e = cell; e < runEnd_[cell]; ++e) {
-            const std::uint32_t j = entries_[e].vertex;
+        for (std::uint32_t e = cell; e < grid_.runEnd(cell); ++e) {
+            const std::uint32_t j = entries[e].point;
             target[j] = firstTarget(rule, columns, c, j);
             if (++searched % kProgressStride == 0) progress.update(searched);
         }
@@ -238,31 +153,33 @@ void CandidateGrid::findTargets(const MergeRule& rule, std::uint32_t* target,
 // vertex that passes or at the best found so far.
 std::uint32_t CandidateGrid::firstTarget(const MergeRule& rule, const Column* columns,
                                          const std::int64_t* c, std::uint32_t j) const {
+    const GridFrame& frame = grid_.frame();
+    const PointGrid::Entry* entries = grid_.entries();
     const Vector3& q = rule.positions[j];
     std::int64_t lo[3], hi[3];
     for (int a = 0; a < 3; ++a) {
-        frame_.reachOf(a, coordinate(q, a), lo[a], hi[a]);
+        reachOf(frame, reach_, a, coordinate(q, a), lo[a], hi[a]);
         lo[a] = std::max(lo[a] - c[a], std::int64_t{-1});
         hi[a] = std::min(hi[a] - c[a], std::int64_t{1});
     }
-    const std::uint32_t count = static_cast<std::uint32_t>(entries_.size());
+    const std::uint32_t count = grid_.size();
     std::uint32_t best = kNone;
     for (std::int64_t dx = lo[0]; dx <= hi[0]; ++dx) {
         for (std::int64_t dy = lo[1]; dy <= hi[1]; ++dy) {
             const Column& column = columns[(dx + 1) * 3 + (dy + 1)];
             if (!column.present) continue;
-            for (std::uint32_t r = column.first; r < count && entries_[r].key <= column.lastKey;
-                 r = runEnd_[r]) {
+            for (std::uint32_t r = column.first; r < count && entries[r].key <= column.lastKey;
+                 r = grid_.runEnd(r)) {
                 const std::int64_t dz =
-                    static_cast<std::int64_t>(entries_[r].key - column.base) - c[2];
+                    static_cast<std::int64_t>(entries[r].key - column.base) - c[2];
                 if (dz < lo[2] || dz > hi[2]) continue;
-                const GridEntry* end = entries_.data() + runEnd_[r];
-                const GridEntry* p = std::upper_bound(
-                    entries_.data() + r, end, j,
-                    [](std::uint32_t v, const GridEntry& x) { return v < x.vertex; });
-                for (; p != end && p->vertex < best; ++p) {
-                    if (rule(j, p->vertex)) {
-                        best = p->vertex;
+                const PointGrid::Entry* end = entries + grid_.runEnd(r);
+                const PointGrid::Entry* p = std::upper_bound(
+                    entries + r, end, j,
+                    [](std::uint32_t v, const PointGrid::Entry& x) { return v < x.point; });
+                for (; p != end && p->point < best; ++p) {
+                    if (rule(j, p->point)) {
+                        best = p->point;
                         break;
                     }
                 }
@@ -289,15 +206,10 @@ void compareWithAll(const MergeRule& rule, std::uint32_t s, std::uint32_t vertic
 bool findTargetsByPosition(const MergeRule& rule, std::uint32_t vertices, std::uint32_t* target,
                            ProgressStatus& progress) {
     if (!(rule.tolerance > 0.0f)) return true;  // P - t < Q <= P + t cannot hold
-    Buffer<std::uint32_t> members;
-    if (!members.allocate(vertices)) return false;
-    std::uint32_t count = 0;
-    for (std::uint32_t v = 0; v < vertices; ++v) {
-        if (isFiniteVector3(rule.positions[v])) members[count++] = v;
-    }
-    if (count > 0) {
+    const PointBounds bounds = finitePointBounds(rule.positions, vertices);
+    if (bounds.count > 0) {
         CandidateGrid grid;
-        if (!grid.build(rule.positions, members.data(), count, rule.tolerance)) return false;
+        if (!grid.build(rule.positions, vertices, bounds, rule.tolerance)) return false;
         grid.findTargets(rule, target, progress);
     }
     for (std::uint32_t v = 0; v < vertices; ++v) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "model/file_3ds.h"
 #include "model/file_asc.h"
@@ -25,12 +26,38 @@ std::string whyOurReaderFailed(const ObjectFileImage& image) {
     return "it is " + asc;
 }
 
+// The reason when a read after accepted counts does not give them: our readers count and read
+// in one walk, and the library's reply is checked against its counts, so this means a fault.
+constexpr const char* kNotAsCounted = "its vertices and faces could not be read as counted";
+
 // The object of an image, read as far as its counts: our readers count now and read later,
 // the library reads everything at once (in a child process) and its reply is copied from.
 class ImageObject {
   public:
-    // Nothing, with `why`, when the image is not an object with a vertex and a face.
-    static std::optional<ImageObject> open(const ObjectFileImage& image, std::string& why) {
+    // Nothing when the image is not an object with a vertex and a face; `why`, when given,
+    // then receives the reason, and is emptied otherwise.
+    static std::optional<ImageObject> open(const ObjectFileImage& image, std::string* why) {
+        std::string reason;
+        std::optional<ImageObject> object = counted(image, reason);
+        if (why != nullptr) *why = object ? std::string() : std::move(reason);
+        return object;
+    }
+
+    const MeshCounts& counts() const { return counts_; }
+
+    // Fills the rooms; false, with kNotAsCounted in `why` when given, when they are too small
+    // or the read does not give the counts.
+    bool read(Vector3* vertices, std::size_t vertexRoom, Face* faces, std::size_t faceRoom,
+              std::string* why) const {
+        if (fill(vertices, vertexRoom, faces, faceRoom)) return true;
+        if (why != nullptr) *why = kNotAsCounted;
+        return false;
+    }
+
+  private:
+    explicit ImageObject(const ObjectFileImage& image) : image_(&image) {}
+
+    static std::optional<ImageObject> counted(const ObjectFileImage& image, std::string& why) {
         ImageObject object(image);
         std::optional<MeshCounts> counts;
         if (readByLibrary(image.kind)) {
@@ -50,17 +77,11 @@ class ImageObject {
         return object;
     }
 
-    const MeshCounts& counts() const { return counts_; }
-
-    // Fills the rooms; false when they are too small or the read does not give the counts.
-    bool read(Vector3* vertices, std::size_t vertexRoom, Face* faces, std::size_t faceRoom) const {
+    bool fill(Vector3* vertices, std::size_t vertexRoom, Face* faces, std::size_t faceRoom) const {
         if (imported_) return imported_->copyTo(vertices, vertexRoom, faces, faceRoom);
         const auto reader = image_->kind == ObjectKind::Tds ? read3ds : readAsc;
         return reader(image_->view(), vertices, vertexRoom, faces, faceRoom) == counts_;
     }
-
-  private:
-    explicit ImageObject(const ObjectFileImage& image) : image_(&image) {}
 
     const ObjectFileImage* image_;
     std::optional<ImportReply> imported_;
@@ -75,8 +96,8 @@ void reportDamage(const MeshCounts& counts, Feedback& feedback) {
 
 }  // namespace
 
-LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedback& feedback) {
-    std::string why;
+LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedback& feedback,
+                               std::string* why) {
     const std::optional<ImageObject> object = ImageObject::open(image, why);
     if (!object) return LoadResult::Unreadable;
     const MeshCounts& counts = object->counts();
@@ -86,7 +107,7 @@ LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedbac
         return LoadResult::NoMemory;
     }
     if (!object->read(loaded.positions.data(), loaded.positions.size(), loaded.faces.data(),
-                      loaded.faces.size())) {
+                      loaded.faces.size(), why)) {
         return LoadResult::Unreadable;
     }
     loaded.mergedVertexCount = mesh.mergedVertexCount;
@@ -106,8 +127,8 @@ LoadResult loadObjectFile(const std::string& path, ObjectFileImage& kept, Mesh& 
 
 std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
                                              ObjectFileImage&& image, bool replace,
-                                             const FitPoints& fit, Feedback& feedback) {
-    std::string why;
+                                             const FitPoints& fit, Feedback& feedback,
+                                             std::string* why) {
     const std::optional<ImageObject> object = ImageObject::open(image, why);
     if (!object) return std::nullopt;
     const MeshCounts& added = object->counts();
@@ -129,7 +150,7 @@ std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
     fit(positions.data(), oldV);
     Vector3* newPositions = positions.data() + oldV;
     Face* newFaces = faces.data() + oldF;
-    if (!object->read(newPositions, positions.size() - oldV, newFaces, faces.size() - oldF)) {
+    if (!object->read(newPositions, positions.size() - oldV, newFaces, faces.size() - oldF, why)) {
         return std::nullopt;
     }
     fit(newPositions, added.vertices);
@@ -148,12 +169,6 @@ std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
     kept = std::move(image);
     reportDamage(damage, feedback);
     return damage.vertices;
-}
-
-std::optional<std::string> whyUnreadable(const ObjectFileImage& image) {
-    std::string why;
-    if (ImageObject::open(image, why)) return std::nullopt;
-    return why;
 }
 
 }  // namespace quorlane

@@ -22,8 +22,11 @@ enum class LoadResult { Loaded, Unreadable, NoMemory };
 // allocateMesh, read. An image without a vertex or without a face is unreadable. On anything
 // but Loaded the mesh is as it was ("Memory fail." has been shown for NoMemory). An image
 // read only in part is Loaded, and kObjectDamaged is shown once the object is in place.
-// mergedVertexCount is left to the caller.
-LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedback& feedback);
+// mergedVertexCount is left to the caller. When `why` is given it receives the reason of an
+// Unreadable ("it is not a readable .3ds file", the mesh library's reason, ...) from the one
+// read of the image, and is empty after any other result.
+LoadResult loadObjectFromImage(const ObjectFileImage& image, Mesh& mesh, Feedback& feedback,
+                               std::string* why = nullptr);
 
 // The start-up load of a file: the whole-file read, then loadObjectFromImage; when the object
 // is loaded the image becomes `kept`. A file that cannot be read is Unreadable.
@@ -37,15 +40,14 @@ using FitPoints = std::function<void(Vector3* points, std::size_t count)>;
 // old object (none with replace) and the object of the image are each fitted into the unit
 // box on their own and joined, old part first. On success the image becomes `kept` and the
 // vertex count of the new part is returned (with kObjectDamaged shown when the image was read
-// only in part); on failure the image is left with the caller. When the image cannot be read as an object with vertices and faces the mesh
-// and `kept` stay as they were (whyUnreadable says why); when memory is short, or the joined
-// counts would pass 32 bits, "Memory fail." is shown and they stay as they were too.
+// only in part); on failure the image is left with the caller. When the image cannot be read
+// as an object with vertices and faces the mesh and `kept` stay as they were and `why` (when
+// given) receives the reason, as with loadObjectFromImage; when memory is short, or the joined
+// counts would pass 32 bits, "Memory fail." is shown, they stay as they were too and `why` is
+// empty.
 std::optional<std::uint32_t> mergeObjectFile(Mesh& mesh, ObjectFileImage& kept,
                                              ObjectFileImage&& image, bool replace,
-                                             const FitPoints& fit, Feedback& feedback);
-
-// Why the image cannot be read as an object ("it is not a readable .3ds file", the mesh
-// library's reason, ...), or nothing when it can.
-std::optional<std::string> whyUnreadable(const ObjectFileImage& image);
+                                             const FitPoints& fit, Feedback& feedback,
+                                             std::string* why = nullptr);
 
 }  // namespace quorlane

@@ -69,6 +69,15 @@ struct Event {
         e.y = static_cast<std::int16_t>(y);
         return e;
     }
+
+    // The exit status a closing event ends the program with (a dialog open over the window
+    // ends with it): 0 when the window was closed, the quit message's own; nothing for any
+    // other event.
+    std::optional<int> quitStatus() const {
+        if (type == EventType::Destroy) return 0;
+        if (type == EventType::Quit) return exitCode;
+        return std::nullopt;
+    }
 };
 
 class Platform {

@@ -150,17 +150,14 @@ bool mergeChosenFile(ShellContext& ctx, bool replace) {
         ctx.platform.messageBox(cannotLoadMessage(*path, kCannotOpenReason).c_str());
         return false;
     }
-    // The image is kept to tell why it failed; a merge takes it only when it succeeds.
-    const ObjectFileImage& tried = *image;
     std::optional<HistoryStep> before =
         takeStep(replace ? "replace (N)" : "merge (M)", b.historyTarget(), {.objectFile = true});
+    std::string why;
     const std::optional<std::uint32_t> added = mergeObjectFile(
-        b.mesh, b.objectFile, std::move(*image), replace, fitToUnitBox, ctx.feedback);
+        b.mesh, b.objectFile, std::move(*image), replace, fitToUnitBox, ctx.feedback, &why);
     if (!added) {
-        // A readable image that still failed was short of memory, which has been shown.
-        if (const std::optional<std::string> why = whyUnreadable(tried)) {
-            ctx.platform.messageBox(cannotLoadMessage(*path, *why).c_str());
-        }
+        // Without a reason the image was readable but memory was short, which has been shown.
+        if (!why.empty()) ctx.platform.messageBox(cannotLoadMessage(*path, why).c_str());
         return false;
     }
     b.mesh.mergedVertexCount = replace ? 0 : *added;

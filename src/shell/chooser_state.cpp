@@ -126,6 +126,10 @@ ChooserState::ChooserState(const fs::path& directory, DialogRequest request, Cho
 
 void ChooserState::handle(const Event& event) {
     if (outcome_ != Outcome::Running) return;
+    if (const std::optional<int> quit = event.quitStatus()) {
+        cancel(quit);
+        return;
+    }
     switch (event.type) {
         case EventType::KeyDown:
             handleKey(event.key);
@@ -135,12 +139,6 @@ void ChooserState::handle(const Event& event) {
             break;
         case EventType::LeftDown:
             handleClick(event.x, event.y - kStatusStripHeight);
-            break;
-        case EventType::Destroy:
-            cancel(0);
-            break;
-        case EventType::Quit:
-            cancel(event.exitCode);
             break;
         default:
             break;

@@ -1,9 +1,9 @@
 #include "shell/file_chooser.h"
 
-#include <algorithm>
 #include <string>
 #include <system_error>
 
+#include "shell/image_rect.h"
 #include "shell/text.h"
 
 namespace quorlane {
@@ -40,13 +40,6 @@ void drawLine(std::uint32_t* image, const ChooserLayout& l, int y, const std::st
     if (!line.empty()) drawText(image, l.width, ChooserLayout::kMargin, y, line.c_str(), colour);
 }
 
-void fillRows(std::uint32_t* image, const ChooserLayout& l, int y0, int y1, std::uint32_t c) {
-    y0 = std::clamp(y0, 0, l.height);
-    y1 = std::clamp(y1, 0, l.height);
-    std::fill(image + static_cast<std::size_t>(y0) * l.width,
-              image + static_cast<std::size_t>(y1) * l.width, c);
-}
-
 void drawListing(const ChooserState& s, std::uint32_t* image) {
     const ChooserLayout& l = s.layout();
     const auto& entries = s.entries();
@@ -55,7 +48,8 @@ void drawListing(const ChooserState& s, std::uint32_t* image) {
         if (index >= static_cast<int>(entries.size())) break;
         const int y = ChooserLayout::kListTop + row * ChooserLayout::kRowHeight;
         if (index == s.selected())
-            fillRows(image, l, y, y + ChooserLayout::kRowHeight, kSelectionBar);
+            fillImageRect(image, l.width, l.height, 0, y, l.width, y + ChooserLayout::kRowHeight,
+                          kSelectionBar);
         const DirEntry& e = entries[index];
         drawLine(image, l, y + 1, entryLabel(e), e.directory ? kDirectoryInk : kInk);
     }
@@ -65,7 +59,7 @@ void drawListing(const ChooserState& s, std::uint32_t* image) {
 
 void drawChooser(const ChooserState& s, std::uint32_t* image) {
     const ChooserLayout& l = s.layout();
-    fillRows(image, l, 0, l.height, kBackground);
+    fillImageRect(image, l.width, l.height, 0, 0, l.width, l.height, kBackground);
     constexpr int kTop = 6, kStep = ChooserLayout::kLineHeight;
     drawLine(image, l, kTop, s.title() + (s.saving() ? kSaveKeys : kOpenKeys), kInk);
     drawLine(image, l, kTop + kStep, "Directory: " + s.directory().string(), kInk, true);

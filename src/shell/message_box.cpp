@@ -1,7 +1,6 @@
 #include "shell/message_box.h"
 
-#include <algorithm>
-
+#include "shell/image_rect.h"
 #include "shell/text.h"
 
 namespace quorlane {
@@ -18,13 +17,6 @@ constexpr int kFrame = 2;
 
 std::uint32_t accentOf(MessageKind kind) {
     return kind == MessageKind::Error ? kErrorAccent : kInformationAccent;
-}
-
-void fillRect(std::uint32_t* image, int width, int x0, int y0, int x1, int y1, std::uint32_t c) {
-    for (int y = y0; y < y1; ++y) {
-        std::fill(image + static_cast<std::size_t>(y) * width + x0,
-                  image + static_cast<std::size_t>(y) * width + x1, c);
-    }
 }
 
 // The icon: a disc in the accent colour with a white "X" (error) or "i" (information).
@@ -48,9 +40,9 @@ void drawOk(const MessageBoxState& s, std::uint32_t* image) {
     const MessageBoxLayout& l = s.layout();
     const int x0 = l.okX, y0 = l.okY, x1 = x0 + MessageBoxLayout::kOkW,
               y1 = y0 + MessageBoxLayout::kOkH;
-    fillRect(image, l.width, x0, y0, x1, y1, kInk);
-    fillRect(image, l.width, x0 + 1, y0 + 1, x1 - 1, y1 - 1,
-             s.okPressed() ? kOkPressedFace : kOkFace);
+    fillImageRect(image, l.width, l.height, x0, y0, x1, y1, kInk);
+    fillImageRect(image, l.width, l.height, x0 + 1, y0 + 1, x1 - 1, y1 - 1,
+                  s.okPressed() ? kOkPressedFace : kOkFace);
     drawText(image, l.width, x0 + (MessageBoxLayout::kOkW - 2 * kGlyphW) / 2,
              y0 + (MessageBoxLayout::kOkH - kGlyphH) / 2, "OK", kInk);
 }
@@ -59,8 +51,9 @@ void drawOk(const MessageBoxState& s, std::uint32_t* image) {
 
 void drawMessageBox(const MessageBoxState& s, std::uint32_t* image) {
     const MessageBoxLayout& l = s.layout();
-    fillRect(image, l.width, 0, 0, l.width, l.height, accentOf(s.kind()));
-    fillRect(image, l.width, kFrame, kFrame, l.width - kFrame, l.height - kFrame, kBackground);
+    fillImageRect(image, l.width, l.height, 0, 0, l.width, l.height, accentOf(s.kind()));
+    fillImageRect(image, l.width, l.height, kFrame, kFrame, l.width - kFrame, l.height - kFrame,
+                  kBackground);
     drawIcon(image, l.width, s.kind());
     // A single line stands level with the middle of the icon.
     const int top = MessageBoxLayout::kPadding + (MessageBoxLayout::kIconSize - kGlyphH) / 2;
@@ -88,9 +81,7 @@ void DrawnMessageBoxes::messageBox(const char* text, MessageKind kind) {
     // program once the box is closed.
     Event waiting;
     while (state.open() && inner_.pollEvent(waiting)) {
-        if (waiting.type == EventType::Destroy || waiting.type == EventType::Quit) {
-            state.handle(waiting);
-        }
+        if (waiting.quitStatus()) state.handle(waiting);
     }
     while (state.open()) {
         drawMessageBox(state, image_.data());

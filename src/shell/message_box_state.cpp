@@ -96,6 +96,10 @@ MessageBoxState::MessageBoxState(const std::string& text, MessageKind kind,
 
 void MessageBoxState::handle(const Event& event) {
     if (!open_) return;
+    if (const std::optional<int> quit = event.quitStatus()) {
+        close(quit);
+        return;
+    }
     switch (event.type) {
         case EventType::KeyDown:
             if (event.key == vk::kReturn || event.key == vk::kEscape) close(std::nullopt);
@@ -108,12 +112,6 @@ void MessageBoxState::handle(const Event& event) {
             // before the box appeared does not close it.
             if (okPressed_ && layout_.onOk(event.x, event.y)) close(std::nullopt);
             okPressed_ = false;
-            break;
-        case EventType::Destroy:
-            close(0);
-            break;
-        case EventType::Quit:
-            close(event.exitCode);
             break;
         default:
             break;

@@ -67,8 +67,8 @@ TEST(FileImport, EachFormatReadsOurSmallFileWithItsCounts) {
         EXPECT_EQ(image.kind, s.kind);
         Mesh mesh;
         RecordingFeedback feedback;
-        ASSERT_EQ(loadObjectFromImage(image, mesh, feedback), LoadResult::Loaded)
-            << whyUnreadable(image).value_or("");
+        std::string why;
+        ASSERT_EQ(loadObjectFromImage(image, mesh, feedback, &why), LoadResult::Loaded) << why;
         EXPECT_EQ(mesh.vertexCount, s.vertices);
         EXPECT_EQ(mesh.faceCount, s.faces);
         EXPECT_TRUE(feedback.messages.empty());
@@ -147,8 +147,11 @@ TEST(FileImport, AGltfReadsItsBufferFromTheFolderOfItsPath) {
     ASSERT_EQ(loadObjectFromImage(kept, again, feedback), LoadResult::Loaded);
     EXPECT_EQ(again.faceCount, 1u);
     // Without the buffer file, or without a path to look beside, there is no object.
-    ObjectFileImage pathless = namedImage("one.gltf", gltfJson(1, "one.bin"));
-    EXPECT_TRUE(whyUnreadable(pathless).has_value());
+    std::string why;
+    EXPECT_EQ(
+        loadObjectFromImage(namedImage("one.gltf", gltfJson(1, "one.bin")), again, feedback, &why),
+        LoadResult::Unreadable);
+    EXPECT_FALSE(why.empty());
     fs::remove(dir / "one.bin");
     EXPECT_EQ(loadObjectFromImage(kept, again, feedback), LoadResult::Unreadable);
     EXPECT_EQ(again.faceCount, 1u);
@@ -209,12 +212,11 @@ TEST(FileImport, DamagedFilesAreRefusedWithAReasonAndKeepTheObject) {
         RecordingFeedback feedback;
         ASSERT_EQ(loadObjectFromImage(namedImage("box.off", cubeOff()), mesh, feedback),
                   LoadResult::Loaded);
-        EXPECT_EQ(loadObjectFromImage(image, mesh, feedback), LoadResult::Unreadable);
+        std::string why;
+        EXPECT_EQ(loadObjectFromImage(image, mesh, feedback, &why), LoadResult::Unreadable);
         EXPECT_EQ(mesh.vertexCount, 8u);
         EXPECT_EQ(mesh.faceCount, 12u);
-        const std::optional<std::string> why = whyUnreadable(image);
-        ASSERT_TRUE(why.has_value());
-        EXPECT_FALSE(why->empty());
+        EXPECT_FALSE(why.empty());
     }
 }
 

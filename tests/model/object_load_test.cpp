@@ -1,12 +1,14 @@
+#include "model/object_load.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "model/file_3ds.h"
-#include "model/object_load.h"
 #include "model/tds_fixture.h"
 #include "support/test_support.h"
 
@@ -24,12 +26,13 @@ class ObjectLoad : public ::testing::Test {
   protected:
     // Stands in for the object preparation's fit: records each run it is given and marks its
     // points with the run's number, so that a test sees which parts were fitted on their own.
-    std::optional<std::uint32_t> merge(const Bytes& file, bool replace) {
+    std::optional<std::uint32_t> merge(const Bytes& file, bool replace,
+                                       std::string* why = nullptr) {
         const auto fit = [this](Vector3* points, std::size_t count) {
             fitCounts_.push_back(count);
             for (std::size_t i = 0; i < count; ++i) points[i].z += 1000.0f * fitCounts_.size();
         };
-        return mergeObjectFile(mesh_, kept_, imageOf(file), replace, fit, feedback_);
+        return mergeObjectFile(mesh_, kept_, imageOf(file), replace, fit, feedback_, why);
     }
 
     std::vector<std::size_t> fitCounts_;
@@ -154,22 +157,53 @@ TEST_F(ObjectLoad, APartlyReadFileLoadsItsSoundPartAndSaysSo) {
     EXPECT_TRUE(feedback_.messages.empty());
 }
 
-TEST_F(ObjectLoad, AFailedMergeLeavesTheObjectAndTheKeptImage) {
+// Each unreadable file fails with the reason of its one read, for the caller to show; the
+// load itself shows nothing.
+TEST_F(ObjectLoad, AFailedMergeLeavesTheObjectAndTheKeptImageAndSaysWhy) {
     ASSERT_EQ(merge(boxFile(), true), 8u);
     const Vector3* positions = mesh_.positions.data();
     const float x0 = mesh_.positions[0].x;
     const std::string asc = "Tri-mesh, Vertices: 3 Faces: 1";  // .asc is not merged
     std::vector<Face> badFaces = boxFaces();
     badFaces[0].v[0] = 9;
-    const Bytes bad[] = {Bytes(asc.begin(), asc.end()), Bytes{0x4D, 0x4D, 7, 0, 0, 0, 0},
-                         tdsFile(meshObject("Box", boxVertices(), badFaces)), tdsFile({})};
-    for (const Bytes& file : bad) {
-        EXPECT_FALSE(merge(file, false));
-        EXPECT_FALSE(merge(file, true));
+    const Bytes box = boxFile();
+    const std::string notTds =
+        "it is not a readable .3ds file (its main chunk's length or a face is wrong)";
+    const struct {
+        Bytes file;
+        std::string why;
+    } cases[] = {
+        {Bytes(asc.begin(), asc.end()),
+         "it is not a readable .asc file (its counts, vertex list or face list are missing or "
+         "wrong)"},
+        {Bytes{0x4D, 0x4D, 7, 0, 0, 0, 0}, "it holds no vertex or no triangle"},
+        {tdsFile(meshObject("Box", boxVertices(), badFaces)), notTds},
+        {Bytes(box.begin(), box.end() - 1), notTds},  // cut short by a byte
+        {tdsFile({}), "it holds no vertex or no triangle"},
+    };
+    for (const auto& c : cases) {
+        for (bool replace : {false, true}) {
+            std::string why;
+            EXPECT_FALSE(merge(c.file, replace, &why));
+            EXPECT_EQ(why, c.why);
+        }
     }
+    EXPECT_TRUE(feedback_.messages.empty());
     EXPECT_EQ(mesh_.positions.data(), positions);
     EXPECT_EQ(mesh_.positions[0].x, x0);
     EXPECT_EQ(mesh_.vertexCount, 8u);
+    EXPECT_EQ(kept_.size(), boxFile().size());
+}
+
+// Joined counts that would pass 32 bits are a shortage of memory, shown as one, with no
+// reason for the caller to add. The old counts alone are checked before any array is used.
+TEST_F(ObjectLoad, AMergeBeyond32BitsShowsMemoryFailAndGivesNoReason) {
+    ASSERT_EQ(merge(boxFile(), true), 8u);
+    mesh_.vertexCount = std::numeric_limits<std::uint32_t>::max() - 7;
+    std::string why;
+    EXPECT_FALSE(merge(triangleFile(), false, &why));
+    EXPECT_TRUE(why.empty()) << why;
+    EXPECT_EQ(feedback_.messages, std::vector<std::string>{kMemoryFail});
     EXPECT_EQ(kept_.size(), boxFile().size());
 }
 

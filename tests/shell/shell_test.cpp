@@ -11,6 +11,7 @@
 #include <span>
 
 #include "edit/bezier_net.h"
+#include "model/tds_fixture.h"
 #include "shell/status.h"
 #include "support/mesh_fixtures.h"
 #include "support/mesh_image.h"
@@ -409,6 +410,11 @@ class ShellFiles : public ShellTest {
               "Face 0: A:2 B:1 C:0\n");
         write("junk.stl", "solid nothing but words");
         write("cut.ply", testing::cubePly(true).substr(0, 300));
+        const testing::Bytes box = testing::tdsFile(
+            testing::meshObject("Box", testing::boxVertices(), testing::boxFaces()));
+        write("cut.3ds", std::string(box.begin(), box.end() - 1));
+        write("cut.asc",
+              "Tri-mesh, Vertices: 3 Faces: 1\nVertex list:\nVertex 0: X: 1 Y: 2 Z: 3\n");
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     void write(const std::string& name, const std::string& bytes) {
@@ -463,6 +469,13 @@ TEST_F(ShellFiles, MOrNWithAFileThatCannotBeReadSaysWhyAndChangesNothing) {
         {'M', "junk.stl", "Cannot load junk.stl: "},
         {'N', "cut.ply", "Cannot load cut.ply: "},
         {'N', "missing.obj", "Cannot load missing.obj: the file cannot be opened or read."},
+        // Our own readers' reasons, whole: a .3ds and an .asc cut short.
+        {'M', "cut.3ds",
+         "Cannot load cut.3ds: it is not a readable .3ds file (its main chunk's length or a face "
+         "is wrong)."},
+        {'N', "cut.asc",
+         "Cannot load cut.asc: it is not a readable .asc file (its counts, vertex list or face "
+         "list are missing or wrong)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -472,6 +485,8 @@ TEST_F(ShellFiles, MOrNWithAFileThatCannotBeReadSaysWhyAndChangesNothing) {
         EXPECT_EQ(platform.messages[0].rfind(c.start, 0), 0u) << platform.messages[0];
         if (std::string(c.start).back() == ' ') {  // a reason follows
             EXPECT_GT(platform.messages[0].size(), std::string(c.start).size() + 2);
+        } else {
+            EXPECT_EQ(platform.messages[0], c.start);
         }
         EXPECT_EQ(counts(), (Counts{8, 12}));
         EXPECT_EQ(b().objectFile.path, path("cube.ply"));
