@@ -127,9 +127,17 @@ bool loadCurrentObject(ShellContext& ctx) {
         case kObjectTetra:
             loaded = loadTetrahedron(b.mesh, ctx.feedback);
             break;
-        default:
-            loaded = loadObjectFromImage(b.objectFile, b.mesh, ctx.feedback) == LoadResult::Loaded;
+        default: {
+            // The kept image can fail to read again (a .gltf whose buffer file is gone): the
+            // user is told why, as for M and N, and the object stays as it was.
+            std::string why;
+            loaded =
+                loadObjectFromImage(b.objectFile, b.mesh, ctx.feedback, &why) == LoadResult::Loaded;
+            if (!why.empty() && !b.objectFile.empty()) {
+                ctx.platform.messageBox(cannotLoadMessage(b.objectFile.path, why).c_str());
+            }
             break;
+        }
     }
     if (loaded) prepareCurrentObject(ctx, true);
     return loaded;

@@ -493,6 +493,24 @@ TEST_F(ShellFiles, MOrNWithAFileThatCannotBeReadSaysWhyAndChangesNothing) {
     }
 }
 
+// "cur object" on "file" reads the kept image again; when that fails (a .gltf whose buffer file
+// was deleted) the user is told why and the object stays.
+TEST_F(ShellFiles, CurObjectOnAKeptImageThatNoLongerReadsSaysWhy) {
+    using Counts = std::pair<std::uint32_t, std::uint32_t>;
+    write("one.gltf", testing::gltfJson(1, "one.bin"));
+    write("one.bin", testing::gltfBuffer(1));
+    load('N', "one.gltf");
+    ASSERT_EQ(counts(), (Counts{3, 1}));
+    std::filesystem::remove(path("one.bin"));
+    click(ButtonId::CurObject);  // from hrt to tetr
+    const Counts tetra = counts();
+    click(ButtonId::CurObject);  // file
+    ASSERT_EQ(b().buttons.current(ButtonId::CurObject), kObjectFile);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].rfind("Cannot load one.gltf: ", 0), 0u) << platform.messages[0];
+    EXPECT_EQ(counts(), tetra);
+}
+
 // The system refuses the third worker thread: start-up ends with "Startup failed." and
 // status 1 instead of the program being aborted.
 TEST(ShellStartup, AWorkerThreadThatCannotStartShowsStartupFailed) {
