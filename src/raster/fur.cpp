@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/estimates.h"
+#include "core/fur_layout.h"
 #include "raster/phong_lanes.h"
 #include "raster/phong_walk.h"
 #include "raster/raster.h"
@@ -29,7 +31,6 @@ namespace {
 using phong::SpanEnd;
 using phong::TexturedAttributes;
 
-constexpr std::size_t kLayerBytes = static_cast<std::size_t>(kMapSize) * kMapSize;
 constexpr float kHairSpacing = 4.0f;
 
 // (b - a) times the reciprocal estimate of the distance.
@@ -48,18 +49,17 @@ struct FurCanvas {
     RenderBand band;
 };
 
-// Four pixels lit and placed: the colours, the unit normals, whether the normal vanished, and
-// the fur-map index of each.
+// Four pixels lit and placed: the colours, the unit normals and the hair bytes of each (none
+// where the normal vanished).
 struct LitGroup {
     alignas(16) std::uint32_t colour[4];
     alignas(16) float nx[4], ny[4], nz[4];
-    alignas(16) std::int32_t vanished[4];
-    alignas(16) std::int32_t index[4];
+    std::uint64_t hairs[4];
 };
 
-// The fur-map index of each lane: row trunc(max(s, 0)), column trunc(max(t, 0)), each wrapped
+// The fur-map texel of each lane: row trunc(max(s, 0)), column trunc(max(t, 0)), each wrapped
 // into the layer (a NaN coordinate counts as 0).
-__m128i furIndex(const phong::MapLanes& m) {
+__m128i furTexel(const phong::MapLanes& m) {
     const __m128 zero = _mm_setzero_ps();
     const __m128i wrap = _mm_set1_epi32(kMapSize - 1);
     const __m128i row = _mm_and_si128(_mm_cvttps_epi32(_mm_max_ps(m.s, zero)), wrap);
@@ -88,35 +88,52 @@ __m128i furColours(const phong::NormalLanes& n, const PhongLightLanes& lights) {
                             _mm_cvtps_epi32(strongest[2]));
 }
 
-LitGroup lightGroup(const TexturedAttributes (&pixels)[4], const PhongLightLanes& lights) {
+// The layer bytes of hairs 1 .. 7 of texel `texel` as one word, byte k - 1 for hair k (layer 7,
+// the texel's eighth byte, dropped).
+std::uint64_t hairBytes(const std::uint8_t* layers, std::size_t texel) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, layers + furMapOffset(0, texel), sizeof bytes);
+    static_assert(kFurTexelLayers == 8 && kFurHairs == 7);
+    return bytes & 0x00FFFFFFFFFFFFFFull;
+}
+
+LitGroup lightGroup(const TexturedAttributes (&pixels)[4], const FurCanvas& f) {
     const phong::PixelLanes p = phong::transposed(pixels);
-    const phong::NormalLanes n = phong::normalisedFast(p.surface);
     LitGroup g;
-    _mm_store_si128(reinterpret_cast<__m128i*>(g.colour), furColours(n, lights));
-    _mm_store_si128(reinterpret_cast<__m128i*>(g.vanished), _mm_castps_si128(n.vanished));
-    _mm_store_si128(reinterpret_cast<__m128i*>(g.index), furIndex(p.map));
+    // The hair bytes are read first, so that the reads are under way while the light is worked
+    // out.
+    alignas(16) std::int32_t texel[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(texel), furTexel(p.map));
+    for (int k = 0; k < 4; ++k)
+        g.hairs[k] = hairBytes(f.layers, static_cast<std::size_t>(texel[k]));
+    const phong::NormalLanes n = phong::normalisedFast(p.surface);
+    _mm_store_si128(reinterpret_cast<__m128i*>(g.colour), furColours(n, f.lights));
     _mm_store_ps(g.nx, n.x);
     _mm_store_ps(g.ny, n.y);
     _mm_store_ps(g.nz, n.z);
+    const int vanished = _mm_movemask_ps(n.vanished);
+    for (int k = 0; k < 4; ++k) {
+        if ((vanished >> k) & 1) g.hairs[k] = 0;
+    }
     return g;
 }
 
-// The hairs of the surface pixel (x, y) at depth z with unit normal n: hair k at
-// (x + round(4k n.x), y + round(4k n.y)), depth z + 4k n.z, where layer k - 1 has a hair and the
-// point lies in the hair rectangle, depth-tested in the order of k (two may land on one pixel).
-void plantHairs(int x, int y, float z, const Vector3& n, std::size_t index, const FurCanvas& f) {
+// The hairs of the surface pixel (x, y) at depth z with unit normal n and hair bytes `hairs`: hair
+// k at (x + round(4k n.x), y + round(4k n.y)), depth z + 4k n.z, where layer k - 1 has a hair and
+// the point lies in the hair rectangle, depth-tested in the order of k (two may land on one pixel).
+void plantHairs(int x, int y, float z, const Vector3& n, std::uint64_t hairs, const FurCanvas& f) {
+    if (hairs == 0) return;
     const RenderBand& q = f.band;
     const int xlo = q.columnLo() + kFurHairMargin, xhi = q.columnHi() - kFurHairMargin;
     const int ylo = q.drawnRowLo() + kFurHairMargin, yhi = q.drawnRowHi() - kFurHairMargin;
-    const std::uint8_t* layer = f.layers + index;
     // Held here: the stores below could otherwise change them as far as the compiler knows.
     float* const depth = f.target.depth;
     std::uint32_t* const pixels = f.target.pixels;
     const auto width = static_cast<std::size_t>(f.target.width);
     // Written out for each k, so that every spacing is a constant.
 #pragma GCC unroll 7
-    for (int k = 1; k <= kFurHairs; ++k, layer += kLayerBytes) {
-        const std::uint8_t v = *layer;
+    for (int k = 1; k <= kFurHairs; ++k, hairs >>= 8) {
+        const auto v = static_cast<std::uint8_t>(hairs);
         if (v == 0) continue;
         const float spacing = kHairSpacing * static_cast<float>(k);
         const int hx = x + _mm_cvtss_si32(_mm_set_ss(spacing * n.x));
@@ -160,16 +177,13 @@ void furSpanFrame(int y, const SpanEnd<2>& a, const SpanEnd<2>& b, const FurCanv
         }
         // Hairs only ever bring depths nearer: a group that is hidden now stays hidden.
         if (!nearer) continue;
-        const LitGroup lit = lightGroup(group, f.lights);
+        const LitGroup lit = lightGroup(group, f);
         for (int k = 0; k < count; ++k) {
             const float z = _mm_cvtss_f32(group[k].v[0]);
             if (!(z < depth[x + k])) continue;
             depth[x + k] = z;
             pixels[x + k] = lit.colour[k];
-            if (lit.vanished[k] == 0) {
-                plantHairs(x + k, y, z, {lit.nx[k], lit.ny[k], lit.nz[k]},
-                           static_cast<std::size_t>(lit.index[k]), f);
-            }
+            plantHairs(x + k, y, z, {lit.nx[k], lit.ny[k], lit.nz[k]}, lit.hairs[k], f);
         }
     }
 }

@@ -376,11 +376,12 @@ void shadeFragments(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
 
 // ---- Fur: a per-pixel lit surface with hair points along its normal ------------------------
 //
-// The fur maps are nine layers of kMapSize x kMapSize bytes, one after the other; layer k - 1
-// holds the hair k of each texel (k = 1 .. 7 are read): 0 for none, any other value v for a hair
-// pixel of v * 32. A layer is addressed at row s and column t (s * kMapSize + t) of the
-// pixel's coordinates, each taken as trunc(max(c, 0)) and wrapped into 0 .. kMapSize - 1
-// (coordinates of 512 and more wrap round the layer, as the noise tiles).
+// The fur maps are nine layers of kMapSize x kMapSize bytes laid out as core/fur_layout.h says
+// (the eight bytes of layers 0 .. 7 of a texel side by side); layer k - 1 holds the hair k of
+// each texel (k = 1 .. 7 are read): 0 for none, any other value v for a hair pixel of v * 32. A
+// layer is addressed at row s and column t (texel s * kMapSize + t) of the pixel's coordinates,
+// each taken as trunc(max(c, 0)) and wrapped into 0 .. kMapSize - 1 (coordinates of 512 and
+// more wrap round the layer, as the noise tiles).
 
 inline constexpr int kFurHairs = 7;
 // Hairs land only where xlo + margin < x <= xhi - margin and ylo + margin < y <= yhi - margin

@@ -1,13 +1,14 @@
 // Mode 21: fur in the quadrants. Corners as the textured Phong mode's (float depth, view
-// normal, texture coordinates read as unsigned); the hairs read the first seven layers of the
-// fur maps, and without them the mode draws no faces.
+// normal, texture coordinates read as unsigned); the hairs read the texel groups of the first
+// eight layers of the fur maps (core/fur_layout.h), and without them the mode draws no faces.
+#include "core/fur_layout.h"
 #include "render/mode_routines.h"
 #include "render/pixel_lights.h"
 
 namespace quorlane {
 
 void drawFurFaces(const FrameContext& c, const BandTask& task) {
-    if (c.maps.fur.size() < kFurHairs * kMapTexels) return;
+    if (c.maps.fur.size() < kFurTexelLayers * kMapTexels) return;
     const std::uint8_t* fur = c.maps.fur.data();
     forEachLitTriangle(c, task, phongTexturedCorner,
                        [&](const auto& a, const auto& b, const auto& d, const auto& lights,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/estimates.h"
+#include "core/fur_layout.h"
 #include "raster/canvas.h"  // the test canvas, tests/raster
 #include "raster/phong_lights_fixture.h"
 #include "raster/pixel_normal.h"
@@ -26,7 +27,6 @@ namespace {
 using testing::FloatCanvas;
 using testing::PhongLightTable;
 
-constexpr std::size_t kLayer = static_cast<std::size_t>(kMapSize) * kMapSize;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 FloatCanvas whiteCanvas(int w, int h) {
@@ -40,7 +40,18 @@ PhongTexturedVertex fv(int x, int y, float z, Vector3 n, int s = 0, int t = 0) {
 
 // Nine layers, all 0.
 std::vector<std::uint8_t> emptyFur() {
-    return std::vector<std::uint8_t>(9 * kLayer, 0);
+    return std::vector<std::uint8_t>(kFurLayoutBytes, 0);
+}
+
+// Layer k at texel (row, column).
+std::uint8_t& furAt(std::vector<std::uint8_t>& fur, int k, int row, int column) {
+    return fur[furMapOffset(k, static_cast<std::size_t>(row) * kMapSize + column)];
+}
+
+// Every texel of layer k set to v.
+void fillLayer(std::vector<std::uint8_t>& fur, int k, int v) {
+    for (std::size_t i = 0; i < kFurLayerTexels; ++i)
+        fur[furMapOffset(k, i)] = static_cast<std::uint8_t>(v);
 }
 
 // Lights whose surface colour is black whatever the normal, so that only hairs show.
@@ -73,7 +84,7 @@ Attr attrOf(const PhongTexturedVertex& v) {
 }
 
 struct Reference {
-    const std::uint8_t* fur;
+    std::vector<std::uint8_t>& fur;
     const float* lights;
     FloatCanvas& canvas;
     RenderBand q;
@@ -102,7 +113,7 @@ struct Reference {
         const int row = static_cast<int>(std::max(a.s, 0.0f)) % 512;
         const int column = static_cast<int>(std::max(a.t, 0.0f)) % 512;
         for (int k = 1; k <= 7; ++k) {
-            const std::uint8_t v = fur[(k - 1) * kLayer + row * 512 + column];
+            const std::uint8_t v = furAt(fur, k - 1, row, column);
             if (v == 0) continue;
             const float f = 4.0f * k;
             const int hx = x + static_cast<int>(std::nearbyint(f * n.x));
@@ -190,7 +201,7 @@ Vector3 randomUnit(std::mt19937& random) {
 TEST(FurTriangle, MatchesTheDirectRuleInEveryQuadrant) {
     constexpr int kW = 48, kH = 40;
     std::mt19937 random(21);
-    std::vector<std::uint8_t> fur(9 * kLayer);
+    std::vector<std::uint8_t> fur(kFurLayoutBytes);
     for (std::uint8_t& v : fur) v = static_cast<std::uint8_t>(random() % 3 == 0 ? 0 : random());
     const PhongLightTable table = testing::initialPhongLights();
     const PhongLightLanes lanes(table.data());
@@ -199,7 +210,7 @@ TEST(FurTriangle, MatchesTheDirectRuleInEveryQuadrant) {
     for (int trial = 0; trial < 60; ++trial) {
         const RenderBand q = quadrantBand(trial % 4, kW, kH);
         FloatCanvas got = whiteCanvas(kW, kH), want = whiteCanvas(kW, kH);
-        const Reference reference{fur.data(), table.data(), want, q};
+        const Reference reference{fur, table.data(), want, q};
         for (int t = 0; t < 4; ++t) {
             PhongTexturedVertex v[3];
             for (PhongTexturedVertex& corner : v)
@@ -219,7 +230,7 @@ TEST(FurTriangle, MatchesTheDirectRuleInEveryQuadrant) {
 TEST(FurSpan, HairsOfANormalFacingTheViewerStayOnTheirPixel) {
     FloatCanvas canvas = whiteCanvas(32, 16);
     std::vector<std::uint8_t> fur = emptyFur();
-    for (int k = 0; k < 6; ++k) std::fill_n(fur.begin() + k * kLayer, kLayer, k + 1);
+    for (int k = 0; k < 6; ++k) fillLayer(fur, k, k + 1);
     const PhongLightTable table = testing::initialPhongLights();
     drawFurSpan(8, {10, 5.0f, {0, 0, -1}, 3, 4}, {14, 5.0f, {0, 0, -1}, 3, 4}, fur.data(),
                 PhongLightLanes(table.data()), canvas.target(), RenderBand(0, 16, 0, 32));
@@ -242,7 +253,7 @@ TEST(FurSpan, PlantsNoHairWithinTwoPixelsOfTheQuadrantBorder) {
     constexpr int kW = 80, kH = 80;
     const RenderBand q(40, 80, 0, 40);  // quadrant 2: rows 40 .. 79, columns 0 .. 39
     std::vector<std::uint8_t> fur = emptyFur();
-    for (int k = 0; k < 7; ++k) std::fill_n(fur.begin() + k * kLayer, kLayer, 1);
+    for (int k = 0; k < 7; ++k) fillLayer(fur, k, 1);
     const PhongLightLanes lanes(darkLights().data());
     const std::vector<std::pair<Vector3, std::pair<int, int>>> cases = {
         {{1, 0, 0}, {10, 60}},  {{-1, 0, 0}, {30, 60}}, {{0, 1, 0}, {20, 50}},
@@ -277,7 +288,7 @@ TEST(FurSpan, PlantsNoHairWithinTwoPixelsOfTheQuadrantBorder) {
 // estimate) is lit as facing no light, black, and plants none either.
 TEST(FurSpan, HiddenPixelsAndVanishedNormalsPlantNoHair) {
     std::vector<std::uint8_t> fur = emptyFur();
-    for (int k = 0; k < 7; ++k) std::fill_n(fur.begin() + k * kLayer, kLayer, 3);
+    for (int k = 0; k < 7; ++k) fillLayer(fur, k, 3);
     const PhongLightTable table = testing::initialPhongLights();
     const PhongLightLanes lanes(table.data());
     const RenderBand view(0, 40, 0, 60);
@@ -304,7 +315,7 @@ TEST(FurSpan, HiddenPixelsAndVanishedNormalsPlantNoHair) {
 TEST(FurSpan, EmptyLayersPlantNothingAndHairColoursFollowTheValue) {
     std::vector<std::uint8_t> fur = emptyFur();
     const std::uint8_t values[7] = {1, 8, 255, 2, 0, 0, 1};
-    for (int k = 0; k < 7; ++k) std::fill_n(fur.begin() + k * kLayer, kLayer, values[k]);
+    for (int k = 0; k < 7; ++k) fillLayer(fur, k, values[k]);
     FloatCanvas canvas = whiteCanvas(60, 20);
     drawFurSpan(10, {10, 0.0f, {1, 0, 0}, 0, 0}, {11, 0.0f, {1, 0, 0}, 0, 0}, fur.data(),
                 PhongLightLanes(darkLights().data()), canvas.target(), RenderBand(0, 20, 0, 60));
@@ -321,8 +332,8 @@ TEST(FurSpan, EmptyLayersPlantNothingAndHairColoursFollowTheValue) {
 // entry, 512 and more wrap round the layer.
 TEST(FurSpan, ReadsRowSColumnTAndWrapsFromFiveHundredAndTwelve) {
     std::vector<std::uint8_t> fur = emptyFur();
-    fur[3 * 512 + 7] = 5;    // layer 0, row 3, column 7
-    fur[511 * 512 + 0] = 6;  // layer 0, row 511, column 0
+    furAt(fur, 0, 3, 7) = 5;
+    furAt(fur, 0, 511, 0) = 6;
     struct Case {
         int s, t;
         std::uint32_t hair;
