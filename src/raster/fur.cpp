@@ -110,11 +110,13 @@ int plantedBits(__m128i bytes, __m128i mask) {
     return _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()), mask));
 }
 
-// A group of four surface pixels, lane p for pixel p: their colours, the hair bytes of each
-// (none where the normal vanished), and hair k (k = 1 .. 7, entry k - 1) at
+// A group of four surface pixels, lane p for pixel p: their colours, the hair bytes of each,
+// and hair k (k = 1 .. 7, entry k - 1) at
 // (x + round(4k n.x), y + round(4k n.y)) with depth z + 4k n.z, given as its entry in the
 // target; bit k - 1 of byte p of `planted` is set where layer k - 1 has a hair and that point
 // lies in the hair rectangle. Every lane goes through the operations of one hair of the rule.
+// A vanished normal is the zero vector: its hairs all land on its own pixel at its own depth,
+// which the strict test turns away, so it plants none.
 struct LitGroup {
     alignas(16) std::uint32_t colour[4];
     alignas(16) std::uint64_t hairs[4];
@@ -187,14 +189,6 @@ void lightGroup(const TexturedAttributes (&pixels)[4], __m128i x, __m128i y, __m
         g.hairs[k] = hairBytes(f.layers, static_cast<std::size_t>(texel[k]));
     const phong::NormalLanes n = phong::normalisedFast(p.surface);
     _mm_store_si128(reinterpret_cast<__m128i*>(g.colour), furColours(n, f.lights));
-    // A vanished normal plants no hair: its hair bytes are dropped.
-    const __m128i vanished = _mm_castps_si128(n.vanished);
-    for (int half = 0; half < 2; ++half) {
-        auto* words = reinterpret_cast<__m128i*>(g.hairs + 2 * half);
-        const __m128i lanes = half == 0 ? _mm_unpacklo_epi32(vanished, vanished)
-                                        : _mm_unpackhi_epi32(vanished, vanished);
-        _mm_store_si128(words, _mm_andnot_si128(lanes, _mm_load_si128(words)));
-    }
     placeHairs(x, y, entry, p.surface.z, n, f, g);
 }
 

@@ -83,17 +83,31 @@ Attr attrOf(const PhongTexturedVertex& v) {
     return {v.z, v.n.x, v.n.y, v.n.z, static_cast<float>(v.s), static_cast<float>(v.t)};
 }
 
+// What the rule met on its way, to show that a test reached the cases it is meant for.
+struct Seen {
+    int vanished = 0;     // drawn pixels whose normal vanished
+    int hairs = 0;        // hairs drawn
+    int borderHairs = 0;  // hairs left out for lying outside the hair rectangle
+    int deepPixels = 0;   // drawn pixels farther than 28 pixels inside the hair rectangle
+};
+
 struct Reference {
     std::vector<std::uint8_t>& fur;
     const float* lights;
     FloatCanvas& canvas;
     RenderBand q;
+    Seen* seen = nullptr;
 
     void pixel(int x, int y, const Attr& a) const {
         const std::size_t i = static_cast<std::size_t>(y) * canvas.w + x;
         if (!(a.z < canvas.depth[i])) return;
         canvas.depth[i] = a.z;
         const pixel_normal::PixelNormal pn = pixel_normal::normalisedPixel({a.nx, a.ny, a.nz});
+        if (seen != nullptr) {
+            seen->vanished += pn.vanished;
+            seen->deepPixels += q.columnLo() + 30 < x && x + 30 <= q.columnHi() &&
+                                q.drawnRowLo() + 30 < y && y + 30 <= q.drawnRowHi();
+        }
         const Vector3 n = pn.n;
         std::uint32_t colour = 0;
         for (int c = 0; c < 3; ++c) {
@@ -119,13 +133,16 @@ struct Reference {
             const int hx = x + static_cast<int>(std::nearbyint(f * n.x));
             const int hy = y + static_cast<int>(std::nearbyint(f * n.y));
             if (!(q.columnLo() + 2 < hx && hx <= q.columnHi() - 2 && q.drawnRowLo() + 2 < hy &&
-                  hy <= q.drawnRowHi() - 2))
+                  hy <= q.drawnRowHi() - 2)) {
+                if (seen != nullptr) ++seen->borderHairs;
                 continue;
+            }
             const float zh = a.z + f * n.z;
             const std::size_t h = static_cast<std::size_t>(hy) * canvas.w + hx;
             if (zh < canvas.depth[h]) {
                 canvas.depth[h] = zh;
                 canvas.pixels[h] = v * 32u;
+                if (seen != nullptr) ++seen->hairs;
             }
         }
     }
@@ -196,31 +213,69 @@ Vector3 randomUnit(std::mt19937& random) {
     return {n.x / length, n.y / length, n.z / length};
 }
 
-// Random triangles in each quadrant of a small view over random fur maps, drawn one after the
-// other on one canvas: the pixels and depths of the direct rule.
-TEST(FurTriangle, MatchesTheDirectRuleInEveryQuadrant) {
-    constexpr int kW = 48, kH = 40;
-    std::mt19937 random(21);
+// Fur maps of random bytes: in every layer a third of them 0, or laid out as the start-up
+// noise is (layers 0 to 3 any byte, 4 and 5 all 0, 6 only 0 or 1), with layers 7 and 8 never 0
+// (the routine must not read them).
+std::vector<std::uint8_t> randomFur(std::mt19937& random, bool likeStartUp) {
     std::vector<std::uint8_t> fur(kFurLayoutBytes);
-    for (std::uint8_t& v : fur) v = static_cast<std::uint8_t>(random() % 3 == 0 ? 0 : random());
+    for (int k = 0; k < kFurLayers; ++k) {
+        for (std::size_t i = 0; i < kFurLayerTexels; ++i) {
+            const std::uint32_t r = random();
+            std::uint8_t v = static_cast<std::uint8_t>(r % 3 == 0 ? 0 : r >> 8);
+            if (k >= 7) v = static_cast<std::uint8_t>(1 + r % 255);
+            if (likeStartUp && k >= 4 && k <= 6) v = static_cast<std::uint8_t>(k == 6 ? r & 1 : 0);
+            fur[furMapOffset(k, i)] = v;
+        }
+    }
+    return fur;
+}
+
+// Random triangles in each quadrant, drawn one after the other on one canvas, against the
+// direct rule, pixels and depths: in a small view, where most hairs meet the quadrant's
+// margin, and in a larger one, where many pixels lie deeper inside the quadrant than a hair
+// reaches; over fur maps of random bytes and maps like the start-up noise; with texture
+// coordinates up to 700 (wrapping from 512), normals facing every way, and every fifth
+// triangle with corner normals too short to normalise (they vanish: lit black, no hairs).
+TEST(FurTriangle, MatchesTheDirectRuleInEveryQuadrant) {
+    struct Case {
+        int w, h;
+        bool likeStartUp;
+        int trials;
+    };
+    const Case cases[] = {
+        {48, 40, false, 60}, {48, 40, true, 40}, {200, 160, false, 24}, {200, 160, true, 24}};
+    std::mt19937 random(21);
     const PhongLightTable table = testing::initialPhongLights();
     const PhongLightLanes lanes(table.data());
-    std::uniform_int_distribution<int> x(-8, kW + 8), y(-8, kH + 8), st(0, 700);
-    std::uniform_real_distribution<float> z(-30.0f, 30.0f);
-    for (int trial = 0; trial < 60; ++trial) {
-        const RenderBand q = quadrantBand(trial % 4, kW, kH);
-        FloatCanvas got = whiteCanvas(kW, kH), want = whiteCanvas(kW, kH);
-        const Reference reference{fur, table.data(), want, q};
-        for (int t = 0; t < 4; ++t) {
-            PhongTexturedVertex v[3];
-            for (PhongTexturedVertex& corner : v)
-                corner =
-                    fv(x(random), y(random), z(random), randomUnit(random), st(random), st(random));
-            drawFurTriangle(v[0], v[1], v[2], fur.data(), lanes, got.target(), q);
-            reference.triangle(v[0], v[1], v[2]);
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> fur = randomFur(random, c.likeStartUp);
+        std::uniform_int_distribution<int> x(-8, c.w + 8), y(-8, c.h + 8), st(0, 700);
+        std::uniform_real_distribution<float> z(-30.0f, 30.0f), any(-1.0f, 1.0f);
+        Seen seen;
+        for (int trial = 0; trial < c.trials; ++trial) {
+            const RenderBand q = quadrantBand(trial % 4, c.w, c.h);
+            FloatCanvas got = whiteCanvas(c.w, c.h), want = whiteCanvas(c.w, c.h);
+            const Reference reference{fur, table.data(), want, q, &seen};
+            for (int t = 0; t < 4; ++t) {
+                PhongTexturedVertex v[3];
+                for (PhongTexturedVertex& corner : v) {
+                    Vector3 n = randomUnit(random);
+                    if (t == 1) n = {any(random), any(random), any(random)};
+                    if ((4 * trial + t) % 5 == 0) n = {n.x * 1e-20f, n.y * 1e-20f, n.z * 1e-20f};
+                    corner = fv(x(random), y(random), z(random), n, st(random), st(random));
+                }
+                drawFurTriangle(v[0], v[1], v[2], fur.data(), lanes, got.target(), q);
+                reference.triangle(v[0], v[1], v[2]);
+            }
+            ASSERT_EQ(got.pixels, want.pixels) << c.w << " trial " << trial;
+            ASSERT_EQ(got.depth, want.depth) << c.w << " trial " << trial;
         }
-        ASSERT_EQ(got.pixels, want.pixels) << trial;
-        ASSERT_EQ(got.depth, want.depth) << trial;
+        EXPECT_GT(seen.vanished, 0) << c.w;
+        EXPECT_GT(seen.hairs, 0) << c.w;
+        EXPECT_GT(seen.borderHairs, 0) << c.w;
+        if (c.w > 100) {
+            EXPECT_GT(seen.deepPixels, 0);
+        }
     }
 }
 
