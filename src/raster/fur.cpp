@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "core/estimates.h"
 #include "core/fur_layout.h"
@@ -46,7 +47,7 @@ TexturedAttributes stepByEstimate(const TexturedAttributes& a, const TexturedAtt
 struct FurCanvas {
     const std::uint8_t* layers;
     const PhongLightLanes& lights;
-    const FloatDepthTarget& target;
+    FloatDepthTarget target;
     RenderBand band;
 };
 
@@ -212,7 +213,8 @@ void plantHairs(const LitGroup& g, int p, const FurCanvas& f) {
     }
 }
 
-// Surface pixels waiting to be lit four at a time, in the order they were visited. A pixel
+// Surface pixels waiting to be lit four at a time, in the order they were visited (within a
+// triangle and from one triangle to the next). A pixel
 // joins only when it is nearer than the depth it has now; when its group is lit, the pixels are
 // drawn in that order, each depth-tested again (a hair of an earlier pixel may have landed on
 // it since) and planting its hairs before the next is tested. Depths only ever come nearer, so
@@ -308,17 +310,47 @@ struct FurFamily : phong::PhongFamily<PhongTexturedVertex, DrawRow> {
 
 }  // namespace
 
+struct FurBatch::State {
+    FurCanvas canvas;
+    PendingFurPixels pending;
+
+    State(const FurCanvas& c) : canvas(c), pending(canvas) {}
+};
+
+FurBatch::FurBatch(const std::uint8_t* furMaps, const PhongLightLanes& lights,
+                   const FloatDepthTarget& target, const RenderBand& band) {
+    static_assert(sizeof(State) <= kStateBytes && alignof(State) <= 16);
+    new (storage_) State(FurCanvas{furMaps, lights, target, band});
+}
+
+FurBatch::~FurBatch() {
+    finish();
+    state().~State();
+}
+
+FurBatch::State& FurBatch::state() {
+    return *std::launder(reinterpret_cast<State*>(storage_));
+}
+
+void FurBatch::draw(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
+                    const PhongTexturedVertex& c) {
+    State& s = state();
+    auto row = [&s](int y, const SpanEnd<2>& l, const SpanEnd<2>& r) {
+        furSpanFrame(y, l, r, s.pending, s.canvas);
+    };
+    frame::walkTriangle(a, b, c, FurFamily<decltype(row)>{{s.canvas.band, row}});
+}
+
+void FurBatch::finish() {
+    state().pending.flush();
+}
+
 void drawFurTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
                      const PhongTexturedVertex& c, const std::uint8_t* furMaps,
                      const PhongLightLanes& lights, const FloatDepthTarget& target,
                      const RenderBand& band) {
-    const FurCanvas canvas{furMaps, lights, target, band};
-    PendingFurPixels pending(canvas);
-    auto row = [&](int y, const SpanEnd<2>& l, const SpanEnd<2>& r) {
-        furSpanFrame(y, l, r, pending, canvas);
-    };
-    frame::walkTriangle(a, b, c, FurFamily<decltype(row)>{{band, row}});
-    pending.flush();
+    FurBatch batch(furMaps, lights, target, band);
+    batch.draw(a, b, c);
 }
 
 void drawFurSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b, const std::uint8_t* furMaps,

@@ -399,4 +399,29 @@ void drawFurTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
                      const PhongLightLanes& lights, const FloatDepthTarget& target,
                      const RenderBand& band);
 
+// Fur triangles drawn one after the other into one band, as drawFurTriangle draws each: the
+// pixels of consecutive triangles are lit four at a time together, and some of the last
+// triangle's pixels wait until the next triangle or finish() (the batch finishes when it ends
+// too). Once finished, every pixel and depth is what drawing the triangles one by one with
+// drawFurTriangle leaves. The lights must outlive the batch.
+class FurBatch {
+  public:
+    FurBatch(const std::uint8_t* furMaps, const PhongLightLanes& lights,
+             const FloatDepthTarget& target, const RenderBand& band);
+    ~FurBatch();
+    FurBatch(const FurBatch&) = delete;
+    FurBatch& operator=(const FurBatch&) = delete;
+
+    void draw(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
+              const PhongTexturedVertex& c);
+    void finish();
+
+  private:
+    // The batch keeps its state (the waiting pixels and their group, raster/fur.cpp) here.
+    struct State;
+    static constexpr std::size_t kStateBytes = 1024;
+    State& state();
+    alignas(16) unsigned char storage_[kStateBytes];
+};
+
 }  // namespace quorlane

@@ -11,12 +11,14 @@ namespace quorlane {
 
 void drawFurFaces(const FrameContext& c, const BandTask& task) {
     if (c.maps.fur.size() < kFurTexelLayers * kMapTexels) return;
-    const std::uint8_t* fur = c.maps.fur.data();
+    const float* table = pixelLightTable(c);
+    if (table == nullptr) return;
+    // One batch for the band, so that the pixels of consecutive faces share their groups.
+    const PhongLightLanes lights(table);
+    FurBatch batch(c.maps.fur.data(), lights, floatDepthTarget(c), task.band);
     forEachLitTriangleInQuadrant(c, task, phongTexturedCorner,
-                                 [&](const auto& a, const auto& b, const auto& d,
-                                     const auto& lights, const FloatDepthTarget& target) {
-                                     drawFurTriangle(a, b, d, fur, lights, target, task.band);
-                                 });
+                                 [&](const auto& a, const auto& b, const auto& d, const auto&,
+                                     const FloatDepthTarget&) { batch.draw(a, b, d); });
 }
 
 }  // namespace quorlane

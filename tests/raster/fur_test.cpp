@@ -235,7 +235,8 @@ std::vector<std::uint8_t> randomFur(std::mt19937& random, bool likeStartUp) {
 // margin, and in a larger one, where many pixels lie deeper inside the quadrant than a hair
 // reaches; over fur maps of random bytes and maps like the start-up noise; with texture
 // coordinates up to 700 (wrapping from 512), normals facing every way, and every fifth
-// triangle with corner normals too short to normalise (they vanish: lit black, no hairs).
+// triangle with corner normals too short to normalise (they vanish: lit black, no hairs). The
+// same triangles drawn through one batch leave the same pixels and depths once it has ended.
 TEST(FurTriangle, MatchesTheDirectRuleInEveryQuadrant) {
     struct Case {
         int w, h;
@@ -255,20 +256,28 @@ TEST(FurTriangle, MatchesTheDirectRuleInEveryQuadrant) {
         for (int trial = 0; trial < c.trials; ++trial) {
             const RenderBand q = quadrantBand(trial % 4, c.w, c.h);
             FloatCanvas got = whiteCanvas(c.w, c.h), want = whiteCanvas(c.w, c.h);
+            FloatCanvas batched = whiteCanvas(c.w, c.h);
             const Reference reference{fur, table.data(), want, q, &seen};
-            for (int t = 0; t < 4; ++t) {
-                PhongTexturedVertex v[3];
-                for (PhongTexturedVertex& corner : v) {
-                    Vector3 n = randomUnit(random);
-                    if (t == 1) n = {any(random), any(random), any(random)};
-                    if ((4 * trial + t) % 5 == 0) n = {n.x * 1e-20f, n.y * 1e-20f, n.z * 1e-20f};
-                    corner = fv(x(random), y(random), z(random), n, st(random), st(random));
+            {
+                FurBatch batch(fur.data(), lanes, batched.target(), q);
+                for (int t = 0; t < 4; ++t) {
+                    PhongTexturedVertex v[3];
+                    for (PhongTexturedVertex& corner : v) {
+                        Vector3 n = randomUnit(random);
+                        if (t == 1) n = {any(random), any(random), any(random)};
+                        if ((4 * trial + t) % 5 == 0)
+                            n = {n.x * 1e-20f, n.y * 1e-20f, n.z * 1e-20f};
+                        corner = fv(x(random), y(random), z(random), n, st(random), st(random));
+                    }
+                    drawFurTriangle(v[0], v[1], v[2], fur.data(), lanes, got.target(), q);
+                    batch.draw(v[0], v[1], v[2]);
+                    reference.triangle(v[0], v[1], v[2]);
                 }
-                drawFurTriangle(v[0], v[1], v[2], fur.data(), lanes, got.target(), q);
-                reference.triangle(v[0], v[1], v[2]);
             }
             ASSERT_EQ(got.pixels, want.pixels) << c.w << " trial " << trial;
             ASSERT_EQ(got.depth, want.depth) << c.w << " trial " << trial;
+            ASSERT_EQ(batched.pixels, want.pixels) << c.w << " trial " << trial;
+            ASSERT_EQ(batched.depth, want.depth) << c.w << " trial " << trial;
         }
         EXPECT_GT(seen.vanished, 0) << c.w;
         EXPECT_GT(seen.hairs, 0) << c.w;
