@@ -69,6 +69,7 @@ __m128i furColours(const phong::NormalLanes& n, const PhongLightLanes& lights) {
     using phong::squared;
     const __m128 cap = _mm_set1_ps(255.0f);
     __m128 strongest[phong::kChannels] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+#pragma GCC unroll 3
     for (const PhongLightLanes::Light& l : lights.light) {
         const __m128 d = phong::lightFactor(n, l);
         const __m128 d8 = squared(squared(squared(d)));
@@ -270,12 +271,11 @@ class PendingFurPixels {
     LitGroup lit_;
 };
 
-// One row of the quadrant: drop, order, step by the estimate, clip, and hand the pixels from
-// left to right to the pending pixels.
+// One row y of the quadrant's drawn rows: order, step by the estimate, clip, and hand the pixels
+// from left to right to the pending pixels.
 [[gnu::always_inline]] inline void furSpanFrame(int y, const SpanEnd<2>& a, const SpanEnd<2>& b,
                                                 PendingFurPixels& pending, const FurCanvas& f) {
     const RenderBand& band = f.band;
-    if (y < band.drawnRowLo() || y >= band.drawnRowHi()) return;
     const SpanEnd<2>*pl = &a, *pr = &b;
     if (!frame::orderEndPointers(pl, pr, band.columnLo(), band.columnHi())) return;
     const SpanEnd<2>&left = *pl, &right = *pr;
@@ -356,6 +356,7 @@ void drawFurTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
 void drawFurSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b, const std::uint8_t* furMaps,
                  const PhongLightLanes& lights, const FloatDepthTarget& target,
                  const RenderBand& band) {
+    if (y < band.drawnRowLo() || y >= band.drawnRowHi()) return;
     const FurCanvas canvas{furMaps, lights, target, band};
     PendingFurPixels pending(canvas);
     furSpanFrame(y, phong::spanEndOf(a), phong::spanEndOf(b), pending, canvas);
