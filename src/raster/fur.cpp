@@ -279,13 +279,18 @@ class PendingFurPixels {
     const SpanEnd<2>*pl = &a, *pr = &b;
     if (!frame::orderEndPointers(pl, pr, band.columnLo(), band.columnHi())) return;
     const SpanEnd<2>&left = *pl, &right = *pr;
-    const TexturedAttributes step = stepByEstimate(left.v, right.v, right.x - left.x);
     const frame::ClippedSpan run =
         frame::clipSpan(left.x, right.x, band.columnLo(), band.columnHi());
+    const std::size_t offset = static_cast<std::size_t>(y) * f.target.width;
+    // Most rows of small triangles are one pixel at the left end, which needs no step.
+    if (run.skipped == 0 && run.end - run.first == 1) {
+        pending.add(run.first, y, offset + static_cast<std::size_t>(run.first), left.v);
+        return;
+    }
+    const TexturedAttributes step = stepByEstimate(left.v, right.v, right.x - left.x);
     TexturedAttributes value = left.v;
     if (run.skipped > 0)
         value = phong::plus(value, phong::times(step, static_cast<float>(run.skipped)));
-    const std::size_t offset = static_cast<std::size_t>(y) * f.target.width;
     for (int x = run.first; x < run.end; ++x) {
         pending.add(x, y, offset + static_cast<std::size_t>(x), value);
         value = phong::plus(value, step);
