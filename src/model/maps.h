@@ -1,9 +1,10 @@
 // The 512 x 512 maps: texture, environment and lighting maps (32-bit texels), the bump map
-// and the nine fur noise layers (bytes).
+// and the nine fur noise layers (bytes, laid out as core/fur_layout.h says).
 #pragma once
 
 #include <cstdint>
 
+#include "core/fur_layout.h"
 #include "core/map_size.h"
 #include "model/buffer.h"
 
@@ -11,6 +12,7 @@ namespace quorlane {
 
 constexpr std::size_t kMapTexels = kMapSize * kMapSize;
 constexpr std::size_t kFurMapsBytes = 2365849;
+static_assert(kFurLayoutBytes <= kFurMapsBytes);
 
 struct Maps {
     Buffer<std::uint32_t> texture;  // TextureMap

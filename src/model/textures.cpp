@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/fur_layout.h"
+
 namespace quorlane {
 
 namespace {
@@ -101,10 +103,9 @@ void scrollTexture(std::uint32_t* texture, int dx, int dy) {
 void buildFurNoise(std::uint8_t* fur, RandomGenerator& random) {
     for (int k = 0; k < kFurLayers; ++k) {
         seedRandom(random, 0x83A4);
-        std::uint8_t* layer = fur + static_cast<std::size_t>(k) * kMapTexels;
         const auto hi = static_cast<std::int16_t>(k - 4);
-        for (std::size_t i = 0; i < kMapTexels; ++i) {
-            layer[i] = static_cast<std::uint8_t>(nextRandom(random, 0, hi));
+        for (std::size_t i = 0; i < kFurLayerTexels; ++i) {
+            fur[furMapOffset(k, i)] = static_cast<std::uint8_t>(nextRandom(random, 0, hi));
         }
     }
 }

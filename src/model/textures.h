@@ -36,11 +36,10 @@ void smoothBumpMap(std::uint8_t* bump);
 // more in either direction leaves that direction alone.
 void scrollTexture(std::uint32_t* texture, int dx, int dy);
 
-// Fills the nine fur layers (one after the other, 512 x 512 bytes each): layer k restarts the
-// generator at 0x83A4 and takes the low bytes of nextRandom(0, k - 4).
+// Fills the nine fur layers (512 x 512 bytes each, laid out as core/fur_layout.h says): layer k
+// restarts the generator at 0x83A4 and takes the low bytes of nextRandom(0, k - 4) for its
+// texels in index order.
 void buildFurNoise(std::uint8_t* fur, RandomGenerator& random);
-
-constexpr int kFurLayers = 9;
 
 // Start-up: the BumpMap for the "bumps" option, then the stripe texture, then the fur noise.
 void buildStartMaps(Maps& maps, BumpsOption bumps, RandomGenerator& random);

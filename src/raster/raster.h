@@ -385,11 +385,12 @@ void shadeFragments(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
 
 // ---- Fur: a per-pixel lit surface with hair points along its normal ------------------------
 //
-// The fur maps are nine layers of kMapSize x kMapSize bytes, one after the other; layer k - 1
-// holds the hair k of each texel (k = 1 .. 7 are read): 0 for none, any other value v for a hair
-// pixel of v * 32. A layer is addressed at row s and column t (s * kMapSize + t) of the
-// pixel's coordinates, each taken as trunc(max(c, 0)) and wrapped into 0 .. kMapSize - 1
-// (coordinates of 512 and more wrap round the layer, as the noise tiles).
+// The fur maps are nine layers of kMapSize x kMapSize bytes laid out as core/fur_layout.h says
+// (the eight bytes of layers 0 .. 7 of a texel side by side); layer k - 1 holds the hair k of
+// each texel (k = 1 .. 7 are read): 0 for none, any other value v for a hair pixel of v * 32. A
+// layer is addressed at row s and column t (texel s * kMapSize + t) of the pixel's coordinates,
+// each taken as trunc(max(c, 0)) and wrapped into 0 .. kMapSize - 1 (coordinates of 512 and
+// more wrap round the layer, as the noise tiles).
 
 inline constexpr int kFurHairs = 7;
 // Hairs land only where xlo + margin < x <= xhi - margin and ylo + margin < y <= yhi - margin
@@ -406,5 +407,30 @@ void drawFurTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
                      const PhongTexturedVertex& c, const std::uint8_t* furMaps,
                      const PhongLightLanes& lights, const FloatDepthTarget& target,
                      const RenderBand& band);
+
+// Fur triangles drawn one after the other into one band, as drawFurTriangle draws each: the
+// pixels of consecutive triangles are lit four at a time together, and some of the last
+// triangle's pixels wait until the next triangle or finish() (the batch finishes when it ends
+// too). Once finished, every pixel and depth is what drawing the triangles one by one with
+// drawFurTriangle leaves. The lights must outlive the batch.
+class FurBatch {
+  public:
+    FurBatch(const std::uint8_t* furMaps, const PhongLightLanes& lights,
+             const FloatDepthTarget& target, const RenderBand& band);
+    ~FurBatch();
+    FurBatch(const FurBatch&) = delete;
+    FurBatch& operator=(const FurBatch&) = delete;
+
+    void draw(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
+              const PhongTexturedVertex& c);
+    void finish();
+
+  private:
+    // The batch keeps its state (the waiting pixels and their group, raster/fur.cpp) here.
+    struct State;
+    static constexpr std::size_t kStateBytes = 1024;
+    State& state();
+    alignas(16) unsigned char storage_[kStateBytes];
+};
 
 }  // namespace quorlane

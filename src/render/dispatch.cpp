@@ -85,8 +85,8 @@ RenderBand frameBand(const FrameContext& c, const ShadingModeRow& row, int k) {
 }
 
 bool tasksClearRows(const ShadingModeRow& row) {
-    return row.layout == WorkerLayout::Halves && row.drawBand != nullptr &&
-           row.beforeAdjust == nullptr && row.setUp == nullptr;
+    const bool bands = row.layout == WorkerLayout::Halves || row.layout == WorkerLayout::Quadrants;
+    return bands && row.drawBand != nullptr && row.beforeAdjust == nullptr && row.setUp == nullptr;
 }
 
 void dispatchBands(const FrameContext& c, const ShadingModeRow& row, bool tasksClear) {

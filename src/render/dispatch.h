@@ -19,12 +19,13 @@ RenderBand frameBand(const FrameContext& context, const ShadingModeRow& row, int
 // for the calling-thread layout. A row without a routine draws nothing. In the halves layout
 // each half's two workers meet at the row kept from the last frame (render/half_split.h),
 // which this frame's draw times then move. With tasksClear, and when tasksClearRows(row), each
-// band task first clears its own drawn rows (render/frame_clear.h) on its worker, instead of
-// finding them cleared: the frame then leaves the clear to the tasks.
+// band task first clears its own drawn rows or quadrant (render/frame_clear.h) on its worker,
+// instead of finding them cleared: the frame then leaves the clear to the tasks.
 void dispatchBands(const FrameContext& context, const ShadingModeRow& row, bool tasksClear = false);
 
-// Whether the row's band tasks can clear their own rows: a routine of the halves, whose tasks'
-// drawn rows together are the whole view, and no pass of the frame that draws before it.
+// Whether the row's band tasks can clear their own rows: a routine of the halves or the
+// quadrants, whose tasks' drawn rectangles together are the whole view, and no pass of the
+// frame that draws before it.
 bool tasksClearRows(const ShadingModeRow& row);
 
 }  // namespace quorlane

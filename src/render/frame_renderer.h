@@ -5,9 +5,9 @@
 //      on the motion-blur pass over the previous frame;
 //   2. depth clear with the mode's value (integer 0x13880000 or float 6000.1), four layers in
 //      mode 19, and DepthBuffer2 too in mode 15; where the band tasks clear their own rows
-//      (tasksClearRows of render/dispatch.h, modes 1-8), steps 1 and 2 leave the clear to
-//      them, each clearing its rows just before drawing them, or clear here after step 8 when
-//      the frame has no values to draw with;
+//      (tasksClearRows of render/dispatch.h, modes 1-8, 15-19 and 21), steps 1 and 2 leave the
+//      clear to them, each clearing its rows or quadrant just before drawing it, or clear here
+//      after step 8 when the frame has no values to draw with;
 //   3. the view rotation from the spin angles;
 //   4. the transform pair on two workers (bound to processors 0 and 1 where the system
 //      allows): screen positions and S on one, the view normals on the other; one wait;

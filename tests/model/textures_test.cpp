@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "core/fur_layout.h"
+
 namespace quorlane {
 namespace {
 
@@ -106,18 +108,30 @@ TEST(Textures, ShiftsOfAWholeMapOrMoreDoNothing) {
     EXPECT_EQ(at(map, 0, 0), 512u);
 }
 
+// The nine layers of the rule (layer k from seed 0x83A4, the low bytes of nextRandom(0, k - 4)
+// in texel order), each read where the layout keeps it.
 TEST(Textures, FurNoiseLayers) {
     std::vector<std::uint8_t> fur(kFurMapsBytes, 0xAB);
     RandomGenerator random;
     buildFurNoise(fur.data(), random);
-    auto layer = [&](int k) { return fur.begin() + static_cast<std::ptrdiff_t>(k) * kMapTexels; };
+    auto at = [&](int k, std::size_t texel) { return fur[furMapOffset(k, texel)]; };
     const std::uint8_t firstBytes[9][4] = {
         {186, 157, 156, 25}, {187, 158, 156, 25}, {187, 158, 156, 26},
         {188, 159, 156, 27}, {0, 0, 0, 0},        {0, 0, 0, 0},
         {1, 1, 0, 1},        {1, 1, 0, 2},        {2, 2, 0, 2}};
     for (int k = 0; k < kFurLayers; ++k) {
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(layer(k)[i], firstBytes[k][i]) << k << "," << i;
-        const std::set<std::uint8_t> values(layer(k), layer(k + 1));
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(at(k, i), firstBytes[k][i]) << k << "," << i;
+        RandomGenerator rule;
+        seedRandom(rule, 0x83A4);
+        std::set<std::uint8_t> values;
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < kFurLayerTexels; ++i) {
+            const auto want =
+                static_cast<std::uint8_t>(nextRandom(rule, 0, static_cast<std::int16_t>(k - 4)));
+            differing += at(k, i) != want;
+            values.insert(at(k, i));
+        }
+        EXPECT_EQ(differing, 0u) << k;
         switch (k) {
             case 4:
             case 5:
@@ -136,7 +150,27 @@ TEST(Textures, FurNoiseLayers) {
                 EXPECT_EQ(values.size(), 256u) << k;
         }
     }
-    EXPECT_EQ(fur[9 * kMapTexels], 0xAB);  // the slack after the layers is not touched
+    // The slack after the layers is not touched.
+    EXPECT_TRUE(std::all_of(fur.begin() + kFurLayoutBytes, fur.end(),
+                            [](std::uint8_t v) { return v == 0xAB; }));
+}
+
+// Every byte of the nine layers has one place of its own inside them, and layers 0 to 7 of a
+// texel lie side by side, as the fur routine reads them.
+TEST(Textures, FurLayoutGivesEveryLayerAndTexelItsOwnByte) {
+    std::vector<int> uses(kFurLayoutBytes, 0);
+    for (int k = 0; k < kFurLayers; ++k) {
+        for (std::size_t i = 0; i < kFurLayerTexels; ++i) {
+            const std::size_t offset = furMapOffset(k, i);
+            ASSERT_LT(offset, kFurLayoutBytes) << k << "," << i;
+            ++uses[offset];
+            if (k < kFurTexelLayers) {
+                ASSERT_EQ(offset, furMapOffset(0, i) + static_cast<std::size_t>(k));
+                ASSERT_EQ(furMapOffset(0, i), i * kFurTexelLayers);
+            }
+        }
+    }
+    EXPECT_TRUE(std::all_of(uses.begin(), uses.end(), [](int n) { return n == 1; }));
 }
 
 TEST(Textures, StartMapsAndTheTextureAction) {
@@ -145,7 +179,7 @@ TEST(Textures, StartMapsAndTheTextureAction) {
     RandomGenerator random;
     buildStartMaps(maps, kBumpsRandom, random);
     EXPECT_EQ(maps.texture[16], 0x00FF0000u);
-    EXPECT_EQ(maps.fur[6 * kMapTexels], 1);
+    EXPECT_EQ(maps.fur[furMapOffset(6, 0)], 1);
     RandomGenerator check;  // bumps from seed 0, then the fur layers from 0x83A4
     std::vector<std::uint8_t> bumps(kMapTexels);
     fillBumpHeights(bumps.data(), nullptr, kBumpsRandom, check);

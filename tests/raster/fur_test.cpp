@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/estimates.h"
+#include "core/fur_layout.h"
 #include "raster/canvas.h"  // the test canvas, tests/raster
 #include "raster/phong_lights_fixture.h"
 #include "raster/pixel_normal.h"
@@ -26,7 +27,6 @@ namespace {
 using testing::FloatCanvas;
 using testing::PhongLightTable;
 
-constexpr std::size_t kLayer = static_cast<std::size_t>(kMapSize) * kMapSize;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 FloatCanvas whiteCanvas(int w, int h) {
@@ -40,7 +40,18 @@ PhongTexturedVertex fv(int x, int y, float z, Vector3 n, int s = 0, int t = 0) {
 
 // Nine layers, all 0.
 std::vector<std::uint8_t> emptyFur() {
-    return std::vector<std::uint8_t>(9 * kLayer, 0);
+    return std::vector<std::uint8_t>(kFurLayoutBytes, 0);
+}
+
+// Layer k at texel (row, column).
+std::uint8_t& furAt(std::vector<std::uint8_t>& fur, int k, int row, int column) {
+    return fur[furMapOffset(k, static_cast<std::size_t>(row) * kMapSize + column)];
+}
+
+// Every texel of layer k set to v.
+void fillLayer(std::vector<std::uint8_t>& fur, int k, int v) {
+    for (std::size_t i = 0; i < kFurLayerTexels; ++i)
+        fur[furMapOffset(k, i)] = static_cast<std::uint8_t>(v);
 }
 
 // Lights whose surface colour is black whatever the normal, so that only hairs show.
@@ -72,17 +83,31 @@ Attr attrOf(const PhongTexturedVertex& v) {
     return {v.z, v.n.x, v.n.y, v.n.z, static_cast<float>(v.s), static_cast<float>(v.t)};
 }
 
+// What the rule met on its way, to show that a test reached the cases it is meant for.
+struct Seen {
+    int vanished = 0;     // drawn pixels whose normal vanished
+    int hairs = 0;        // hairs drawn
+    int borderHairs = 0;  // hairs left out for lying outside the hair rectangle
+    int deepPixels = 0;   // drawn pixels farther than 28 pixels inside the hair rectangle
+};
+
 struct Reference {
-    const std::uint8_t* fur;
+    std::vector<std::uint8_t>& fur;
     const float* lights;
     FloatCanvas& canvas;
     RenderBand q;
+    Seen* seen = nullptr;
 
     void pixel(int x, int y, const Attr& a) const {
         const std::size_t i = static_cast<std::size_t>(y) * canvas.w + x;
         if (!(a.z < canvas.depth[i])) return;
         canvas.depth[i] = a.z;
         const pixel_normal::PixelNormal pn = pixel_normal::normalisedPixel({a.nx, a.ny, a.nz});
+        if (seen != nullptr) {
+            seen->vanished += pn.vanished;
+            seen->deepPixels += q.columnLo() + 30 < x && x + 30 <= q.columnHi() &&
+                                q.drawnRowLo() + 30 < y && y + 30 <= q.drawnRowHi();
+        }
         const Vector3 n = pn.n;
         std::uint32_t colour = 0;
         for (int c = 0; c < 3; ++c) {
@@ -102,19 +127,22 @@ struct Reference {
         const int row = static_cast<int>(std::max(a.s, 0.0f)) % 512;
         const int column = static_cast<int>(std::max(a.t, 0.0f)) % 512;
         for (int k = 1; k <= 7; ++k) {
-            const std::uint8_t v = fur[(k - 1) * kLayer + row * 512 + column];
+            const std::uint8_t v = furAt(fur, k - 1, row, column);
             if (v == 0) continue;
             const float f = 4.0f * k;
             const int hx = x + static_cast<int>(std::nearbyint(f * n.x));
             const int hy = y + static_cast<int>(std::nearbyint(f * n.y));
             if (!(q.columnLo() + 2 < hx && hx <= q.columnHi() - 2 && q.drawnRowLo() + 2 < hy &&
-                  hy <= q.drawnRowHi() - 2))
+                  hy <= q.drawnRowHi() - 2)) {
+                if (seen != nullptr) ++seen->borderHairs;
                 continue;
+            }
             const float zh = a.z + f * n.z;
             const std::size_t h = static_cast<std::size_t>(hy) * canvas.w + hx;
             if (zh < canvas.depth[h]) {
                 canvas.depth[h] = zh;
                 canvas.pixels[h] = v * 32u;
+                if (seen != nullptr) ++seen->hairs;
             }
         }
     }
@@ -185,31 +213,78 @@ Vector3 randomUnit(std::mt19937& random) {
     return {n.x / length, n.y / length, n.z / length};
 }
 
-// Random triangles in each quadrant of a small view over random fur maps, drawn one after the
-// other on one canvas: the pixels and depths of the direct rule.
+// Fur maps of random bytes: in every layer a third of them 0, or laid out as the start-up
+// noise is (layers 0 to 3 any byte, 4 and 5 all 0, 6 only 0 or 1), with layers 7 and 8 never 0
+// (the routine must not read them).
+std::vector<std::uint8_t> randomFur(std::mt19937& random, bool likeStartUp) {
+    std::vector<std::uint8_t> fur(kFurLayoutBytes);
+    for (int k = 0; k < kFurLayers; ++k) {
+        for (std::size_t i = 0; i < kFurLayerTexels; ++i) {
+            const std::uint32_t r = random();
+            std::uint8_t v = static_cast<std::uint8_t>(r % 3 == 0 ? 0 : r >> 8);
+            if (k >= 7) v = static_cast<std::uint8_t>(1 + r % 255);
+            if (likeStartUp && k >= 4 && k <= 6) v = static_cast<std::uint8_t>(k == 6 ? r & 1 : 0);
+            fur[furMapOffset(k, i)] = v;
+        }
+    }
+    return fur;
+}
+
+// Random triangles in each quadrant, drawn one after the other on one canvas, against the
+// direct rule, pixels and depths: in a small view, where most hairs meet the quadrant's
+// margin, and in a larger one, where many pixels lie deeper inside the quadrant than a hair
+// reaches; over fur maps of random bytes and maps like the start-up noise; with texture
+// coordinates up to 700 (wrapping from 512), normals facing every way, and every fifth
+// triangle with corner normals too short to normalise (they vanish: lit black, no hairs). The
+// same triangles drawn through one batch leave the same pixels and depths once it has ended.
 TEST(FurTriangle, MatchesTheDirectRuleInEveryQuadrant) {
-    constexpr int kW = 48, kH = 40;
+    struct Case {
+        int w, h;
+        bool likeStartUp;
+        int trials;
+    };
+    const Case cases[] = {
+        {48, 40, false, 60}, {48, 40, true, 40}, {200, 160, false, 24}, {200, 160, true, 24}};
     std::mt19937 random(21);
-    std::vector<std::uint8_t> fur(9 * kLayer);
-    for (std::uint8_t& v : fur) v = static_cast<std::uint8_t>(random() % 3 == 0 ? 0 : random());
     const PhongLightTable table = testing::initialPhongLights();
     const PhongLightLanes lanes(table.data());
-    std::uniform_int_distribution<int> x(-8, kW + 8), y(-8, kH + 8), st(0, 700);
-    std::uniform_real_distribution<float> z(-30.0f, 30.0f);
-    for (int trial = 0; trial < 60; ++trial) {
-        const RenderBand q = quadrantBand(trial % 4, kW, kH);
-        FloatCanvas got = whiteCanvas(kW, kH), want = whiteCanvas(kW, kH);
-        const Reference reference{fur.data(), table.data(), want, q};
-        for (int t = 0; t < 4; ++t) {
-            PhongTexturedVertex v[3];
-            for (PhongTexturedVertex& corner : v)
-                corner =
-                    fv(x(random), y(random), z(random), randomUnit(random), st(random), st(random));
-            drawFurTriangle(v[0], v[1], v[2], fur.data(), lanes, got.target(), q);
-            reference.triangle(v[0], v[1], v[2]);
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> fur = randomFur(random, c.likeStartUp);
+        std::uniform_int_distribution<int> x(-8, c.w + 8), y(-8, c.h + 8), st(0, 700);
+        std::uniform_real_distribution<float> z(-30.0f, 30.0f), any(-1.0f, 1.0f);
+        Seen seen;
+        for (int trial = 0; trial < c.trials; ++trial) {
+            const RenderBand q = quadrantBand(trial % 4, c.w, c.h);
+            FloatCanvas got = whiteCanvas(c.w, c.h), want = whiteCanvas(c.w, c.h);
+            FloatCanvas batched = whiteCanvas(c.w, c.h);
+            const Reference reference{fur, table.data(), want, q, &seen};
+            {
+                FurBatch batch(fur.data(), lanes, batched.target(), q);
+                for (int t = 0; t < 4; ++t) {
+                    PhongTexturedVertex v[3];
+                    for (PhongTexturedVertex& corner : v) {
+                        Vector3 n = randomUnit(random);
+                        if (t == 1) n = {any(random), any(random), any(random)};
+                        if ((4 * trial + t) % 5 == 0)
+                            n = {n.x * 1e-20f, n.y * 1e-20f, n.z * 1e-20f};
+                        corner = fv(x(random), y(random), z(random), n, st(random), st(random));
+                    }
+                    drawFurTriangle(v[0], v[1], v[2], fur.data(), lanes, got.target(), q);
+                    batch.draw(v[0], v[1], v[2]);
+                    reference.triangle(v[0], v[1], v[2]);
+                }
+            }
+            ASSERT_EQ(got.pixels, want.pixels) << c.w << " trial " << trial;
+            ASSERT_EQ(got.depth, want.depth) << c.w << " trial " << trial;
+            ASSERT_EQ(batched.pixels, want.pixels) << c.w << " trial " << trial;
+            ASSERT_EQ(batched.depth, want.depth) << c.w << " trial " << trial;
         }
-        ASSERT_EQ(got.pixels, want.pixels) << trial;
-        ASSERT_EQ(got.depth, want.depth) << trial;
+        EXPECT_GT(seen.vanished, 0) << c.w;
+        EXPECT_GT(seen.hairs, 0) << c.w;
+        EXPECT_GT(seen.borderHairs, 0) << c.w;
+        if (c.w > 100) {
+            EXPECT_GT(seen.deepPixels, 0);
+        }
     }
 }
 
@@ -219,7 +294,7 @@ TEST(FurTriangle, MatchesTheDirectRuleInEveryQuadrant) {
 TEST(FurSpan, HairsOfANormalFacingTheViewerStayOnTheirPixel) {
     FloatCanvas canvas = whiteCanvas(32, 16);
     std::vector<std::uint8_t> fur = emptyFur();
-    for (int k = 0; k < 6; ++k) std::fill_n(fur.begin() + k * kLayer, kLayer, k + 1);
+    for (int k = 0; k < 6; ++k) fillLayer(fur, k, k + 1);
     const PhongLightTable table = testing::initialPhongLights();
     drawFurSpan(8, {10, 5.0f, {0, 0, -1}, 3, 4}, {14, 5.0f, {0, 0, -1}, 3, 4}, fur.data(),
                 PhongLightLanes(table.data()), canvas.target(), RenderBand(0, 16, 0, 32));
@@ -242,7 +317,7 @@ TEST(FurSpan, PlantsNoHairWithinTwoPixelsOfTheQuadrantBorder) {
     constexpr int kW = 80, kH = 80;
     const RenderBand q(40, 80, 0, 40);  // quadrant 2: rows 40 .. 79, columns 0 .. 39
     std::vector<std::uint8_t> fur = emptyFur();
-    for (int k = 0; k < 7; ++k) std::fill_n(fur.begin() + k * kLayer, kLayer, 1);
+    for (int k = 0; k < 7; ++k) fillLayer(fur, k, 1);
     const PhongLightLanes lanes(darkLights().data());
     const std::vector<std::pair<Vector3, std::pair<int, int>>> cases = {
         {{1, 0, 0}, {10, 60}},  {{-1, 0, 0}, {30, 60}}, {{0, 1, 0}, {20, 50}},
@@ -277,7 +352,7 @@ TEST(FurSpan, PlantsNoHairWithinTwoPixelsOfTheQuadrantBorder) {
 // estimate) is lit as facing no light, black, and plants none either.
 TEST(FurSpan, HiddenPixelsAndVanishedNormalsPlantNoHair) {
     std::vector<std::uint8_t> fur = emptyFur();
-    for (int k = 0; k < 7; ++k) std::fill_n(fur.begin() + k * kLayer, kLayer, 3);
+    for (int k = 0; k < 7; ++k) fillLayer(fur, k, 3);
     const PhongLightTable table = testing::initialPhongLights();
     const PhongLightLanes lanes(table.data());
     const RenderBand view(0, 40, 0, 60);
@@ -304,7 +379,7 @@ TEST(FurSpan, HiddenPixelsAndVanishedNormalsPlantNoHair) {
 TEST(FurSpan, EmptyLayersPlantNothingAndHairColoursFollowTheValue) {
     std::vector<std::uint8_t> fur = emptyFur();
     const std::uint8_t values[7] = {1, 8, 255, 2, 0, 0, 1};
-    for (int k = 0; k < 7; ++k) std::fill_n(fur.begin() + k * kLayer, kLayer, values[k]);
+    for (int k = 0; k < 7; ++k) fillLayer(fur, k, values[k]);
     FloatCanvas canvas = whiteCanvas(60, 20);
     drawFurSpan(10, {10, 0.0f, {1, 0, 0}, 0, 0}, {11, 0.0f, {1, 0, 0}, 0, 0}, fur.data(),
                 PhongLightLanes(darkLights().data()), canvas.target(), RenderBand(0, 20, 0, 60));
@@ -321,8 +396,8 @@ TEST(FurSpan, EmptyLayersPlantNothingAndHairColoursFollowTheValue) {
 // entry, 512 and more wrap round the layer.
 TEST(FurSpan, ReadsRowSColumnTAndWrapsFromFiveHundredAndTwelve) {
     std::vector<std::uint8_t> fur = emptyFur();
-    fur[3 * 512 + 7] = 5;    // layer 0, row 3, column 7
-    fur[511 * 512 + 0] = 6;  // layer 0, row 511, column 0
+    furAt(fur, 0, 3, 7) = 5;
+    furAt(fur, 0, 511, 0) = 6;
     struct Case {
         int s, t;
         std::uint32_t hair;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 
+#include "core/fur_layout.h"
 #include "model/lights.h"
 #include "render_rig.h"
 
@@ -26,8 +27,10 @@ TEST(FurFrame, NoHairLandsWithinTwoPixelsOfAQuadrantBorder) {
         std::fill(std::begin(l.diffuse), std::end(l.diffuse), 0.0f);
         std::fill(std::begin(l.specular), std::end(l.specular), 0.0f);
     }
-    for (std::size_t k = 0; k < 7; ++k)
-        std::fill_n(rig.maps.fur.begin() + k * kMapTexels, kMapTexels, k + 1);
+    for (int k = 0; k < 7; ++k) {
+        for (std::size_t i = 0; i < kFurLayerTexels; ++i)
+            rig.maps.fur[furMapOffset(k, i)] = static_cast<std::uint8_t>(k + 1);
+    }
     // A grid of vertices over the whole view with random normals, two faces per cell.
     constexpr int kCells = 6;
     std::vector<Vector3> positions;

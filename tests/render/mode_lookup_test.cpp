@@ -24,6 +24,7 @@
 #include <map>
 #include <vector>
 
+#include "core/fur_layout.h"
 #include "model/lights.h"
 #include "render/dispatch.h"
 #include "render/shading_modes.h"
@@ -88,8 +89,8 @@ class ModeLookups : public ::testing::Test {
                     r->maps.bump[i] = static_cast<std::uint8_t>((row + 2 * column) % 3);
                     // Fur layer k has a hair where (row + 3 column + k) % 4 is not 0: which
                     // entry a pixel reads shows in which hairs it plants.
-                    for (std::size_t k = 0; k < 7; ++k) {
-                        r->maps.fur[k * kMapTexels + i] =
+                    for (int k = 0; k < 7; ++k) {
+                        r->maps.fur[furMapOffset(k, i)] =
                             static_cast<std::uint8_t>((row + 3 * column + k) % 4 * (k + 1));
                     }
                 }

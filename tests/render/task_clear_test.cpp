@@ -1,8 +1,8 @@
-// The band tasks of the halves that clear their own rows just before drawing them give the
-// pixels and depths of the frame's own clear followed by the bands: on random triangles that
-// cross the bands and their split and leave the view, degenerate ones among them, in every
-// mode whose tasks clear, with culling on and off, under motion blur, and in a frame that has
-// no values to draw with.
+// The band tasks of the halves and the quadrants that clear their own rows just before drawing
+// them give the pixels and depths of the frame's own clear followed by the bands: on random
+// triangles that cross the bands and their split and leave the view, degenerate ones among
+// them, in every mode whose tasks clear, with culling on and off, under motion blur, and in a
+// frame that has no values to draw with.
 
 #include <gtest/gtest.h>
 
@@ -78,8 +78,8 @@ std::vector<int> taskClearModes() {
 
 void noPass(const FrameContext&) {}
 
-TEST(TaskClear, TheFaceModesOfTheHalvesWithoutAnEarlierPassClearInTheirTasks) {
-    EXPECT_EQ(taskClearModes(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+TEST(TaskClear, TheFaceModesOfTheBandsWithoutAnEarlierPassClearInTheirTasks) {
+    EXPECT_EQ(taskClearModes(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 15, 16, 17, 18, 19, 21}));
     // A pass that draws before the triangles keeps the frame's clear.
     ShadingModeRow withSetUp = shadingModeRow(2);
     withSetUp.setUp = noPass;
@@ -95,7 +95,9 @@ class TaskClearTest : public ::testing::Test {
 
     void SetUp() override {
         randomScreenMesh(rig, 60, 150, 15);
+        rig.lit = true;  // the per-pixel modes of the quadrants draw with the lights
         std::mt19937 generator(7);
+        for (auto& f : rig.maps.fur) f = static_cast<std::uint8_t>(generator());
         for (auto& t : rig.maps.texture) t = generator() & 0x00FFFFFF;
         for (auto& t : rig.maps.env) t = generator() & 0x00FFFFFF;
         for (auto& t : rig.maps.light) t = generator() & 0x00FFFFFF;
@@ -136,7 +138,8 @@ TEST_F(TaskClearTest, TasksThatClearTheirRowsDrawThePixelsOfTheFramesClear) {
                 rig.values.halfSplitRows = split;
                 scribble(rig);
                 const Image expected = clearedThenDrawn(row);
-                const auto background = std::count(expected.view.begin(), expected.view.end(), 0u);
+                const auto background =
+                    std::count(expected.view.begin(), expected.view.end(), row.background);
                 EXPECT_GT(background, 0);
                 EXPECT_LT(background, kW * kH / 2) << "mode " << mode << " drew little";
                 rig.values.halfSplitRows = split;
@@ -165,22 +168,26 @@ TEST_F(TaskClearTest, UnderMotionBlurTheTasksClearTheDepthAndKeepTheBlurredView)
     }
 }
 
-// Where the frame cannot make its values it draws no object, but its view is still cleared.
+// Where the frame cannot make its values it draws no object, but it is still cleared: it leaves
+// what the frame's own clear leaves (the view in the mode's background, the depth layers the
+// mode clears).
 TEST(TaskClearFrame, AFrameWithoutValuesIsStillCleared) {
     RenderRig rig(kW, kH);
     rig.setMesh(testing::randomMesh(40, 60, 3));
     for (const int mode : taskClearModes()) {
         rig.setMode(mode);
+        scribble(rig);
+        clearFrame(rig.context(), shadingModeRow(mode));
+        const Image cleared = imageOf(rig);
+        EXPECT_EQ(
+            std::count(cleared.view.begin(), cleared.view.end(), shadingModeRow(mode).background),
+            kW * kH)
+            << mode;
         rig.values = FrameValues{};
         rig.values.byteLimit = 8;
         scribble(rig);
         EXPECT_FALSE(rig.render());
-        const Image image = imageOf(rig);
-        EXPECT_EQ(std::count(image.view.begin(), image.view.end(), 0u), kW * kH) << mode;
-        EXPECT_EQ(std::count(image.depth.begin(), image.depth.end(),
-                             shadingModeRow(mode).depthClearBits()),
-                  kW * kH)
-            << mode;
+        EXPECT_TRUE(imageOf(rig) == cleared) << mode;
     }
 }
 
