@@ -26,7 +26,7 @@ using phong::PixelLanes;
 using phong::SpanEnd;
 
 // The stored nearest depths of four pixels.
-__m128 storedDepths(const float* depth, const std::size_t (&index)[4]) {
+__m128 storedDepths(const float* depth, const std::size_t* index) {
     return _mm_setr_ps(depth[index[0]], depth[index[1]], depth[index[2]], depth[index[3]]);
 }
 
@@ -38,7 +38,7 @@ class GlassShade {
     GlassShade(const PhongLightLanes& lights, const float* depth)
         : lights_(lights), depth_(depth) {}
 
-    __m128i operator()(const std::size_t (&index)[4], const int (&)[4], const PixelLanes& p) const {
+    __m128i operator()(const std::size_t* index, const int*, const PixelLanes& p) const {
         const __m128 front = phong::withinTolerance(p.surface.z, storedDepths(depth_, index));
         return phong::glassColours(p.surface, front, lights_);
     }
@@ -58,7 +58,7 @@ class TexturedGlassShade {
                        const float* depth)
         : texture_(texture), lights_(lights), depth_(depth) {}
 
-    __m128i operator()(const std::size_t (&index)[4], const int (&)[4], const PixelLanes& p) const {
+    __m128i operator()(const std::size_t* index, const int*, const PixelLanes& p) const {
         const __m128 front = phong::withinTolerance(p.surface.z, storedDepths(depth_, index));
         return phong::weightedColours<HighlightOf::ClampedFactor>(
             p.surface, p.map, front, _mm_set1_ps(1.0f), texture_, lights_);
@@ -84,7 +84,7 @@ class WeightedShade {
     WeightedShade(const std::uint32_t* texture, const PhongLightLanes& lights, const float* layers)
         : texture_(texture), lights_(lights), layers_(layers) {}
 
-    __m128i operator()(const std::size_t (&index)[4], const int (&)[4], const PixelLanes& p) const {
+    __m128i operator()(const std::size_t* index, const int*, const PixelLanes& p) const {
         // Pixel k's layers in lane k of layer[0..3].
         __m128 layer[kDepthLayers];
         for (int k = 0; k < 4; ++k) layer[k] = _mm_load_ps(layers_ + kDepthLayers * index[k]);
