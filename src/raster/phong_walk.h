@@ -108,6 +108,9 @@ PixelLanes transposed(const Attributes<N>* p) {
 // Pixels waiting to be shaded four at a time: their attributes, their entries in the target and
 // a tag the visit gave them. shade(index, tag, lanes) gives the colours of four pixels, which
 // replace the pixels or, when Shade::kAdds, are added to them byte by byte with saturation.
+// A shade that reads an entry of its own per pixel names it with readsAt(index), and the entry
+// is asked for (a prefetch) when the pixel is gathered, so that it has arrived when the group
+// is shaded.
 // The pixels are gathered in groups of four, and the gathered groups are shaded together when
 // kGroups of them are full or at flush(), so that the walk that visits the pixels runs apart
 // from the shading (no branch on every fourth pixel, no call in the middle of a span). No
@@ -122,6 +125,8 @@ class PendingPixels {
     PendingPixels(std::uint32_t* pixels, const Shade& shade) : pixels_(pixels), shade_(shade) {}
 
     [[gnu::always_inline]] void add(std::size_t index, const Attributes<N>& v, int tag = 0) {
+        if constexpr (requires { shade_.readsAt(index); })
+            _mm_prefetch(reinterpret_cast<const char*>(shade_.readsAt(index)), _MM_HINT_T0);
         attributes_[count_] = v;
         index_[count_] = index;
         tag_[count_] = tag;
