@@ -7,6 +7,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "raster/depth_walk.h"
@@ -46,6 +47,12 @@ template <int Entries, typename Pixel>
                                                const depth_walk::ViewRows& rows, Pixel pixel) {
     if (y < rows.first || y >= rows.end) return;
     float* row = target + static_cast<std::size_t>(y) * width * Entries;
+    // The next row of a triangle lies below this one: its entries are asked for now.
+    if (y + 1 < rows.end) {
+        const int x = std::clamp(std::min(x1, x2), rows.columnLo, rows.columnHi - 1);
+        _mm_prefetch(reinterpret_cast<const char*>(row + (width + x) * std::size_t{Entries}),
+                     _MM_HINT_T0);
+    }
     depth_walk::forEachSpanPixel(
         x1, z1, x2, z2, 0, width,
         [row, &pixel](int x, float z) { pixel(row + static_cast<std::size_t>(x) * Entries, z); },
