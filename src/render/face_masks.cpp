@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "core/share_range.h"
 
@@ -14,8 +15,8 @@ bool reserveFaceMasks(Buffer<std::uint8_t>& masks, std::uint32_t faceCount) {
 }
 
 void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
-                      const RenderBand* bands, int bandCount, BandTest test, std::uint8_t* masks,
-                      int share) {
+                      const RenderBand* bands, int bandCount, BandTest test, bool reach,
+                      std::uint8_t* masks, int share) {
     // Lane k holds band k; lanes past bandCount hold an empty band (lo = hi = xlo = xhi = 0),
     // which no corner passes.
     alignas(16) std::int32_t lo[4] = {}, hi[4] = {}, rowLo[4] = {}, rowHi[4] = {};
@@ -56,37 +57,48 @@ void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
     const ShareRange faces = shareRange(mesh.faceCount, share);
     const Face* face = mesh.faces.data();
     const Vector3* normals = mesh.viewFaceNormals.data();
-    for (std::uint32_t f = faces.first; f < faces.end; ++f) {
-        const bool drawn = passesCulling(cull, normals[f]);
-        if ((!drawn && test != BandTest::Quadrant) || hasHiddenCorner(points, face[f])) {
-            masks[f] = 0;
-            continue;
+    // The loop over the share's faces, written once for the masks with and without the reach
+    // bits, so that the masks without them cost what they did.
+    auto markFaces = [&](auto withReach) {
+        for (std::uint32_t f = faces.first; f < faces.end; ++f) {
+            const bool drawn = passesCulling(cull, normals[f]);
+            if ((!drawn && !withReach) || hasHiddenCorner(points, face[f])) {
+                masks[f] = 0;
+                continue;
+            }
+            const ScreenPoint &p0 = points[face[f].v[0]], &p1 = points[face[f].v[1]],
+                              &p2 = points[face[f].v[2]];
+            const __m128i y0 = _mm_set1_epi32(p0.y), y1 = _mm_set1_epi32(p1.y);
+            const __m128i y2 = _mm_set1_epi32(p2.y);
+            __m128i touches = _mm_or_si128(_mm_or_si128(within(y0, vLo, vHi), within(y1, vLo, vHi)),
+                                           within(y2, vLo, vHi));
+            int reaching = 0;
+            if (test == BandTest::Quadrant) {
+                // A corner counts by its row or by its column.
+                const __m128i x0 = _mm_set1_epi32(p0.x), x1 = _mm_set1_epi32(p1.x);
+                const __m128i x2 = _mm_set1_epi32(p2.x);
+                touches = _mm_or_si128(touches, _mm_or_si128(_mm_or_si128(within(x0, vXlo, vXhi),
+                                                                          within(x1, vXlo, vXhi)),
+                                                             within(x2, vXlo, vXhi)));
+                // reachesQuadrant: the corner rows meet the drawn rows, the corner columns the
+                // columns.
+                if constexpr (withReach) {
+                    reaching = laneBits(_mm_and_si128(meets(y0, y1, y2, vRowLo, vRowHi),
+                                                      meets(x0, x1, x2, vXlo, vXhi))) &
+                               bandLanes;
+                }
+            } else {
+                // Some row of the triangle among the rows the task draws.
+                touches = _mm_and_si128(touches, meets(y0, y1, y2, vRowLo, vRowHi));
+            }
+            masks[f] = static_cast<std::uint8_t>((drawn ? laneBits(touches) : 0) |
+                                                 (reaching << kReachShift));
         }
-        const ScreenPoint &p0 = points[face[f].v[0]], &p1 = points[face[f].v[1]],
-                          &p2 = points[face[f].v[2]];
-        const __m128i y0 = _mm_set1_epi32(p0.y), y1 = _mm_set1_epi32(p1.y);
-        const __m128i y2 = _mm_set1_epi32(p2.y);
-        __m128i touches = _mm_or_si128(_mm_or_si128(within(y0, vLo, vHi), within(y1, vLo, vHi)),
-                                       within(y2, vLo, vHi));
-        int reach = 0;
-        if (test == BandTest::Quadrant) {
-            // A corner counts by its row or by its column.
-            const __m128i x0 = _mm_set1_epi32(p0.x), x1 = _mm_set1_epi32(p1.x);
-            const __m128i x2 = _mm_set1_epi32(p2.x);
-            touches = _mm_or_si128(
-                touches, _mm_or_si128(_mm_or_si128(within(x0, vXlo, vXhi), within(x1, vXlo, vXhi)),
-                                      within(x2, vXlo, vXhi)));
-            // reachesQuadrant: the corner rows meet the drawn rows, the corner columns the
-            // columns.
-            reach = laneBits(_mm_and_si128(meets(y0, y1, y2, vRowLo, vRowHi),
-                                           meets(x0, x1, x2, vXlo, vXhi))) &
-                    bandLanes;
-        } else {
-            // Some row of the triangle among the rows the task draws.
-            touches = _mm_and_si128(touches, meets(y0, y1, y2, vRowLo, vRowHi));
-        }
-        masks[f] =
-            static_cast<std::uint8_t>((drawn ? laneBits(touches) : 0) | (reach << kReachShift));
+    };
+    if (reach && test == BandTest::Quadrant) {
+        markFaces(std::true_type{});
+    } else {
+        markFaces(std::false_type{});
     }
     if (share == kValueShares - 1) {
         for (std::size_t f = mesh.faceCount; f < faceMaskBytes(mesh.faceCount); ++f) masks[f] = 0;

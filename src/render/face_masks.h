@@ -4,9 +4,10 @@
 // to test culling and its band; with four workers each face is read four times. The mask pass
 // reads them once (in shares on the workers) and writes one byte per face whose bit k is set
 // when task k would draw the face: culling lets it through and it passes task k's band test.
-// In the quadrant layout bit 4 + k (the task's reach bit) is set besides when the face, culled
-// or not, can reach a pixel of quadrant k (reachesQuadrant): the transparent modes walk those
-// faces in their pre-passes, and the faces of both bits in their main passes. A worker then
+// For the modes whose values ask for the reach bits (the quadrant layout's transparent modes),
+// bit 4 + k (the task's reach bit) is set besides when the face, culled or not, can reach a
+// pixel of quadrant k (reachesQuadrant): those modes walk those faces in their pre-passes,
+// and the faces of both bits in their main passes. A worker then
 // walks the bytes and touches only its own faces. The tests are the rasterisers' own or
 // weaker (the rasterisers apply theirs again), and faces stay in storage order, so the masks
 // change no pixel.
@@ -108,11 +109,12 @@ constexpr std::uint8_t reachBitOf(std::uint8_t taskBit) {
 // Share `share` (0 .. kValueShares - 1) of the faces: the mask of each face for the bandCount
 // (at most 4) bands, by the test of their layout (rowsTouchBand for BandTest::Rows,
 // touchesQuadrant for BandTest::Quadrant), the four bands tested together, 0 for a face that
-// culling drops; for BandTest::Quadrant with the reach bits, whatever culling says. 0 for a
-// face that has a hidden corner. The last share also clears the padding after the last face.
+// culling drops; for BandTest::Quadrant with reach, the reach bits besides, whatever culling
+// says. 0 for a face that has a hidden corner. The last share also clears the padding after
+// the last face.
 void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
-                      const RenderBand* bands, int bandCount, BandTest test, std::uint8_t* masks,
-                      int share);
+                      const RenderBand* bands, int bandCount, BandTest test, bool reach,
+                      std::uint8_t* masks, int share);
 
 // Calls draw(f) for every face f < faceCount whose mask has `bit` set, in increasing order.
 // Eight masks are tested at a time.

@@ -42,7 +42,8 @@ TEST(FaceMasks, AShrunkMeshLeavesNoMarksPastItsLastFace) {
         Mesh mesh = testing::makeMesh(positions, std::vector<Face>(faceCount, Face{{0, 1, 2}}));
         ASSERT_TRUE(reserveFaceMasks(masks, faceCount));
         for (int share = 0; share < kValueShares; ++share)
-            computeFaceMasks(mesh, points, false, &band, 1, BandTest::Rows, masks.data(), share);
+            computeFaceMasks(mesh, points, false, &band, 1, BandTest::Rows, false, masks.data(),
+                             share);
         const std::vector<std::uint32_t> faces = marked(masks, faceCount, 0x01);
         ASSERT_EQ(faces.size(), faceCount);
         EXPECT_EQ(faces.back(), faceCount - 1);
@@ -51,8 +52,8 @@ TEST(FaceMasks, AShrunkMeshLeavesNoMarksPastItsLastFace) {
 
 // The quadrant masks of random faces around a 32 x 24 view, many of them across a quadrant's
 // border or beyond the view, some with a hidden corner, some turned away: bit k is the
-// quadrant test of a drawn face, bit 4 + k reachesQuadrant whatever culling says, and a face
-// with a hidden corner has neither.
+// quadrant test of a drawn face, bit 4 + k (when asked for) reachesQuadrant whatever culling
+// says, and a face with a hidden corner has neither.
 TEST(FaceMasks, QuadrantMasksHoldTheQuadrantTestAndTheReachOfEveryFace) {
     constexpr int kW = 32, kH = 24;
     constexpr std::uint32_t kVertices = 40, kFaces = 400;
@@ -70,30 +71,33 @@ TEST(FaceMasks, QuadrantMasksHoldTheQuadrantTestAndTheReachOfEveryFace) {
     for (int k = 0; k < 4; ++k) bands[k] = quadrantBand(k, kW, kH);
     Buffer<std::uint8_t> masks;
     ASSERT_TRUE(reserveFaceMasks(masks, kFaces));
-    for (const bool cull : {false, true}) {
-        for (int share = 0; share < kValueShares; ++share)
-            computeFaceMasks(mesh, points.data(), cull, bands, 4, BandTest::Quadrant, masks.data(),
-                             share);
-        int reaching = 0, culledReaching = 0;
-        for (std::uint32_t f = 0; f < kFaces; ++f) {
-            const Face& face = mesh.faces[f];
-            const bool hidden = hasHiddenCorner(points.data(), face);
-            const bool drawn = !hidden && passesCulling(cull, mesh.viewFaceNormals[f]);
-            std::uint8_t expected = 0;
-            for (int k = 0; k < 4; ++k) {
-                if (drawn && touchesQuadrant(points.data(), face, bands[k])) expected |= 1 << k;
-                if (!hidden && reachesQuadrant(points.data(), face, bands[k])) {
-                    expected |= reachBitOf(static_cast<std::uint8_t>(1 << k));
-                    ++reaching;
-                    culledReaching += drawn ? 0 : 1;
+    for (const bool reach : {false, true}) {
+        for (const bool cull : {false, true}) {
+            for (int share = 0; share < kValueShares; ++share)
+                computeFaceMasks(mesh, points.data(), cull, bands, 4, BandTest::Quadrant, reach,
+                                 masks.data(), share);
+            int reaching = 0, culledReaching = 0;
+            for (std::uint32_t f = 0; f < kFaces; ++f) {
+                const Face& face = mesh.faces[f];
+                const bool hidden = hasHiddenCorner(points.data(), face);
+                const bool drawn = !hidden && passesCulling(cull, mesh.viewFaceNormals[f]);
+                std::uint8_t expected = 0;
+                for (int k = 0; k < 4; ++k) {
+                    if (drawn && touchesQuadrant(points.data(), face, bands[k])) expected |= 1 << k;
+                    if (!hidden && reachesQuadrant(points.data(), face, bands[k])) {
+                        ++reaching;
+                        culledReaching += drawn ? 0 : 1;
+                        if (reach) expected |= reachBitOf(static_cast<std::uint8_t>(1 << k));
+                    }
                 }
+                ASSERT_EQ(masks[f], expected)
+                    << "face " << f << " culling " << cull << " reach " << reach;
             }
-            ASSERT_EQ(masks[f], expected) << "face " << f << " culling " << cull;
-        }
-        // The cases the test is about occur.
-        EXPECT_GT(reaching, static_cast<int>(kFaces));
-        if (cull) {
-            EXPECT_GT(culledReaching, 50);
+            // The cases the test is about occur.
+            EXPECT_GT(reaching, static_cast<int>(kFaces));
+            if (cull) {
+                EXPECT_GT(culledReaching, 50);
+            }
         }
     }
 }

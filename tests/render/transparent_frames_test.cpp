@@ -167,7 +167,8 @@ TEST_F(TransparentFrames, AQuadrantTaskLeavesTheOtherQuadrantsAsTheyWere) {
                     for (int b = 0; b < 4; ++b) bands[b] = quadrantBand(b, kW, kH);
                     for (int share = 0; share < kValueShares; ++share)
                         computeFaceMasks(rig.mesh, rig.values.points.data(), false, bands, 4,
-                                         BandTest::Quadrant, rig.values.faceMasks.data(), share);
+                                         BandTest::Quadrant, true, rig.values.faceMasks.data(),
+                                         share);
                     task.faceMaskBit = static_cast<std::uint8_t>(1u << k);
                 }
                 for (std::size_t i = 0; i < kPixels; ++i) rig.frame.view[i] = poisonView(i);
