@@ -47,8 +47,9 @@ template <int Entries, typename Pixel>
                                                const depth_walk::ViewRows& rows, Pixel pixel) {
     if (y < rows.first || y >= rows.end) return;
     float* row = target + static_cast<std::size_t>(y) * width * Entries;
-    // The next row of a triangle lies below this one: its entries are asked for now.
-    if (y + 1 < rows.end) {
+    // The next row of a triangle lies below this one: its layers are asked for now (the one
+    // nearest depth of a pixel shares its line with fifteen others and seldom waits).
+    if (Entries > 1 && y + 1 < rows.end) {
         const int x = std::clamp(std::min(x1, x2), rows.columnLo, rows.columnHi - 1);
         _mm_prefetch(reinterpret_cast<const char*>(row + (width + x) * std::size_t{Entries}),
                      _MM_HINT_T0);
