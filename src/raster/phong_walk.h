@@ -108,15 +108,14 @@ PixelLanes transposed(const Attributes<N>* p) {
 // Pixels waiting to be shaded four at a time: their attributes, their entries in the target and
 // a tag the visit gave them. shade(index, tag, lanes) gives the colours of four pixels, which
 // replace the pixels or, when Shade::kAdds, are added to them byte by byte with saturation.
+// The pixels are gathered in a store of kCapacity, whose groups of four are shaded together
+// when it is full or at flush(), so that the walk that visits the pixels runs apart from the
+// shading (no branch on every fourth pixel, no call in the middle of a span). No pixel is
+// visited twice within one triangle, so flushing once the triangle is done leaves every pixel
+// as drawing it at once would. Only the entries of the visited pixels are read and written.
 // A shade that reads an entry of its own per pixel names it with readsAt(index), and the entry
-// is asked for (a prefetch) when the pixel is gathered, so that it has arrived when the group
+// is asked for (a prefetch) when the pixel is gathered, so that it has arrived when its group
 // is shaded.
-// The pixels are gathered in groups of four, and the gathered groups are shaded together when
-// kGroups of them are full or at flush(), so that the walk that visits the pixels runs apart
-// from the shading (no branch on every fourth pixel, no call in the middle of a span). No
-// pixel is visited twice within one triangle, so flushing once the triangle is done leaves
-// every pixel as drawing it at once would. Only the entries of the visited pixels are read and
-// written.
 template <std::size_t N, typename Shade>
 class PendingPixels {
   public:
