@@ -7,6 +7,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "raster/depth_walk.h"
@@ -16,32 +17,19 @@
 namespace quorlane {
 namespace {
 
-bool rowOutside(int y, const depth_walk::ViewRows& rows) {
-    return y < rows.first || y >= rows.end;
-}
-
-// D = z where z < D (strict).
-void nearestSpan(int y, int x1, float z1, int x2, float z2, float* depth, int width,
-                 const depth_walk::ViewRows& rows) {
-    if (rowOutside(y, rows)) return;
-    float* row = depth + static_cast<std::size_t>(y) * width;
-    depth_walk::forEachSpanPixel(
-        x1, z1, x2, z2, 0, width,
-        [row](int x, float z) {
-            if (z < row[x]) row[x] = z;
-        },
-        rows.columnLo, rows.columnHi);
-}
+// D = z where z < D (strict), written as a selection so that no branch depends on the depth:
+// every visited entry is written, with its own value where z is not nearer.
+constexpr auto keepNearest = [](float* d, float z) { *d = z < *d ? z : *d; };
 
 // The four layers D0 <= D1 <= D2 <= D3 of a pixel take z in front of the first layer it is
 // nearer than (strict), and the deepest drops out; a z nearer than none changes nothing. One
 // four-lane compare finds the place: the layers z is nearer than are a run at the end, and the
-// layers before the run stay while the rest move one place deeper.
-void insertLayer(float* layers, float z) {
+// layers before the run stay while the rest move one place deeper (with no deeper layer the
+// entries are written back as they are, so that no branch depends on the depths).
+constexpr auto insertLayer = [](float* layers, float z) {
     const __m128 stored = _mm_load_ps(layers);
     const __m128 zs = _mm_set1_ps(z);
     const __m128 deeper = _mm_cmplt_ps(zs, stored);
-    if (_mm_movemask_ps(deeper) == 0) return;
     // (0, D0, D1, D2): the layers moved one place deeper.
     const __m128 shifted = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(stored), 4));
     // Lane k takes z where it is the first deeper lane, D(k-1) where an earlier lane is deeper.
@@ -49,27 +37,38 @@ void insertLayer(float* layers, float z) {
     const __m128 inserted =
         _mm_or_ps(_mm_and_ps(earlierDeeper, shifted), _mm_andnot_ps(earlierDeeper, zs));
     _mm_store_ps(layers, _mm_or_ps(_mm_and_ps(deeper, inserted), _mm_andnot_ps(deeper, stored)));
-}
+};
 
-void layersSpan(int y, int x1, float z1, int x2, float z2, float* layers, int width,
-                const depth_walk::ViewRows& rows) {
-    if (rowOutside(y, rows)) return;
-    float* row = layers + static_cast<std::size_t>(y) * width * kDepthLayers;
+// One row of a pre-pass: pixel(entries of the pixel, z) for every pixel of the row's span in
+// the columns of `rows`; the target holds `entries` floats per pixel.
+template <int Entries, typename Pixel>
+[[gnu::always_inline]] inline void prePassSpan(int y, int x1, float z1, int x2, float z2,
+                                               float* target, int width,
+                                               const depth_walk::ViewRows& rows, Pixel pixel) {
+    if (y < rows.first || y >= rows.end) return;
+    float* row = target + static_cast<std::size_t>(y) * width * Entries;
+    // The next row of a triangle lies below this one: its layers are asked for now (the one
+    // nearest depth of a pixel shares its line with fifteen others and seldom waits).
+    if (Entries > 1 && y + 1 < rows.end) {
+        const int x = std::clamp(std::min(x1, x2), rows.columnLo, rows.columnHi - 1);
+        _mm_prefetch(reinterpret_cast<const char*>(row + (width + x) * std::size_t{Entries}),
+                     _MM_HINT_T0);
+    }
     depth_walk::forEachSpanPixel(
         x1, z1, x2, z2, 0, width,
-        [row](int x, float z) { insertLayer(row + static_cast<std::size_t>(x) * kDepthLayers, z); },
+        [row, &pixel](int x, float z) { pixel(row + static_cast<std::size_t>(x) * Entries, z); },
         rows.columnLo, rows.columnHi);
 }
 
 // The triangle over the view's rows 1 .. height - 1 within the drawn rows of `rows`, each row
-// (for the columns of `rows`) handed to span(y, x1, z1, x2, z2, target, width, view rows).
-template <typename Span>
+// (for the columns of `rows`) drawn with prePassSpan.
+template <int Entries, typename Pixel>
 void walkWholeView(const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& c,
-                   float* target, int width, int height, const RenderBand& rows, Span span) {
+                   float* target, int width, int height, const RenderBand& rows, Pixel pixel) {
     const depth_walk::ViewRows r = depth_walk::viewRowsOf(rows, height);
     depth_walk::walk(a, b, c, depth_walk::notAllNegative, r.first, r.end,
                      [&](int y, int x1, float z1, int x2, float z2) {
-                         span(y, x1, z1, x2, z2, target, width, r);
+                         prePassSpan<Entries>(y, x1, z1, x2, z2, target, width, r, pixel);
                      });
 }
 
@@ -78,23 +77,25 @@ void walkWholeView(const FloatDepthCorner& a, const FloatDepthCorner& b, const F
 void drawFrontDepthTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b,
                             const FloatDepthCorner& c, float* depth, int width, int height,
                             const RenderBand& rows) {
-    walkWholeView(a, b, c, depth, width, height, rows, nearestSpan);
+    walkWholeView<1>(a, b, c, depth, width, height, rows, keepNearest);
 }
 
 void drawFrontDepthSpan(int y, DepthSpanEnd a, DepthSpanEnd b, float* depth, int width, int height,
                         const RenderBand& rows) {
-    nearestSpan(y, a.x, a.z, b.x, b.z, depth, width, depth_walk::viewRowsOf(rows, height));
+    prePassSpan<1>(y, a.x, a.z, b.x, b.z, depth, width, depth_walk::viewRowsOf(rows, height),
+                   keepNearest);
 }
 
 void drawDepthLayersTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b,
                              const FloatDepthCorner& c, float* layers, int width, int height,
                              const RenderBand& rows) {
-    walkWholeView(a, b, c, layers, width, height, rows, layersSpan);
+    walkWholeView<kDepthLayers>(a, b, c, layers, width, height, rows, insertLayer);
 }
 
 void drawDepthLayersSpan(int y, DepthSpanEnd a, DepthSpanEnd b, float* layers, int width,
                          int height, const RenderBand& rows) {
-    layersSpan(y, a.x, a.z, b.x, b.z, layers, width, depth_walk::viewRowsOf(rows, height));
+    prePassSpan<kDepthLayers>(y, a.x, a.z, b.x, b.z, layers, width,
+                              depth_walk::viewRowsOf(rows, height), insertLayer);
 }
 
 }  // namespace quorlane

@@ -89,8 +89,10 @@ template <typename Visit>
     float z = left.z;
     if (run.skipped > 0) z += dz * static_cast<float>(run.skipped);
     const int end = run.end < visitEnd ? run.end : visitEnd;
-    for (int x = run.first; x < end; ++x) {
-        if (x >= visitBegin) visit(x, z);
+    int x = run.first;
+    for (; x < visitBegin && x < end; ++x) z += dz;
+    for (; x < end; ++x) {
+        visit(x, z);
         z += dz;
     }
 }

@@ -25,10 +25,21 @@ using phong::HighlightOf;
 using phong::PixelLanes;
 using phong::SpanEnd;
 
-// The stored nearest depths of four pixels.
-__m128 storedDepths(const float* depth, const std::size_t (&index)[4]) {
-    return _mm_setr_ps(depth[index[0]], depth[index[1]], depth[index[2]], depth[index[3]]);
-}
+// The nearest depths of the pre-pass, which single out the front surface.
+class FrontDepths {
+  public:
+    explicit FrontDepths(const float* depth) : depth_(depth) {}
+
+    const float* entryOf(std::size_t index) const { return depth_ + index; }
+    // All ones in the lanes of the four pixels whose stored depth matches z.
+    __m128 matching(const std::size_t* index, __m128 z) const {
+        return phong::withinTolerance(
+            z, _mm_setr_ps(depth_[index[0]], depth_[index[1]], depth_[index[2]], depth_[index[3]]));
+    }
+
+  private:
+    const float* depth_;
+};
 
 // Mode 17: the highlight only on the front surface.
 class GlassShade {
@@ -36,16 +47,18 @@ class GlassShade {
     static constexpr bool kAdds = true;
 
     GlassShade(const PhongLightLanes& lights, const float* depth)
-        : lights_(lights), depth_(depth) {}
+        : lights_(lights), front_(depth) {}
 
-    __m128i operator()(const std::size_t (&index)[4], const int (&)[4], const PixelLanes& p) const {
-        const __m128 front = phong::withinTolerance(p.surface.z, storedDepths(depth_, index));
-        return phong::glassColours(p.surface, front, lights_);
+    const float* readsAt(std::size_t index) const { return front_.entryOf(index); }
+
+    [[gnu::always_inline]] __m128i operator()(const std::size_t* index, const int*,
+                                              const PixelLanes& p) const {
+        return phong::glassColours(p.surface, front_.matching(index, p.surface.z), lights_);
     }
 
   private:
     const PhongLightLanes& lights_;
-    const float* depth_;
+    FrontDepths front_;
 };
 
 // Mode 18: the textured light of the weighted rule with weight 1, the highlight only on the
@@ -56,18 +69,21 @@ class TexturedGlassShade {
 
     TexturedGlassShade(const std::uint32_t* texture, const PhongLightLanes& lights,
                        const float* depth)
-        : texture_(texture), lights_(lights), depth_(depth) {}
+        : texture_(texture), lights_(lights), front_(depth) {}
 
-    __m128i operator()(const std::size_t (&index)[4], const int (&)[4], const PixelLanes& p) const {
-        const __m128 front = phong::withinTolerance(p.surface.z, storedDepths(depth_, index));
+    const float* readsAt(std::size_t index) const { return front_.entryOf(index); }
+
+    [[gnu::always_inline]] __m128i operator()(const std::size_t* index, const int*,
+                                              const PixelLanes& p) const {
         return phong::weightedColours<HighlightOf::ClampedFactor>(
-            p.surface, p.map, front, _mm_set1_ps(1.0f), texture_, lights_);
+            p.surface, p.map, front_.matching(index, p.surface.z), _mm_set1_ps(1.0f), texture_,
+            lights_);
     }
 
   private:
     const std::uint32_t* texture_;
     const PhongLightLanes& lights_;
-    const float* depth_;
+    FrontDepths front_;
 };
 
 // Mode 19: the weight of the layers the pixel's depth matches: one layer alone 0.8, 0.5, 0.3 or
@@ -84,23 +100,28 @@ class WeightedShade {
     WeightedShade(const std::uint32_t* texture, const PhongLightLanes& lights, const float* layers)
         : texture_(texture), lights_(lights), layers_(layers) {}
 
-    __m128i operator()(const std::size_t (&index)[4], const int (&)[4], const PixelLanes& p) const {
-        // Pixel k's layers in lane k of layer[0..3].
-        __m128 layer[kDepthLayers];
-        for (int k = 0; k < 4; ++k) layer[k] = _mm_load_ps(layers_ + kDepthLayers * index[k]);
-        _MM_TRANSPOSE4_PS(layer[0], layer[1], layer[2], layer[3]);
+    const float* readsAt(std::size_t index) const { return layers_ + kDepthLayers * index; }
+
+    [[gnu::always_inline]] __m128i operator()(const std::size_t* index, const int*,
+                                              const PixelLanes& p) const {
+        // Pixel k's layers in lane k of layer0 .. layer3.
+        __m128 layer0 = _mm_load_ps(readsAt(index[0])), layer1 = _mm_load_ps(readsAt(index[1]));
+        __m128 layer2 = _mm_load_ps(readsAt(index[2])), layer3 = _mm_load_ps(readsAt(index[3]));
+        _MM_TRANSPOSE4_PS(layer0, layer1, layer2, layer3);
         // The number of matching layers per lane (each match mask is -1); where it is one,
         // the weight of the matching layer, 0.1 elsewhere.
         __m128i matchCount = _mm_setzero_si128();
         __m128 matchedWeight = _mm_setzero_ps();
-        __m128 frontMatch = _mm_setzero_ps();
-        for (int k = 0; k < kDepthLayers; ++k) {
-            const __m128 match = phong::withinTolerance(p.surface.z, layer[k]);
+        auto count = [&](__m128 layer, float layerWeight) {
+            const __m128 match = phong::withinTolerance(p.surface.z, layer);
             matchCount = _mm_sub_epi32(matchCount, _mm_castps_si128(match));
-            matchedWeight =
-                _mm_or_ps(matchedWeight, _mm_and_ps(match, _mm_set1_ps(kLayerWeights[k])));
-            if (k == 0) frontMatch = match;
-        }
+            matchedWeight = _mm_or_ps(matchedWeight, _mm_and_ps(match, _mm_set1_ps(layerWeight)));
+            return match;
+        };
+        const __m128 frontMatch = count(layer0, kLayerWeights[0]);
+        count(layer1, kLayerWeights[1]);
+        count(layer2, kLayerWeights[2]);
+        count(layer3, kLayerWeights[3]);
         const __m128 alone = _mm_castsi128_ps(_mm_cmpeq_epi32(matchCount, _mm_set1_epi32(1)));
         const __m128 weight = _mm_or_ps(_mm_and_ps(alone, matchedWeight),
                                         _mm_andnot_ps(alone, _mm_set1_ps(kOtherWeight)));

@@ -58,8 +58,7 @@ class FragmentShade {
     FragmentShade(const std::uint32_t* texture, const PhongLightLanes& lights)
         : texture_(texture), lights_(lights) {}
 
-    __m128i operator()(const std::size_t (&)[4], const int (&layer)[4],
-                       const phong::PixelLanes& p) const {
+    __m128i operator()(const std::size_t*, const int* layer, const phong::PixelLanes& p) const {
         // (10 - k) / 10 and k == 0, lane by lane.
         const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layer));
         const __m128 weights =

@@ -58,7 +58,7 @@ class PlainShade {
 
     static constexpr bool kAdds = false;
 
-    __m128i operator()(const std::size_t (&index)[4], const int (&)[4], const PixelLanes& p) const {
+    __m128i operator()(const std::size_t* index, const int*, const PixelLanes& p) const {
         const __m128 second =
             _mm_setr_ps(depth2_[index[0]], depth2_[index[1]], depth2_[index[2]], depth2_[index[3]]);
         // A second-layer depth within the front tolerance replaces the highlight term.
@@ -79,7 +79,7 @@ class TexturedShade {
 
     static constexpr bool kAdds = false;
 
-    __m128i operator()(const std::size_t (&)[4], const int (&)[4], const PixelLanes& p) const {
+    __m128i operator()(const std::size_t*, const int*, const PixelLanes& p) const {
         return phong::texturedPhongColours(p.surface, p.map, texture_, lights_);
     }
 

@@ -131,16 +131,13 @@ inline __m128 channelOf(__m128i texels, int c) {
     alignas(16) std::int32_t index[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_add_epi32(_mm_slli_epi32(j, 9), i));
     // Pixel k's texel pairs (T00, T10) and (T01, T11), then one vector per neighbour.
-    __m128i row0[4], row1[4];
-    for (int k = 0; k < 4; ++k) {
-        const std::uint32_t* p = texture + index[k];
-        row0[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        row1[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kMapSize));
-    }
-    const __m128i a0 = _mm_unpacklo_epi32(row0[0], row0[1]),
-                  b0 = _mm_unpacklo_epi32(row0[2], row0[3]);
-    const __m128i a1 = _mm_unpacklo_epi32(row1[0], row1[1]),
-                  b1 = _mm_unpacklo_epi32(row1[2], row1[3]);
+    auto pair = [texture](std::int32_t at) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texture + at));
+    };
+    const __m128i a0 = _mm_unpacklo_epi32(pair(index[0]), pair(index[1])),
+                  b0 = _mm_unpacklo_epi32(pair(index[2]), pair(index[3]));
+    const __m128i a1 = _mm_unpacklo_epi32(pair(index[0] + kMapSize), pair(index[1] + kMapSize)),
+                  b1 = _mm_unpacklo_epi32(pair(index[2] + kMapSize), pair(index[3] + kMapSize));
     const __m128i t00 = _mm_unpacklo_epi64(a0, b0), t10 = _mm_unpackhi_epi64(a0, b0);
     const __m128i t01 = _mm_unpacklo_epi64(a1, b1), t11 = _mm_unpackhi_epi64(a1, b1);
     forEachChannel([&](int c) {

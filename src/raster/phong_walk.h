@@ -87,8 +87,9 @@ struct PixelLanes {
     MapLanes map;
 };
 
+// p points to the attributes of four pixels.
 template <std::size_t N>
-PixelLanes transposed(const Attributes<N> (&p)[4]) {
+PixelLanes transposed(const Attributes<N>* p) {
     PixelLanes lanes{};
     const __m128 lo01 = _mm_unpacklo_ps(p[0].v[0], p[1].v[0]);
     const __m128 lo23 = _mm_unpacklo_ps(p[2].v[0], p[3].v[0]);
@@ -106,51 +107,74 @@ PixelLanes transposed(const Attributes<N> (&p)[4]) {
 
 // Pixels waiting to be shaded four at a time: their attributes, their entries in the target and
 // a tag the visit gave them. shade(index, tag, lanes) gives the colours of four pixels, which
-// replace the pixels or, when Shade::kAdds, are added to them byte by byte with saturation. A
-// pixel's colour is written when its group of four is full or at flush(); no pixel is visited
-// twice within one triangle, so flushing once the triangle is done leaves every pixel as
-// drawing it at once would. Only the entries of the visited pixels are read and written.
+// replace the pixels or, when Shade::kAdds, are added to them byte by byte with saturation.
+// The pixels are gathered in a store of kCapacity, whose groups of four are shaded together
+// when it is full or at flush(), so that the walk that visits the pixels runs apart from the
+// shading (no branch on every fourth pixel, no call in the middle of a span). No pixel is
+// visited twice within one triangle, so flushing once the triangle is done leaves every pixel
+// as drawing it at once would. Only the entries of the visited pixels are read and written.
+// A shade that reads an entry of its own per pixel names it with readsAt(index), and the entry
+// is asked for (a prefetch) when the pixel is gathered, so that it has arrived when its group
+// is shaded.
 template <std::size_t N, typename Shade>
 class PendingPixels {
   public:
+    static constexpr unsigned kCapacity = 64;  // pixels, a multiple of 4
+
     PendingPixels(std::uint32_t* pixels, const Shade& shade) : pixels_(pixels), shade_(shade) {}
 
-    void add(std::size_t index, const Attributes<N>& v, int tag = 0) {
+    [[gnu::always_inline]] void add(std::size_t index, const Attributes<N>& v, int tag = 0) {
+        if constexpr (requires { shade_.readsAt(index); })
+            _mm_prefetch(reinterpret_cast<const char*>(shade_.readsAt(index)), _MM_HINT_T0);
         attributes_[count_] = v;
         index_[count_] = index;
         tag_[count_] = tag;
-        if (++count_ == 4) flush();
+        if (++count_ == kCapacity) {
+            shadeGroups(kCapacity);
+            count_ = 0;
+        }
     }
 
     void flush() {
         if (count_ == 0) return;
-        // The free lanes repeat the last pixel, so that they read nothing new.
-        for (int k = count_; k < 4; ++k) {
+        // The free lanes of the last group repeat its last pixel, so that they read nothing
+        // new.
+        for (unsigned k = count_; k % 4 != 0; ++k) {
             attributes_[k] = attributes_[count_ - 1];
             index_[k] = index_[count_ - 1];
             tag_[k] = tag_[count_ - 1];
         }
-        alignas(16) std::uint32_t colours[4];
-        __m128i shaded = shade_(index_, tag_, transposed(attributes_));
-        if constexpr (Shade::kAdds) {
-            const __m128i before = _mm_setr_epi32(static_cast<std::int32_t>(pixels_[index_[0]]),
-                                                  static_cast<std::int32_t>(pixels_[index_[1]]),
-                                                  static_cast<std::int32_t>(pixels_[index_[2]]),
-                                                  static_cast<std::int32_t>(pixels_[index_[3]]));
-            shaded = _mm_adds_epu8(before, shaded);
-        }
-        _mm_store_si128(reinterpret_cast<__m128i*>(colours), shaded);
-        for (int k = 0; k < count_; ++k) pixels_[index_[k]] = colours[k];
+        shadeGroups(count_);
         count_ = 0;
     }
 
   private:
+    // Shades the groups of the first count pixels and writes those pixels.
+    void shadeGroups(unsigned count) {
+        for (unsigned first = 0; first < count; first += 4) {
+            const std::size_t* index = index_ + first;
+            __m128i shaded = shade_(index, tag_ + first, transposed(attributes_ + first));
+            if constexpr (Shade::kAdds) {
+                const __m128i before = _mm_setr_epi32(static_cast<std::int32_t>(pixels_[index[0]]),
+                                                      static_cast<std::int32_t>(pixels_[index[1]]),
+                                                      static_cast<std::int32_t>(pixels_[index[2]]),
+                                                      static_cast<std::int32_t>(pixels_[index[3]]));
+                shaded = _mm_adds_epu8(before, shaded);
+            }
+            alignas(16) std::uint32_t colours[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(colours), shaded);
+            const unsigned used = count - first < 4 ? count - first : 4;
+            for (unsigned k = 0; k < used; ++k) pixels_[index[k]] = colours[k];
+        }
+    }
+
     std::uint32_t* pixels_;
     const Shade& shade_;
-    Attributes<N> attributes_[4];
-    std::size_t index_[4] = {};
-    int tag_[4] = {};
-    int count_ = 0;
+    // Filled before they are read: no pixel is shaded before add() has written it.
+    Attributes<N> attributes_[kCapacity];
+    std::size_t index_[kCapacity];
+    int tag_[kCapacity];
+    unsigned count_ = 0;
 };
 
 // One row of a quadrant: order the ends, clip to the quadrant's columns, and call

@@ -36,7 +36,8 @@ void markTaskFaces(const FrameContext& c, const ShadingModeRow& row, FrameTasks&
     const bool cull = c.buttons.isOn(ButtonId::Culling);
     c.workers.run(kShareCount, [&](int share) {
         computeFaceMasks(c.mesh, c.values.points.data(), cull, bands.data(), tasks.count,
-                         bandTestOf(row.layout), c.values.faceMasks.data(), share);
+                         bandTestOf(row.layout), (row.values & kQuadrantReach) != 0,
+                         c.values.faceMasks.data(), share);
     });
     for (int k = 0; k < tasks.count; ++k) {
         tasks.task[k].faceMaskBit = static_cast<std::uint8_t>(1u << k);

@@ -4,9 +4,13 @@
 // to test culling and its band; with four workers each face is read four times. The mask pass
 // reads them once (in shares on the workers) and writes one byte per face whose bit k is set
 // when task k would draw the face: culling lets it through and it passes task k's band test.
-// A worker then walks the bytes and touches only its own faces. The tests are the rasterisers'
-// own (the rasterisers apply them again), and faces stay in storage order, so the masks change
-// no pixel.
+// For the modes whose values ask for the reach bits (the quadrant layout's transparent modes),
+// bit 4 + k (the task's reach bit) is set besides when the face, culled or not, can reach a
+// pixel of quadrant k (reachesQuadrant): those modes walk those faces in their pre-passes,
+// and the faces of both bits in their main passes. A worker then
+// walks the bytes and touches only its own faces. The tests are the rasterisers' own or
+// weaker (the rasterisers apply theirs again), and faces stay in storage order, so the masks
+// change no pixel.
 #pragma once
 
 #include <bit>
@@ -46,6 +50,20 @@ inline bool touchesQuadrant(const ScreenPoint* p, const Face& face, const Render
     return inQuadrant(face.v[0]) || inQuadrant(face.v[1]) || inQuadrant(face.v[2]);
 }
 
+// Whether a face can reach a pixel of the quadrant q: its corner rows enclose one of the drawn
+// rows and its corner columns one of the columns. A face draws rows y(top) .. y(bottom) - 1
+// and, in each, columns from its left end up to its right end, not including it, all between
+// the corner columns; a face that fails this draws nothing in the quadrant, so the quadrant
+// routines may leave it before its corners are made.
+inline bool reachesQuadrant(const ScreenPoint* p, const Face& face, const RenderBand& q) {
+    const ScreenPoint &a = p[face.v[0]], &b = p[face.v[1]], &d = p[face.v[2]];
+    const int left = q.columnLo(), right = q.columnHi();
+    const bool rows = q.meetsDrawnRows(a.y, b.y, d.y);
+    const bool columns = ((a.x < right) | (b.x < right) | (d.x < right)) &
+                         ((a.x > left) | (b.x > left) | (d.x > left));
+    return rows & columns;
+}
+
 // Culling: with "culling" on a face is drawn only when the sign bit of its view normal's z is
 // set.
 inline bool passesCulling(bool cull, const Vector3& viewFaceNormal) {
@@ -76,14 +94,21 @@ constexpr std::size_t faceMaskBytes(std::uint32_t faceCount) {
 // memory is not there (the workers then test every face themselves).
 bool reserveFaceMasks(Buffer<std::uint8_t>& masks, std::uint32_t faceCount);
 
+// The reach bit of the task whose bit of the masks is taskBit (0 without masks).
+inline constexpr int kReachShift = 4;
+constexpr std::uint8_t reachBitOf(std::uint8_t taskBit) {
+    return static_cast<std::uint8_t>(taskBit << kReachShift);
+}
+
 // Share `share` (0 .. kShareCount - 1) of the faces: the mask of each face for the bandCount
 // (at most 4) bands, by the test of their layout (rowsTouchBand for BandTest::Rows,
-// touchesQuadrant for BandTest::Quadrant), the four bands tested together; 0 for a face that
-// culling drops or that has a hidden corner. The last share also clears the padding after the
-// last face.
+// touchesQuadrant for BandTest::Quadrant), the four bands tested together, 0 for a face that
+// culling drops; for BandTest::Quadrant with reach, the reach bits besides, whatever culling
+// says. 0 for a face that has a hidden corner. The last share also clears the padding after
+// the last face.
 void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
-                      const RenderBand* bands, int bandCount, BandTest test, std::uint8_t* masks,
-                      int share);
+                      const RenderBand* bands, int bandCount, BandTest test, bool reach,
+                      std::uint8_t* masks, int share);
 
 // Calls draw(f) for every face f < faceCount whose mask has `bit` set, in increasing order.
 // Eight masks are tested at a time.

@@ -47,21 +47,7 @@ inline auto phongTexturedCorner(const FrameContext& c) {
     };
 }
 
-// Whether a face can reach a pixel of the quadrant q: its corner rows enclose one of the drawn
-// rows and its corner columns one of the columns. A face draws rows y(top) .. y(bottom) - 1
-// and, in each, columns from its left end up to its right end, not including it, all between
-// the corner columns; a face that fails this draws nothing in the quadrant, so the quadrant
-// routines may leave it before its corners are made.
-inline bool reachesQuadrant(const ScreenPoint* p, const Face& face, const RenderBand& q) {
-    const ScreenPoint &a = p[face.v[0]], &b = p[face.v[1]], &d = p[face.v[2]];
-    const int left = q.columnLo(), right = q.columnHi();
-    const bool rows = q.meetsDrawnRows(a.y, b.y, d.y);
-    const bool columns = ((a.x < right) | (b.x < right) | (d.x < right)) &
-                         ((a.x > left) | (b.x > left) | (d.x > left));
-    return rows & columns;
-}
-
-// Calls draw(a, b, c, lights, target) for every face of the task that keep(face) lets through,
+// Calls draw(a, b, c, lights, target) for every face f of the task that keep(f, face) lets through,
 // with the corners made by makeCorner(context) (one of the corner rules above), the lights in
 // the rasterisers' form and the float-depth target; without lights nothing is drawn.
 template <typename Keep, typename MakeCorner, typename Draw>
@@ -72,8 +58,8 @@ void forEachLitTriangleThat(const FrameContext& c, const BandTask& task, Keep ke
     const PhongLightLanes lights(table);
     const FloatDepthTarget target = floatDepthTarget(c);
     const auto corner = makeCorner(c);
-    forEachBandFace(c, task, [&](std::uint32_t, const Face& face) {
-        if (keep(face))
+    forEachBandFace(c, task, [&](std::uint32_t f, const Face& face) {
+        if (keep(f, face))
             draw(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]), lights, target);
     });
 }
@@ -83,17 +69,23 @@ template <typename MakeCorner, typename Draw>
 void forEachLitTriangle(const FrameContext& c, const BandTask& task, MakeCorner makeCorner,
                         Draw draw) {
     forEachLitTriangleThat(
-        c, task, [](const Face&) { return true; }, makeCorner, draw);
+        c, task, [](std::uint32_t, const Face&) { return true; }, makeCorner, draw);
 }
 
-// The faces of the task that can reach a pixel of its quadrant (task.band).
+// The faces of the task that can reach a pixel of its quadrant (task.band): those the task's
+// reach bit marks, or without masks those that pass reachesQuadrant.
 template <typename MakeCorner, typename Draw>
 void forEachLitTriangleInQuadrant(const FrameContext& c, const BandTask& task,
                                   MakeCorner makeCorner, Draw draw) {
     const ScreenPoint* p = c.values.points.data();
+    const std::uint8_t* masks = c.values.faceMasks.data();
+    const std::uint8_t reach = reachBitOf(task.faceMaskBit);
     forEachLitTriangleThat(
-        c, task, [&](const Face& face) { return reachesQuadrant(p, face, task.band); }, makeCorner,
-        draw);
+        c, task,
+        [&](std::uint32_t f, const Face& face) {
+            return reach != 0 ? (masks[f] & reach) != 0 : reachesQuadrant(p, face, task.band);
+        },
+        makeCorner, draw);
 }
 
 }  // namespace quorlane

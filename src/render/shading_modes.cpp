@@ -19,6 +19,7 @@ constexpr std::uint8_t kPoints = kScreenPoints;
 constexpr std::uint8_t kPointsAndFaceLight = kScreenPoints | kFaceLight;
 constexpr std::uint8_t kGouraudCorners = kScreenPoints | kVertexLight | kGouraudVertices;
 constexpr std::uint8_t kTexEnvCorners = kScreenPoints | kTexEnvVertices;
+constexpr std::uint8_t kPointsAndReach = kScreenPoints | kQuadrantReach;
 
 }  // namespace
 
@@ -60,15 +61,15 @@ constinit const std::array<ShadingModeRow, kShadingModeCount> kShadingModes = {{
     {"Tex. with bilinear filtering + Phong", kBlack, Float, 1, false, nullptr, nullptr,
      kPoints, drawPhongTexturedFaces, Quadrants},
     {"Glass like rendering                ", kBlack, Float, 0, false, nullptr, nullptr,
-     kPoints, drawGlassFaces, Quadrants},
+     kPointsAndReach, drawGlassFaces, Quadrants},
     {"Glass + texture mapping rendering   ", kBlack, Float, 0, false, nullptr, nullptr,
-     kPoints, drawGlassTexturedFaces, Quadrants},
+     kPointsAndReach, drawGlassTexturedFaces, Quadrants},
     {"Weighted transparency               ", kBlack, Float, 0, false, nullptr, nullptr,
-     kPoints, drawWeightedFaces, Quadrants},
+     kPointsAndReach, drawWeightedFaces, Quadrants},
     {"Depth peeling transparency          ", kBlack, Float, 1, false, nullptr, depthPeelingFrame,
      kPoints, nullptr, SetUpDraws},
     {"Fur rendering                       ", kWhite, Float, 1, false, nullptr, nullptr,
-     kPoints, drawFurFaces, Quadrants},
+     kPointsAndReach, drawFurFaces, Quadrants},
 }};
 // clang-format on
 

@@ -18,15 +18,21 @@ namespace quorlane {
 namespace {
 
 // Calls visit(face) for the faces of the quadrant's pre-pass: every face in storage order,
-// without culling, except those whose rows or columns all lie outside the quadrant and those
-// with a hidden corner.
+// without culling, except those that cannot reach a pixel of the quadrant and those with a
+// hidden corner: the faces the task's reach bit marks, or without masks those that pass the
+// tests here.
 template <typename Visit>
-void forEachFaceOverQuadrant(const FrameContext& c, const RenderBand& q, Visit visit) {
-    const ScreenPoint* p = c.values.points.data();
+void forEachFaceOverQuadrant(const FrameContext& c, const BandTask& task, Visit visit) {
     const Face* faces = c.mesh.faces.data();
+    if (task.faceMaskBit != 0) {
+        forEachMarkedFace(c.values.faceMasks.data(), c.mesh.faceCount, reachBitOf(task.faceMaskBit),
+                          [&](std::uint32_t f) { visit(faces[f]); });
+        return;
+    }
+    const ScreenPoint* p = c.values.points.data();
     for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
         const Face& face = faces[f];
-        if (!reachesQuadrant(p, face, q) || hasHiddenCorner(p, face)) continue;
+        if (!reachesQuadrant(p, face, task.band) || hasHiddenCorner(p, face)) continue;
         visit(face);
     }
 }
@@ -66,27 +72,29 @@ void clearReachedDepths(const FrameContext& c, const RenderBand& q, int layers) 
 // the depths of its own quadrant only, so it needs no other worker's pre-pass, and the result
 // is that of one pass over the view before any main pass.
 template <typename Draw>
-void drawPrePass(const FrameContext& c, const RenderBand& q, int layers, Draw draw) {
-    clearReachedDepths(c, q, layers);
+void drawPrePass(const FrameContext& c, const BandTask& task, int layers, Draw draw) {
+    clearReachedDepths(c, task.band, layers);
     const auto corner = depthCorner(c);
-    forEachFaceOverQuadrant(c, q, [&](const Face& face) {
+    forEachFaceOverQuadrant(c, task, [&](const Face& face) {
         draw(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]));
     });
 }
 
-void drawFrontDepths(const FrameContext& c, const RenderBand& q) {
+void drawFrontDepths(const FrameContext& c, const BandTask& task) {
     auto* depth = reinterpret_cast<float*>(c.frame.depth.data());
+    const RenderBand& q = task.band;
     drawPrePass(
-        c, q, 1,
+        c, task, 1,
         [&](const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& d) {
             drawFrontDepthTriangle(a, b, d, depth, c.frame.w, c.frame.h, q);
         });
 }
 
-void drawDepthLayers(const FrameContext& c, const RenderBand& q) {
+void drawDepthLayers(const FrameContext& c, const BandTask& task) {
     auto* layers = reinterpret_cast<float*>(c.frame.depth.data());
+    const RenderBand& q = task.band;
     drawPrePass(
-        c, q, kDepthLayers,
+        c, task, kDepthLayers,
         [&](const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& d) {
             drawDepthLayersTriangle(a, b, d, layers, c.frame.w, c.frame.h, q);
         });
@@ -95,7 +103,7 @@ void drawDepthLayers(const FrameContext& c, const RenderBand& q) {
 }  // namespace
 
 void drawGlassFaces(const FrameContext& c, const BandTask& task) {
-    drawFrontDepths(c, task.band);
+    drawFrontDepths(c, task);
     forEachLitTriangleInQuadrant(c, task, phongCorner,
                                  [&](const auto& a, const auto& b, const auto& d,
                                      const auto& lights, const FloatDepthTarget& target) {
@@ -104,7 +112,7 @@ void drawGlassFaces(const FrameContext& c, const BandTask& task) {
 }
 
 void drawGlassTexturedFaces(const FrameContext& c, const BandTask& task) {
-    drawFrontDepths(c, task.band);
+    drawFrontDepths(c, task);
     forEachLitTriangleInQuadrant(c, task, phongTexturedCorner,
                                  [&](const auto& a, const auto& b, const auto& d,
                                      const auto& lights, const FloatDepthTarget& target) {
@@ -114,7 +122,7 @@ void drawGlassTexturedFaces(const FrameContext& c, const BandTask& task) {
 }
 
 void drawWeightedFaces(const FrameContext& c, const BandTask& task) {
-    drawDepthLayers(c, task.band);
+    drawDepthLayers(c, task);
     forEachLitTriangleInQuadrant(c, task, phongTexturedCorner,
                                  [&](const auto& a, const auto& b, const auto& d,
                                      const auto& lights, const FloatDepthTarget& target) {

@@ -125,6 +125,35 @@ inline std::uint32_t weightedColour(float x, float y, float z, float s, float t,
     return p;
 }
 
+// The front tolerance: a stored depth lies on the surface of a pixel at depth z when
+// z - 1.1 < stored <= z + 1.1.
+inline bool onFront(float z, float stored) {
+    return z - 1.1f < stored && stored <= z + 1.1f;
+}
+
+// Mode 19: the weight of the four layers a depth z matches (one layer alone 0.8, 0.5, 0.3 or
+// 0.2 for layers 0 to 3, none or several 0.1), and whether layer 0 alone matches.
+struct LayerWeight {
+    float weight;
+    bool frontAlone;
+};
+inline LayerWeight layerWeight(float z, const float* layers) {
+    int matching = 0;
+    for (int k = 0; k < kDepthLayers; ++k) matching |= onFront(z, layers[k]) ? 1 << k : 0;
+    switch (matching) {
+        case 1:
+            return {0.8f, true};
+        case 2:
+            return {0.5f, false};
+        case 4:
+            return {0.3f, false};
+        case 8:
+            return {0.2f, false};
+        default:
+            return {0.1f, false};
+    }
+}
+
 // a + b byte by byte, each byte at most 255.
 inline std::uint32_t addSaturated(std::uint32_t a, std::uint32_t b) {
     std::uint32_t r = 0;

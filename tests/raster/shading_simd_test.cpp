@@ -251,16 +251,17 @@ TEST(ShadingSimd, PhongTexturedSpanMatchesTheScalarRuleOnAwkwardValues) {
 // Random spans of the adding routines against the scalar rules over random pre-pass contents
 // (near the spans' depths, so that the front and layer tests go both ways): draw(y, a, b)
 // draws one span, shade(x, y, attributes) gives the colour the rule adds. Rows below
-// firstRow are dropped. Each span starts from new dim pixels, so that the sums do not
-// saturate; depth is never written.
+// firstRow are dropped. Each span starts from new pixels, dim ones for every other span and
+// bright ones, whose sums saturate, for the rest; depth is never written.
 template <typename Draw, typename Shade>
 void expectAddingSpansMatch(Random& random, FloatCanvas& vector, int firstRow, const Draw& draw,
                             const Shade& shade) {
     FloatCanvas scalar = vector;
     const RenderBand quadrant{0, kHeight, 5, 30};
-    int differing = 0, added = 0;
+    int differing = 0, added = 0, saturated = 0;
     for (int i = 0; i < kSpans; ++i) {
-        for (auto& p : vector.pixels) p = static_cast<std::uint32_t>(random.between(0, 0x3F3F3F));
+        const int brightest = i % 2 == 0 ? 0x3F3F3F : 0xFFFFFF;
+        for (auto& p : vector.pixels) p = static_cast<std::uint32_t>(random.between(0, brightest));
         scalar.pixels = vector.pixels;
         auto end = [&] {
             return PhongTexturedSpanEnd{
@@ -277,19 +278,17 @@ void expectAddingSpansMatch(Random& random, FloatCanvas& vector, int firstRow, c
                                      [&](int x, const std::array<float, 6>& v) {
                                          const std::uint32_t c = shade(x, y, v);
                                          added += c != 0 ? 1 : 0;
-                                         scalar.pixel(x, y) =
-                                             testing::addSaturated(scalar.pixel(x, y), c);
+                                         const std::uint32_t before = scalar.pixel(x, y);
+                                         scalar.pixel(x, y) = testing::addSaturated(before, c);
+                                         saturated += scalar.pixel(x, y) != before + c ? 1 : 0;
                                      });
         }
         differing += vector.pixels == scalar.pixels ? 0 : 1;
     }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(added, kSpans) << "the rule added next to nothing";
+    EXPECT_GT(saturated, kSpans / 10) << "the sums seldom saturated";
     EXPECT_EQ(vector.depth, scalar.depth);
-}
-
-bool onFront(float z, float stored) {
-    return z - 1.1f < stored && stored <= z + 1.1f;
 }
 
 // A canvas over random nearest depths (layers floats per pixel).
@@ -312,7 +311,8 @@ TEST(ShadingSimd, GlassSpanMatchesTheScalarRule) {
             drawGlassSpan(y, {a.x, a.z, a.n}, {b.x, b.z, b.n}, lanes, t, q);
         },
         [&](int x, int y, const std::array<float, 6>& v) {
-            return testing::glassColour(v[1], v[2], v[3], onFront(v[0], c.depthAt(x, y)), lights);
+            return testing::glassColour(v[1], v[2], v[3], testing::onFront(v[0], c.depthAt(x, y)),
+                                        lights);
         });
 }
 
@@ -329,7 +329,8 @@ TEST(ShadingSimd, GlassTexturedSpanMatchesTheScalarRule) {
             const RenderBand& q) { drawGlassTexturedSpan(y, a, b, texture.data(), lanes, t, q); },
         [&](int x, int y, const std::array<float, 6>& v) {
             return testing::weightedColour(v[1], v[2], v[3], v[4], v[5], 1.0f,
-                                           onFront(v[0], c.depthAt(x, y)), false, texture, lights);
+                                           testing::onFront(v[0], c.depthAt(x, y)), false, texture,
+                                           lights);
         });
 }
 
@@ -347,36 +348,16 @@ TEST(ShadingSimd, WeightedSpanMatchesTheScalarRule) {
             d += random.real(0.0f, 3.0f);
         }
     }
-    auto layerWeight = [&](int x, int y, float z, bool& alone0) {
-        int matching = 0;
-        for (int k = 0; k < kDepthLayers; ++k) {
-            if (onFront(z, c.depth[(static_cast<std::size_t>(y) * kWidth + x) * kDepthLayers + k]))
-                matching |= 1 << k;
-        }
-        alone0 = matching == 1;
-        switch (matching) {
-            case 1:
-                return 0.8f;
-            case 2:
-                return 0.5f;
-            case 4:
-                return 0.3f;
-            case 8:
-                return 0.2f;
-            default:
-                return 0.1f;
-        }
-    };
     expectAddingSpansMatch(
         random, c, 1,
         [&](int y, const PhongTexturedSpanEnd& a, const PhongTexturedSpanEnd& b,
             const FloatDepthTarget& t,
             const RenderBand& q) { drawWeightedSpan(y, a, b, texture.data(), lanes, t, q); },
         [&](int x, int y, const std::array<float, 6>& v) {
-            bool alone0 = false;
-            const float w = layerWeight(x, y, v[0], alone0);
-            return testing::weightedColour(v[1], v[2], v[3], v[4], v[5], w, alone0, false, texture,
-                                           lights);
+            const testing::LayerWeight w = testing::layerWeight(
+                v[0], &c.depth[(static_cast<std::size_t>(y) * kWidth + x) * kDepthLayers]);
+            return testing::weightedColour(v[1], v[2], v[3], v[4], v[5], w.weight, w.frontAlone,
+                                           false, texture, lights);
         });
 }
 

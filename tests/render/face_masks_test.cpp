@@ -1,9 +1,11 @@
-// The per-frame face masks: the walk over them, and no stale marks after the mesh shrinks.
+// The per-frame face masks: the walk over them, no stale marks after the mesh shrinks, and the
+// bits of the quadrant layout against the tests they stand for.
 
 #include "render/face_masks.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "support/mesh_fixtures.h"
@@ -40,10 +42,63 @@ TEST(FaceMasks, AShrunkMeshLeavesNoMarksPastItsLastFace) {
         Mesh mesh = testing::makeMesh(positions, std::vector<Face>(faceCount, Face{{0, 1, 2}}));
         ASSERT_TRUE(reserveFaceMasks(masks, faceCount));
         for (int share = 0; share < kShareCount; ++share)
-            computeFaceMasks(mesh, points, false, &band, 1, BandTest::Rows, masks.data(), share);
+            computeFaceMasks(mesh, points, false, &band, 1, BandTest::Rows, false, masks.data(),
+                             share);
         const std::vector<std::uint32_t> faces = marked(masks, faceCount, 0x01);
         ASSERT_EQ(faces.size(), faceCount);
         EXPECT_EQ(faces.back(), faceCount - 1);
+    }
+}
+
+// The quadrant masks of random faces around a 32 x 24 view, many of them across a quadrant's
+// border or beyond the view, some with a hidden corner, some turned away: bit k is the
+// quadrant test of a drawn face, bit 4 + k (when asked for) reachesQuadrant whatever culling
+// says, and a face with a hidden corner has neither.
+TEST(FaceMasks, QuadrantMasksHoldTheQuadrantTestAndTheReachOfEveryFace) {
+    constexpr int kW = 32, kH = 24;
+    constexpr std::uint32_t kVertices = 40, kFaces = 400;
+    std::mt19937 random(3);
+    std::vector<ScreenPoint> points(kVertices);
+    for (ScreenPoint& p : points) {
+        p.x = static_cast<std::int16_t>(static_cast<int>(random() % (kW + 12)) - 6);
+        p.y = static_cast<std::int16_t>(static_cast<int>(random() % (kH + 12)) - 6);
+    }
+    points[7] = kHiddenPoint;
+    Mesh mesh = testing::randomMesh(kVertices, kFaces, 5);
+    for (std::uint32_t f = 0; f < kFaces; ++f)
+        mesh.viewFaceNormals[f] = {0.0f, 0.0f, f % 3 == 0 ? 1.0f : -1.0f};
+    RenderBand bands[4];
+    for (int k = 0; k < 4; ++k) bands[k] = quadrantBand(k, kW, kH);
+    Buffer<std::uint8_t> masks;
+    ASSERT_TRUE(reserveFaceMasks(masks, kFaces));
+    for (const bool reach : {false, true}) {
+        for (const bool cull : {false, true}) {
+            for (int share = 0; share < kShareCount; ++share)
+                computeFaceMasks(mesh, points.data(), cull, bands, 4, BandTest::Quadrant, reach,
+                                 masks.data(), share);
+            int reaching = 0, culledReaching = 0;
+            for (std::uint32_t f = 0; f < kFaces; ++f) {
+                const Face& face = mesh.faces[f];
+                const bool hidden = hasHiddenCorner(points.data(), face);
+                const bool drawn = !hidden && passesCulling(cull, mesh.viewFaceNormals[f]);
+                std::uint8_t expected = 0;
+                for (int k = 0; k < 4; ++k) {
+                    if (drawn && touchesQuadrant(points.data(), face, bands[k])) expected |= 1 << k;
+                    if (!hidden && reachesQuadrant(points.data(), face, bands[k])) {
+                        ++reaching;
+                        culledReaching += drawn ? 0 : 1;
+                        if (reach) expected |= reachBitOf(static_cast<std::uint8_t>(1 << k));
+                    }
+                }
+                ASSERT_EQ(masks[f], expected)
+                    << "face " << f << " culling " << cull << " reach " << reach;
+            }
+            // The cases the test is about occur.
+            EXPECT_GT(reaching, static_cast<int>(kFaces));
+            if (cull) {
+                EXPECT_GT(culledReaching, 50);
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The frames of the transparent modes: the pre-passes of the quadrant workers and the fragment
-// count shared out over the workers by rows give what one pass over the whole view gives, the
+// count shared out over the workers by rows give what one pass over the whole view gives, a
+// quadrant task leaves every entry of the other quadrants as it was, the
 // fragment lists start where one walk in pixel order puts them, and a frame whose fragment lists
 // cannot be had draws no object and says "Memory fail." once, not once per frame.
 
@@ -16,6 +17,7 @@
 #include "raster/raster.h"
 #include "render/depth_peeling.h"
 #include "render/dispatch.h"
+#include "render/face_masks.h"
 #include "render/shading_modes.h"
 #include "render_rig.h"
 #include "support/test_support.h"
@@ -137,6 +139,63 @@ TEST_F(TransparentFrames, PicturesDoNotDependOnTheDepthsBeforeTheFrame) {
                                     [](std::uint32_t p) { return p != 0; }),
                       kW * kH / 16)
                 << mode;
+        }
+    }
+}
+
+// One quadrant task of modes 17 to 19 (its depth clear, pre-pass and main pass), with and
+// without face masks, on a view and depth buffer poisoned with distinct values: every view
+// pixel and every depth entry that is not the quadrant's (in mode 19 four entries per pixel,
+// in 17 and 18 one, the other layers belong to no pixel) keeps its value bit for bit. The
+// quadrant's own pixels are drawn.
+TEST_F(TransparentFrames, AQuadrantTaskLeavesTheOtherQuadrantsAsTheyWere) {
+    constexpr std::size_t kPixels = static_cast<std::size_t>(kW) * kH;
+    auto poisonView = [](std::size_t i) { return static_cast<std::uint32_t>(0x00A10000u + i); };
+    // Quiet NaNs with distinct payloads: a value computed from one would not keep its bits.
+    auto poisonDepth = [](std::size_t i) { return static_cast<std::uint32_t>(0x7FC00000u + i); };
+    for (const int mode : {17, 18, 19}) {
+        const ShadingModeRow& row = shadingModeRow(mode);
+        const std::size_t layers = mode == 19 ? kDepthLayers : 1;
+        for (int k = 0; k < 4; ++k) {
+            for (const bool masks : {false, true}) {
+                const FrameContext c = prepared(mode);
+                const RenderBand q = quadrantBand(k, kW, kH);
+                BandTask task{q, BandTest::Quadrant};
+                if (masks) {
+                    ASSERT_TRUE(reserveFaceMasks(rig.values.faceMasks, rig.mesh.faceCount));
+                    RenderBand bands[4];
+                    for (int b = 0; b < 4; ++b) bands[b] = quadrantBand(b, kW, kH);
+                    for (int share = 0; share < kShareCount; ++share)
+                        computeFaceMasks(rig.mesh, rig.values.points.data(), false, bands, 4,
+                                         BandTest::Quadrant, true, rig.values.faceMasks.data(),
+                                         share);
+                    task.faceMaskBit = static_cast<std::uint8_t>(1u << k);
+                }
+                for (std::size_t i = 0; i < kPixels; ++i) rig.frame.view[i] = poisonView(i);
+                for (std::size_t i = 0; i < rig.frame.depth.size(); ++i)
+                    rig.frame.depth[i] = poisonDepth(i);
+                auto mine = [&](std::size_t pixel) {
+                    const int x = static_cast<int>(pixel % kW), y = static_cast<int>(pixel / kW);
+                    return y >= q.drawnRowLo() && y < q.drawnRowHi() && x >= q.columnLo() &&
+                           x < q.columnHi();
+                };
+                row.drawBand(c, task);
+                int drawn = 0;
+                for (std::size_t i = 0; i < kPixels; ++i) {
+                    if (mine(i)) {
+                        drawn += rig.frame.view[i] != poisonView(i) ? 1 : 0;
+                    } else {
+                        ASSERT_EQ(rig.frame.view[i], poisonView(i))
+                            << mode << " quadrant " << k << " pixel " << i;
+                    }
+                }
+                for (std::size_t e = 0; e < rig.frame.depth.size(); ++e) {
+                    if (e < layers * kPixels && mine(e / layers)) continue;
+                    ASSERT_EQ(rig.frame.depth[e], poisonDepth(e))
+                        << mode << " quadrant " << k << " entry " << e;
+                }
+                EXPECT_GT(drawn, kW * kH / 16) << mode << " quadrant " << k;
+            }
         }
     }
 }

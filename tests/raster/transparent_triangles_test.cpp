@@ -1,0 +1,225 @@
+// Whole triangles of the transparent main passes against a direct implementation of their
+// rules: the float walk of the per-pixel routines written out (sort, edge steps, rows, spans
+// clipped to the quadrant) with the one-pixel colour rules of raster/pixel_rules.h and the
+// saturating add. Triangles small and large (hundreds of pixels gathered before their groups
+// are shaded), across the quadrants' borders and row 0, with normals that vanish between
+// opposite corners, over pixels bright enough to saturate; bit for bit.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "raster/canvas.h"
+#include "raster/phong_lights_fixture.h"
+#include "raster/pixel_rules.h"
+#include "raster/raster.h"
+
+namespace quorlane {
+namespace {
+
+constexpr int kW = 64, kH = 48;
+
+// z, n.x, n.y, n.z, s, t.
+using Attr = std::array<float, 6>;
+
+Attr attrOf(const PhongTexturedVertex& v) {
+    return {v.z, v.n.x, v.n.y, v.n.z, static_cast<float>(v.s), static_cast<float>(v.t)};
+}
+Attr plus(Attr a, const Attr& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] += b[i];
+    return a;
+}
+Attr times(Attr a, float f) {
+    for (float& v : a) v *= f;
+    return a;
+}
+// (b - a) / d.
+Attr stepOver(const Attr& a, const Attr& b, int d) {
+    Attr s{};
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = (b[i] - a[i]) / static_cast<float>(d);
+    return s;
+}
+
+// The walk of the per-pixel routines in quadrant q: pixel(x, y, attributes) for every pixel.
+template <typename Pixel>
+void walkTriangle(PhongTexturedVertex a, PhongTexturedVertex b, PhongTexturedVertex c,
+                  const RenderBand& q, const Pixel& pixel) {
+    auto inside = [&](const PhongTexturedVertex& v) {
+        return (q.triangleRowLo() < v.y && v.y <= q.triangleRowHi()) ||
+               (q.columnLo() < v.x && v.x <= q.columnHi());
+    };
+    if (!inside(a) && !inside(b) && !inside(c)) return;
+    for (;;) {
+        if (a.y > b.y) std::swap(a, b);
+        if (b.y <= c.y) break;
+        std::swap(b, c);
+    }
+    auto span = [&](int y, int xa, Attr l, int xb, Attr r) {
+        if (y < q.drawnRowLo() || y >= q.drawnRowHi() || xa == xb) return;
+        if (xa > xb) {
+            std::swap(xa, xb);
+            std::swap(l, r);
+        }
+        if (xa >= q.columnHi() || xb <= q.columnLo()) return;
+        const Attr step = stepOver(l, r, xb - xa);
+        int first = xa;
+        if (xa < q.columnLo()) {
+            l = plus(l, times(step, static_cast<float>(q.columnLo() - xa)));
+            first = q.columnLo();
+        }
+        for (int x = first; x < std::min(xb, q.columnHi()); ++x, l = plus(l, step)) pixel(x, y, l);
+    };
+    auto columnStep = [](const PhongTexturedVertex& f, const PhongTexturedVertex& t) {
+        const int dy = t.y - f.y;
+        return dy == 0 ? 0 : static_cast<int>((std::int64_t{t.x - f.x} * 1024) / dy);
+    };
+    auto attrStep = [](const PhongTexturedVertex& f, const PhongTexturedVertex& t) {
+        return t.y == f.y ? Attr{} : stepOver(attrOf(f), attrOf(t), t.y - f.y);
+    };
+    int longX = a.x * 1024, shortX = longX;
+    Attr longA = attrOf(a), shortA = longA;
+    const int longStep = columnStep(a, c);
+    const Attr longAttrStep = attrStep(a, c);
+    for (int part = 0; part < 2; ++part) {
+        const PhongTexturedVertex& from = part == 0 ? a : b;
+        const PhongTexturedVertex& to = part == 0 ? b : c;
+        if (part == 1) {
+            shortX = b.x * 1024;
+            shortA = attrOf(b);
+        }
+        const int shortStep = columnStep(from, to);
+        const Attr shortAttrStep = attrStep(from, to);
+        for (int y = from.y; y < to.y; ++y) {
+            span(y, longX >> 10, longA, shortX >> 10, shortA);
+            longX += longStep;
+            longA = plus(longA, longAttrStep);
+            shortX += shortStep;
+            shortA = plus(shortA, shortAttrStep);
+        }
+    }
+}
+
+// Random triangles: every fourth one large, many across the quadrants' borders and the view's
+// edges; a third of the corners turned opposite to another corner (their normals vanish
+// somewhere between them), a few exactly zero.
+std::vector<std::array<PhongTexturedVertex, 3>> randomTriangles(std::mt19937& random, int count) {
+    auto real = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    auto between = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    std::vector<std::array<PhongTexturedVertex, 3>> triangles(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const int reach = i % 4 == 0 ? 40 : 9;
+        const int cx = between(-4, kW + 4), cy = between(-2, kH + 2);
+        for (PhongTexturedVertex& v : triangles[i]) {
+            v = {static_cast<std::int16_t>(cx + between(-reach, reach)),
+                 static_cast<std::int16_t>(cy + between(-reach, reach)),
+                 real(0.0f, 5.0f),
+                 {real(-1.0f, 1.0f), real(-1.0f, 1.0f), real(-1.0f, 0.2f)},
+                 static_cast<std::uint16_t>(between(0, 600)),
+                 static_cast<std::uint16_t>(between(0, 600))};
+        }
+        const int kind = between(0, 8);
+        if (kind < 3) {
+            triangles[i][1].n = {-triangles[i][0].n.x, -triangles[i][0].n.y, -triangles[i][0].n.z};
+        } else if (kind == 3) {
+            triangles[i][2].n = {0.0f, 0.0f, 0.0f};
+        }
+    }
+    return triangles;
+}
+
+struct Case {
+    int mode;
+    int layers;  // depth entries per pixel
+    int firstRow;
+};
+
+TEST(TransparentTriangles, MatchTheDirectRulesInEveryQuadrant) {
+    const testing::PhongLightTable lights = testing::initialPhongLights();
+    const PhongLightLanes lanes(lights.data());
+    std::mt19937 random(29);
+    std::vector<std::uint32_t> texture(512 * 512);
+    for (std::uint32_t& t : texture) t = static_cast<std::uint32_t>(random()) & 0x00FFFFFFu;
+    for (const Case& c : {Case{17, 1, 0}, Case{18, 1, 0}, Case{19, kDepthLayers, 1}}) {
+        const auto triangles = randomTriangles(random, 80);
+        testing::FloatCanvas vector(kW, kH, 0, kFloatDepthClear);
+        vector.depth.resize(vector.depth.size() * c.layers, kFloatDepthClear);
+        for (std::uint32_t& p : vector.pixels)
+            p = static_cast<std::uint32_t>(random()) &
+                (random() % 2 == 0 ? 0x003F3F3Fu : 0x00FFFFFFu);
+        const RenderBand view(0, kH, 0, kW);
+        for (const auto& t : triangles) {
+            const FloatDepthCorner a{t[0].x, t[0].y, t[0].z}, b{t[1].x, t[1].y, t[1].z},
+                d{t[2].x, t[2].y, t[2].z};
+            if (c.layers == 1) {
+                drawFrontDepthTriangle(a, b, d, vector.depth.data(), kW, kH, view);
+            } else {
+                drawDepthLayersTriangle(a, b, d, vector.depth.data(), kW, kH, view);
+            }
+        }
+        testing::FloatCanvas scalar = vector;
+        std::vector<int> visits(static_cast<std::size_t>(kW) * kH, 0);
+        int saturated = 0, large = 0;
+        for (const auto& t : triangles) {
+            for (int k = 0; k < 4; ++k) {
+                const RenderBand q = quadrantBand(k, kW, kH);
+                if (c.mode == 17) {
+                    drawGlassTriangle({t[0].x, t[0].y, t[0].z, t[0].n},
+                                      {t[1].x, t[1].y, t[1].z, t[1].n},
+                                      {t[2].x, t[2].y, t[2].z, t[2].n}, lanes, vector.target(), q);
+                } else if (c.mode == 18) {
+                    drawGlassTexturedTriangle(t[0], t[1], t[2], texture.data(), lanes,
+                                              vector.target(), q);
+                } else {
+                    drawWeightedTriangle(t[0], t[1], t[2], texture.data(), lanes, vector.target(),
+                                         q);
+                }
+                int pixels = 0;
+                walkTriangle(t[0], t[1], t[2], q, [&](int x, int y, const Attr& v) {
+                    if (y < c.firstRow) return;
+                    ++pixels;
+                    const std::size_t p = static_cast<std::size_t>(y) * kW + x;
+                    ++visits[p];
+                    const float* stored = &scalar.depth[p * c.layers];
+                    std::uint32_t colour = 0;
+                    if (c.mode == 17) {
+                        colour = testing::glassColour(v[1], v[2], v[3],
+                                                      testing::onFront(v[0], *stored), lights);
+                    } else if (c.mode == 18) {
+                        colour = testing::weightedColour(v[1], v[2], v[3], v[4], v[5], 1.0f,
+                                                         testing::onFront(v[0], *stored), false,
+                                                         texture, lights);
+                    } else {
+                        const testing::LayerWeight w = testing::layerWeight(v[0], stored);
+                        colour = testing::weightedColour(v[1], v[2], v[3], v[4], v[5], w.weight,
+                                                         w.frontAlone, false, texture, lights);
+                    }
+                    const std::uint32_t before = scalar.pixels[p];
+                    scalar.pixels[p] = testing::addSaturated(before, colour);
+                    saturated += scalar.pixels[p] != before + colour ? 1 : 0;
+                });
+                large += pixels > 64 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(vector.pixels, scalar.pixels) << "mode " << c.mode;
+        EXPECT_EQ(vector.depth, scalar.depth) << "mode " << c.mode;
+        // The cases the test is about occur.
+        EXPECT_GT(large, 10) << "mode " << c.mode;
+        EXPECT_GT(saturated, 100) << "mode " << c.mode;
+        EXPECT_GT(*std::max_element(visits.begin(), visits.end()), 3) << "mode " << c.mode;
+        EXPECT_EQ(c.firstRow == 0,
+                  std::any_of(visits.begin(), visits.begin() + kW, [](int n) { return n > 0; }))
+            << "mode " << c.mode;
+    }
+}
+
+}  // namespace
+}  // namespace quorlane
