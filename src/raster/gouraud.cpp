@@ -192,7 +192,7 @@ struct GouraudFamily : frame::BandRows {
 
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band) {
-    frame::walkTriangle(a, b, c, frame::LazyEdges<GouraudFamily>{{{band}, target}});
+    frame::walkTriangle(a, b, c, GouraudFamily{{band}, target});
 }
 
 void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarget& target,
