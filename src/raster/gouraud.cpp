@@ -1,6 +1,7 @@
 // Gouraud triangles: blue, green and red interpolated across the triangle, depth tested and
 // written per pixel, all in 24.8 fixed point.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/fixed.h"
@@ -200,6 +201,13 @@ inline __m128i scaledLanes(__m128i d, std::int32_t q) {
     return _mm_sub_epi32(product, excess);
 }
 
+// Blue, green, red and depth of a corner, the four 16-bit words that follow its x and y, in
+// words 0 to 3.
+inline __m128i attributeWords(const GouraudVertex& v) {
+    static_assert(offsetof(GouraudVertex, z) == offsetof(GouraudVertex, b) + 6);
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.b));
+}
+
 // The rasteriser family of the Gouraud routine for the common triangle frame. Its edges keep
 // their four attributes in the lanes of one vector, so a row costs two vector additions, and a
 // span of up to four pixels, the common case of a dense mesh, is ordered, stepped and drawn in
@@ -213,15 +221,24 @@ struct GouraudFamily : frame::BandRows {
 
     static Step edgeStep(const Vertex& from, const Vertex& to) {
         const std::int32_t q = frame::reciprocal<kGouraudReciprocalBits>(to.y - from.y);
-        // |difference| <= 32768 and q <= 32768: the product fits 32 bits.
-        auto step = [q](std::int32_t difference) { return (difference * q) >> kGouraudStepShift; };
-        return Step{Fix24_8::fromRaw(step(diff16(to.x, from.x))),
-                    _mm_setr_epi32(step(diff16(to.b, from.b)), step(diff16(to.g, from.g)),
-                                   step(diff16(to.r, from.r)), step(diff16(to.z, from.z)))};
+        // The 16-bit differences of blue, green, red and depth, each in both halves of a lane,
+        // times the two halves of q (each at most 16384) make difference * q in every lane:
+        // |difference| <= 32768 and q <= 32768, so the product fits 32 bits.
+        const __m128i difference = _mm_sub_epi16(attributeWords(to), attributeWords(from));
+        const __m128i halves = _mm_set1_epi32(static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(q - q / 2) << 16 | static_cast<std::uint32_t>(q / 2)));
+        const __m128i products = _mm_madd_epi16(_mm_unpacklo_epi16(difference, difference), halves);
+        return Step{Fix24_8::fromRaw((diff16(to.x, from.x) * q) >> kGouraudStepShift),
+                    _mm_srai_epi32(products, kGouraudStepShift)};
     }
     static Edge edgeStart(const Vertex& v) {
+        // Each value in the upper half of its lane, then brought down to 24.8: the colours
+        // zero-extended, the depth sign-extended.
+        const __m128i high = _mm_unpacklo_epi16(_mm_setzero_si128(), attributeWords(v));
+        const int down = 16 - Fix24_8::kFractionBits;
         return Edge{Fix24_8::fromInt(v.x),
-                    _mm_slli_epi32(_mm_setr_epi32(v.b, v.g, v.r, v.z), Fix24_8::kFractionBits)};
+                    simd::select(_mm_setr_epi32(0, 0, 0, -1), _mm_srai_epi32(high, down),
+                                 _mm_srli_epi32(high, down))};
     }
     static void advance(Edge& e, const Step& s, int n) {
         e.x = e.x.advancedBy(s.x, n);
