@@ -177,15 +177,6 @@ struct GouraudLanes {
     __m128i v{};
 };
 
-// Lanes 0 .. 3 of v times n, each modulo 2^32 (the low halves of the 64-bit products).
-inline __m128i timesLanes(__m128i v, int n) {
-    const __m128i factor = _mm_set1_epi32(n);
-    const __m128i even = _mm_mul_epu32(v, factor);
-    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(v, 32), factor);
-    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-}
-
 // The low 32 bits of (d * q) >> 15 in every lane, for any signed d and 0 <= q < 2^16, as the
 // 64-bit product gives them: the unsigned product of d's bits with q is d q + 2^32 q for a
 // negative d, whose shift is too large by exactly q << 17.
@@ -242,7 +233,7 @@ struct GouraudFamily : frame::BandRows {
     }
     static void advance(Edge& e, const Step& s, int n) {
         e.x = e.x.advancedBy(s.x, n);
-        e.v = _mm_add_epi32(e.v, n == 1 ? s.v : timesLanes(s.v, n));
+        e.v = n == 1 ? _mm_add_epi32(e.v, s.v) : simd::advancedLanes(e.v, s.v, n);
     }
     // The rows handed over are the drawn rows (the walk skips the others).
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
