@@ -245,8 +245,10 @@ struct GouraudFamily : frame::BandRows {
         const __m128i pick = _mm_set1_epi32(-static_cast<int>(longIsRight));
         const __m128i left = simd::select(pick, shortEdge.v, longEdge.v);
         const __m128i right = simd::select(pick, longEdge.v, shortEdge.v);
-        if (xl < 0 || xr - xl > 4 || xl + 4 > target.width) {
-            // Clipped or longer spans take the span routine's own path.
+        // Spans of up to eight pixels whose groups of four lie in the row are drawn here.
+        const int n = xr - xl;
+        if (xl < 0 || n > 8 || xl + (n > 4 ? 8 : 4) > target.width) {
+            // Clipped and longer spans take the span routine's own path.
             auto end = [](int x, __m128i v) {
                 alignas(16) std::int32_t lane[4];
                 _mm_store_si128(reinterpret_cast<__m128i*>(lane), v);
@@ -270,7 +272,12 @@ struct GouraudFamily : frame::BandRows {
         // The accumulators start at the whole left colours times 256 and the left depth.
         const __m128i start = _mm_and_si128(left, _mm_setr_epi32(~0xFF, ~0xFF, ~0xFF, -1));
         const std::size_t offset = static_cast<std::size_t>(y) * target.width + xl;
-        fillGouraudQuad(target.pixels + offset, target.depth + offset, xr - xl, start, step);
+        fillGouraudQuad(target.pixels + offset, target.depth + offset, n, start, step);
+        if (n > 4) {
+            // The second group starts four steps on (each lane modulo 2^32).
+            fillGouraudQuad(target.pixels + offset + 4, target.depth + offset + 4, n - 4,
+                            _mm_add_epi32(start, _mm_slli_epi32(step, 2)), step);
+        }
     }
 };
 
