@@ -201,7 +201,7 @@ inline __m128i attributeWords(const GouraudVertex& v) {
 
 // The rasteriser family of the Gouraud routine for the common triangle frame. Its edges keep
 // their four attributes in the lanes of one vector, so a row costs two vector additions, and a
-// span of up to four pixels, the common case of a dense mesh, is ordered, stepped and drawn in
+// span of up to eight pixels, the common case of a dense mesh, is ordered, stepped and drawn in
 // the lanes without passing through scalar ends.
 struct GouraudFamily : frame::BandRows {
     using Vertex = GouraudVertex;

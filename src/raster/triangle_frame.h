@@ -238,14 +238,15 @@ struct LazyEdges : Inner {
         }
     };
 
-    // The edge keeps the step it is walked with, so that a span can evaluate it at its row.
-    static Edge edgeStart(const typename Inner::Vertex& v, const typename Inner::Step& s) {
+    static Edge edgeStart(const typename Inner::Vertex& v) {
         const typename Inner::Edge origin = Inner::edgeStart(v);
-        return Edge{origin.x, 0, origin, s};
+        return Edge{origin.x, 0, origin, typename Inner::Step{}};
     }
+    // The edge keeps the step it is walked with, so that a span can evaluate it at its row.
     static void advance(Edge& e, const typename Inner::Step& s, int n) {
         e.x = e.x.advancedBy(s.x, n);
         e.rows += n;
+        e.perRow = s;
     }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
         // Equal ends draw nothing (the span's own order test); tested before evaluating them.
@@ -260,24 +261,12 @@ struct LazyEdges : Inner {
 //   bool accepts(a, b, c)        the rejection test (the band test), independent of order;
 //   Step edgeStep(from, to)      the per-row change from vertex from down to vertex to (zero
 //                                when both share a row);
-//   Edge edgeStart(v)            the accumulators exactly at vertex v (or edgeStart(v, step),
-//                                told the step the edge will be walked with);
+//   Edge edgeStart(v)            the accumulators exactly at vertex v;
 //   void advance(edge, step, n)  n rows of stepping (the same as n single steps);
 //   void span(y, longEdge, shortEdge)  one row; rows outside rowBegin() .. rowEnd() - 1 are
 //                                dropped there, so the walk may skip them.
 // Rows y(A) .. y(B) - 1 pair the long edge AC with AB; rows y(B) .. y(C) - 1 pair it with BC,
 // the short edge restarting exactly at B. Row y(C) is never drawn.
-// The edge from vertex v that will be walked with step s.
-template <typename Family>
-auto startEdge(const Family& family, const typename Family::Vertex& v,
-               const typename Family::Step& s) {
-    if constexpr (requires { family.edgeStart(v, s); }) {
-        return family.edgeStart(v, s);
-    } else {
-        return family.edgeStart(v);
-    }
-}
-
 template <typename Family>
 [[gnu::always_inline]] inline void walkTriangle(const typename Family::Vertex& first,
                                                 const typename Family::Vertex& second,
@@ -298,9 +287,9 @@ template <typename Family>
         return to.y - from.y > 1 ? family.edgeStep(from, to) : typename Family::Step{};
     };
     const typename Family::Step stepAC = stepOf(a, c);
+    typename Family::Edge longEdge = family.edgeStart(a);
+    typename Family::Edge shortEdge = longEdge;
     typename Family::Step stepShort = stepOf(a, b);
-    typename Family::Edge longEdge = startEdge(family, a, stepAC);
-    typename Family::Edge shortEdge = startEdge(family, a, stepShort);
 
     // Part 0 walks rows y(A) .. y(B) - 1 with AB, part 1 rows y(B) .. y(C) - 1 with BC. One
     // loop serves both, so the family's span is inlined once.
@@ -321,8 +310,8 @@ template <typename Family>
         }
         if (part == 1 || to >= rowEnd) return;
         y = to;
+        shortEdge = family.edgeStart(b);
         stepShort = stepOf(b, c);
-        shortEdge = startEdge(family, b, stepShort);
     }
 }
 
