@@ -1,6 +1,7 @@
 // Gouraud triangles: blue, green and red interpolated across the triangle, depth tested and
 // written per pixel, all in 24.8 fixed point.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/fixed.h"
@@ -86,19 +87,29 @@ constexpr std::uint32_t channel(std::int32_t accumulator) {
     return static_cast<std::uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
+// The colour lanes of a (blue, green, red, depth) vector.
+inline __m128i colourLanes(__m128i v) {
+    return _mm_and_si128(v, _mm_setr_epi32(-1, -1, -1, 0));
+}
+
 // Up to four pixels from p and d (count 1..4) as one group, without a branch per pixel: the
 // lanes at and beyond count are masked off, and their entries are rewritten with the values
-// they had. The caller makes sure the four entries lie in the row; the worker owns the whole
-// row of its band, so rewriting them is safe.
-inline void fillGouraudQuad(std::uint32_t* p, std::int32_t* d, int count,
-                            const SpanAccumulators& acc, const SpanSteps& step) {
+// they had. acc and step hold blue, green, red and depth in lanes 0 to 3. The caller makes sure
+// the four entries lie in the row; the worker owns the whole row of its band, so rewriting
+// them is safe.
+inline void fillGouraudQuad(std::uint32_t* p, std::int32_t* d, int count, __m128i acc,
+                            __m128i step) {
     const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
-    const __m128i zs = simd::ramp4(acc.z, step.z);
+    // Pixel k's depth is the start plus k steps: {0, dz, 2 dz, 3 dz} from shifted copies.
+    const __m128i dz = _mm_shuffle_epi32(step, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i ramp = _mm_add_epi32(_mm_add_epi32(_mm_slli_si128(dz, 4), _mm_slli_si128(dz, 8)),
+                                       _mm_slli_si128(dz, 12));
+    const __m128i zs = _mm_add_epi32(_mm_shuffle_epi32(acc, _MM_SHUFFLE(3, 3, 3, 3)), ramp);
     const __m128i stored = simd::load4(d);
     const __m128i nearer = _mm_and_si128(lanes, _mm_cmpgt_epi32(stored, zs));
     // Pixel k's channels (blue, green, red, fourth = 0) are the start plus k steps.
-    const __m128i colourStep = _mm_setr_epi32(step.b, step.g, step.r, 0);
-    const __m128i c0 = _mm_setr_epi32(acc.b, acc.g, acc.r, 0);
+    const __m128i colourStep = colourLanes(step);
+    const __m128i c0 = colourLanes(acc);
     const __m128i c1 = _mm_add_epi32(c0, colourStep);
     const __m128i c2 = _mm_add_epi32(c1, colourStep);
     const __m128i c3 = _mm_add_epi32(c2, colourStep);
@@ -118,7 +129,8 @@ inline void fillGouraudQuad(std::uint32_t* p, std::int32_t* d, int count,
     std::int32_t* d = depthRow + first;
     int n = end - first;
     if (n <= 4 && first + 4 <= width) {
-        fillGouraudQuad(p, d, n, acc, step);
+        fillGouraudQuad(p, d, n, _mm_setr_epi32(acc.b, acc.g, acc.r, acc.z),
+                        _mm_setr_epi32(step.b, step.g, step.r, step.z));
         return;
     }
     if (n >= 4) {
@@ -158,33 +170,114 @@ inline void fillGouraudQuad(std::uint32_t* p, std::int32_t* d, int count,
                    start, step);
 }
 
-// The rasteriser family of the Gouraud routine for the common triangle frame.
+// The accumulators of one edge, or their per-row change: x, and blue, green, red and depth in
+// lanes 0 to 3 of one vector, all 24.8.
+struct GouraudLanes {
+    Fix24_8 x;
+    __m128i v{};
+};
+
+// The low 32 bits of (d * q) >> 15 in every lane, for any signed d and 0 <= q < 2^16, as the
+// 64-bit product gives them: the unsigned product of d's bits with q is d q + 2^32 q for a
+// negative d, whose shift is too large by exactly q << 17.
+inline __m128i scaledLanes(__m128i d, std::int32_t q) {
+    const __m128i factor = _mm_set1_epi32(q);
+    const __m128i even = _mm_srli_epi64(_mm_mul_epu32(d, factor), 15);
+    const __m128i odd = _mm_slli_epi64(_mm_mul_epu32(_mm_srli_epi64(d, 32), factor), 17);
+    const __m128i low = _mm_setr_epi32(-1, 0, -1, 0);
+    const __m128i product = _mm_or_si128(_mm_and_si128(low, even), _mm_andnot_si128(low, odd));
+    const __m128i excess = _mm_and_si128(
+        _mm_srai_epi32(d, 31),
+        _mm_set1_epi32(static_cast<std::int32_t>(static_cast<std::uint32_t>(q) << 17)));
+    return _mm_sub_epi32(product, excess);
+}
+
+// Blue, green, red and depth of a corner, the four 16-bit words that follow its x and y, in
+// words 0 to 3.
+inline __m128i attributeWords(const GouraudVertex& v) {
+    static_assert(offsetof(GouraudVertex, z) == offsetof(GouraudVertex, b) + 6);
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.b));
+}
+
+// The rasteriser family of the Gouraud routine for the common triangle frame. Its edges keep
+// their four attributes in the lanes of one vector, so a row costs two vector additions, and a
+// span of up to eight pixels, the common case of a dense mesh, is ordered, stepped and drawn in
+// the lanes without passing through scalar ends.
 struct GouraudFamily : frame::BandRows {
     using Vertex = GouraudVertex;
-    using Edge = GouraudStep;
-    using Step = GouraudStep;
+    using Edge = GouraudLanes;
+    using Step = GouraudLanes;
 
     const RenderTarget& target;
 
     static Step edgeStep(const Vertex& from, const Vertex& to) {
         const std::int32_t q = frame::reciprocal<kGouraudReciprocalBits>(to.y - from.y);
-        // |difference| <= 32768 and q <= 32768: the product fits 32 bits.
-        auto step = [q](std::int32_t difference) {
-            return Fix24_8::fromRaw((difference * q) >> kGouraudStepShift);
-        };
-        return Step{step(diff16(to.x, from.x)), step(diff16(to.z, from.z)),
-                    step(diff16(to.b, from.b)), step(diff16(to.g, from.g)),
-                    step(diff16(to.r, from.r))};
+        // The 16-bit differences of blue, green, red and depth, each in both halves of a lane,
+        // times the two halves of q (each at most 16384) make difference * q in every lane:
+        // |difference| <= 32768 and q <= 32768, so the product fits 32 bits.
+        const __m128i difference = _mm_sub_epi16(attributeWords(to), attributeWords(from));
+        const __m128i halves = _mm_set1_epi32(static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(q - q / 2) << 16 | static_cast<std::uint32_t>(q / 2)));
+        const __m128i products = _mm_madd_epi16(_mm_unpacklo_epi16(difference, difference), halves);
+        return Step{Fix24_8::fromRaw((diff16(to.x, from.x) * q) >> kGouraudStepShift),
+                    _mm_srai_epi32(products, kGouraudStepShift)};
     }
     static Edge edgeStart(const Vertex& v) {
-        return Edge{Fix24_8::fromInt(v.x), Fix24_8::fromInt(v.z), Fix24_8::fromInt(v.b),
-                    Fix24_8::fromInt(v.g), Fix24_8::fromInt(v.r)};
+        // Each value in the upper half of its lane, then brought down to 24.8: the colours
+        // zero-extended, the depth sign-extended.
+        const __m128i high = _mm_unpacklo_epi16(_mm_setzero_si128(), attributeWords(v));
+        const int down = 16 - Fix24_8::kFractionBits;
+        return Edge{Fix24_8::fromInt(v.x),
+                    simd::select(_mm_setr_epi32(0, 0, 0, -1), _mm_srai_epi32(high, down),
+                                 _mm_srli_epi32(high, down))};
     }
+    static void advance(Edge& e, const Step& s, int n) {
+        e.x = e.x.advancedBy(s.x, n);
+        e.v = n == 1 ? _mm_add_epi32(e.v, s.v) : simd::advancedLanes(e.v, s.v, n);
+    }
+    // The rows handed over are the drawn rows (the walk skips the others).
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
-        auto end = [](const Edge& e) {
-            return GouraudSpanEnd{e.x.floor(), e.b.floor(), e.g.floor(), e.r.floor(), e.z};
-        };
-        gouraudSpan(y, end(longEdge), end(shortEdge), target, band.drawnRowLo(), band.drawnRowHi());
+        const int xLong = longEdge.x.floor(), xShort = shortEdge.x.floor();
+        if (xLong == xShort) return;
+        const bool longIsRight = xLong > xShort;
+        const int xl = longIsRight ? xShort : xLong, xr = longIsRight ? xLong : xShort;
+        if (xl >= target.width || xr <= 0) return;
+        const __m128i pick = _mm_set1_epi32(-static_cast<int>(longIsRight));
+        const __m128i left = simd::select(pick, shortEdge.v, longEdge.v);
+        const __m128i right = simd::select(pick, longEdge.v, shortEdge.v);
+        // Spans of up to eight pixels whose groups of four lie in the row are drawn here.
+        const int n = xr - xl;
+        if (xl < 0 || n > 8 || xl + (n > 4 ? 8 : 4) > target.width) {
+            // Clipped and longer spans take the span routine's own path.
+            auto end = [](int x, __m128i v) {
+                alignas(16) std::int32_t lane[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(lane), v);
+                return GouraudSpanEnd{x, lane[0] >> 8, lane[1] >> 8, lane[2] >> 8,
+                                      Fix24_8::fromRaw(lane[3])};
+            };
+            gouraudSpan(y, end(xl, left), end(xr, right), target, y, y + 1);
+            return;
+        }
+        // The span's ends: whole colours and the 24.8 depth. The end differences stay far
+        // within 32 bits (every edge accumulator lies within about 2^25 of zero), so the colour
+        // differences can be scaled by 256 and all four steps are (difference * q) >> 15: the
+        // colour steps ((whole difference * q) >> 7) and the depth step.
+        const __m128i depthLane = _mm_setr_epi32(0, 0, 0, -1);
+        const __m128i wholeLeft = simd::select(depthLane, left, _mm_srai_epi32(left, 8));
+        const __m128i wholeRight = simd::select(depthLane, right, _mm_srai_epi32(right, 8));
+        const __m128i difference = _mm_sub_epi32(wholeRight, wholeLeft);
+        const __m128i scaled = simd::select(depthLane, difference, _mm_slli_epi32(difference, 8));
+        const __m128i step =
+            scaledLanes(scaled, frame::reciprocal<kGouraudReciprocalBits>(xr - xl));
+        // The accumulators start at the whole left colours times 256 and the left depth.
+        const __m128i start = _mm_and_si128(left, _mm_setr_epi32(~0xFF, ~0xFF, ~0xFF, -1));
+        const std::size_t offset = static_cast<std::size_t>(y) * target.width + xl;
+        fillGouraudQuad(target.pixels + offset, target.depth + offset, n, start, step);
+        if (n > 4) {
+            // The second group starts four steps on (each lane modulo 2^32).
+            fillGouraudQuad(target.pixels + offset + 4, target.depth + offset + 4, n - 4,
+                            _mm_add_epi32(start, _mm_slli_epi32(step, 2)), step);
+        }
     }
 };
 
@@ -192,7 +285,7 @@ struct GouraudFamily : frame::BandRows {
 
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band) {
-    frame::walkTriangle(a, b, c, frame::LazyEdges<GouraudFamily>{{{band}, target}});
+    frame::walkTriangle(a, b, c, GouraudFamily{{band}, target});
 }
 
 void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarget& target,

@@ -98,16 +98,6 @@ class TruncatingDivisor {
     double reciprocal_;
 };
 
-// v + n * step lane by lane, modulo 2^32 (the low halves of unsigned 64-bit products).
-inline __m128i advancedLanes(__m128i v, __m128i step, int n) {
-    const __m128i times = _mm_set1_epi32(n);
-    const __m128i even = _mm_mul_epu32(step, times);
-    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(step, 32), times);
-    const __m128i products = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                                                _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-    return _mm_add_epi32(v, products);
-}
-
 // round(difference * 255 * (1 / dy)) with a single-precision reciprocal: a row step that
 // reaches only 255/256 of the exact slope of a value held times 256. The reciprocal is the
 // correctly rounded one, which is within the processor estimate's bound and the same on every

@@ -70,4 +70,14 @@ inline __m128i times4(std::int32_t step) {
     return _mm_set1_epi32(static_cast<std::int32_t>(4 * static_cast<std::uint32_t>(step)));
 }
 
+// v + n * step lane by lane, modulo 2^32 (the low halves of unsigned 64-bit products).
+inline __m128i advancedLanes(__m128i v, __m128i step, int n) {
+    const __m128i times = _mm_set1_epi32(n);
+    const __m128i even = _mm_mul_epu32(step, times);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(step, 32), times);
+    const __m128i products = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                                _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    return _mm_add_epi32(v, products);
+}
+
 }  // namespace quorlane::simd

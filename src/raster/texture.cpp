@@ -13,6 +13,7 @@
 
 #include "core/fixed.h"
 #include "raster/map_steps.h"
+#include "raster/pixel_simd.h"
 #include "raster/raster.h"
 #include "raster/spans.h"
 #include "raster/triangle_frame.h"
@@ -150,8 +151,8 @@ void fillLitTexturedRun(std::uint32_t* pixels, std::int32_t* depth, int first, i
     const __m128i mapStep = perPixel.quotients(map, coordinates(right));
     const frame::ClippedSpan run = row.run;
     if (run.skipped > 0) {
-        light = maps::advancedLanes(light, lightStep, run.skipped);
-        map = maps::advancedLanes(map, mapStep, run.skipped);
+        light = simd::advancedLanes(light, lightStep, run.skipped);
+        map = simd::advancedLanes(map, mapStep, run.skipped);
     }
     auto lane1 = [](__m128i v) { return _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 1)); };
     fillLitTexturedRun(row.pixels, row.depth, run.first, run.end, light, lightStep,

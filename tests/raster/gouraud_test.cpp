@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <utility>
 
+#include "core/fixed.h"
 #include "raster/canvas.h"  // the test canvas, tests/raster
 #include "raster/raster.h"
 #include "raster/spans.h"
+#include "raster/triangle_frame.h"
 
 namespace quorlane {
 namespace {
@@ -146,6 +150,90 @@ TEST(GouraudTriangle, NeverWritesTheBottomRowOrTheRightEnds) {
     }
     EXPECT_EQ(c.picture()[6], "..........");
     EXPECT_EQ(c.picture()[5], ".#####....");
+}
+
+// The triangle rule written out directly: corners sorted by row, edges stepped one row at a
+// time in plain 24.8 integers, every row handed to the span routine (which drops the rows
+// outside the band).
+void referenceGouraudTriangle(GouraudVertex a, GouraudVertex b, GouraudVertex c,
+                              FixedCanvas& canvas, const RenderBand& band) {
+    if (!frame::bandHasVertex(a, b, c, band.triangleRowLo(), band.triangleRowHi())) return;
+    for (;;) {
+        if (a.y > b.y) std::swap(a, b);
+        if (b.y <= c.y) break;
+        std::swap(b, c);
+    }
+    struct Edge {
+        std::int32_t x, z, b, g, r;
+    };
+    auto start = [](const GouraudVertex& v) {
+        return Edge{v.x * 256, v.z * 256, v.b * 256, v.g * 256, v.r * 256};
+    };
+    auto step = [](const GouraudVertex& from, const GouraudVertex& to) {
+        const int dy = to.y - from.y;
+        const std::int32_t q = dy == 0 ? 0 : 32768 / dy;
+        auto d = [q](int t, int f) { return (diff16(t, f) * q) >> 7; };
+        return Edge{d(to.x, from.x), d(to.z, from.z), d(to.b, from.b), d(to.g, from.g),
+                    d(to.r, from.r)};
+    };
+    auto add = [](Edge& e, const Edge& s) {
+        e = Edge{wrapAdd(e.x, s.x), wrapAdd(e.z, s.z), wrapAdd(e.b, s.b), wrapAdd(e.g, s.g),
+                 wrapAdd(e.r, s.r)};
+    };
+    auto span = [&](int y, const Edge& l, const Edge& s) {
+        auto end = [](const Edge& e) {
+            return GouraudSpanEnd{e.x >> 8, e.b >> 8, e.g >> 8, e.r >> 8, Fix24_8::fromRaw(e.z)};
+        };
+        drawGouraudSpan(y, end(l), end(s), canvas.target(), band);
+    };
+    Edge longEdge = start(a), shortEdge = start(a);
+    const Edge ac = step(a, c), ab = step(a, b), bc = step(b, c);
+    int y = a.y;
+    for (; y < b.y; ++y, add(longEdge, ac), add(shortEdge, ab)) span(y, longEdge, shortEdge);
+    shortEdge = start(b);
+    for (; y < c.y; ++y, add(longEdge, ac), add(shortEdge, bc)) span(y, longEdge, shortEdge);
+}
+
+TEST(GouraudTriangle, MatchesTheRuleOnRandomTriangles) {
+    constexpr int kW = 72, kH = 40;
+    std::mt19937 rng(15);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    // The whole view, a half, a band drawn in two parts and a band of one drawn row.
+    const RenderBand bands[] = {RenderBand(0, kH, 0, kW), RenderBand(0, kH / 2, 0, kW),
+                                RenderBand(kH / 2, kH, 0, kW).withDrawnRows(kH / 2, 27),
+                                RenderBand(kH / 2, kH, 0, kW).withDrawnRows(27, kH),
+                                RenderBand(5, 30, 0, kW).withDrawnRows(11, 12)};
+    int drawn = 0;
+    for (int trial = 0; trial < 6000 && !HasFailure(); ++trial) {
+        // Mostly small triangles (a few pixels, often on the view's or a band's edges), some
+        // crossing the whole view and beyond it, some flat or on one row.
+        const int size = trial % 4 == 0 ? 60 : (trial % 4 == 1 ? 12 : 4);
+        const int cx = any(-8, kW + 8), cy = any(-4, kH + 4);
+        // Colours of the light map, or of the whole 16-bit range; depths near one another
+        // (ties with the stored depths) or of the whole 16-bit range.
+        const int colourTop = trial % 3 == 0 ? 65535 : 255;
+        const int depthRange = trial % 5 == 0 ? 32767 : 40;
+        auto corner = [&] {
+            auto s16 = [](int v) { return static_cast<std::int16_t>(v); };
+            auto u16 = [](int v) { return static_cast<std::uint16_t>(v); };
+            return GouraudVertex{s16(cx + any(-size, size)), s16(cy + any(-size, size)),
+                                 u16(any(0, colourTop)),     u16(any(0, colourTop)),
+                                 u16(any(0, colourTop)),     s16(any(-depthRange, depthRange))};
+        };
+        const GouraudVertex a = corner(), b = corner();
+        GouraudVertex c = corner();
+        if (trial % 7 == 0) c.y = a.y;  // a flat top or bottom
+        const RenderBand& band = bands[trial % 5];
+        FixedCanvas fast(kW, kH, 0, 0);
+        for (std::int32_t& d : fast.depth) d = any(-depthRange, depthRange) * 256;
+        FixedCanvas slow = fast;
+        drawGouraudTriangle(a, b, c, fast.target(), band);
+        referenceGouraudTriangle(a, b, c, slow, band);
+        ASSERT_EQ(fast.pixels, slow.pixels) << trial;
+        ASSERT_EQ(fast.depth, slow.depth) << trial;
+        drawn += fast.pixels != FixedCanvas(kW, kH, 0, 0).pixels;
+    }
+    EXPECT_GT(drawn, 1000);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The per-frame face masks: the walk over them, no stale marks after the mesh shrinks, and the
-// bits of the quadrant layout against the tests they stand for.
+// The per-frame face masks: each bit against the per-face tests it stands for (the reach bits
+// of the quadrant layout too), the walk over them, and no stale marks after the mesh shrinks.
 
 #include "render/face_masks.h"
 
@@ -29,6 +29,69 @@ TEST(FaceMasks, TheWalkVisitsTheMarkedFacesInOrder) {
     EXPECT_EQ(marked(masks, 19, 0x01), (std::vector<std::uint32_t>{0, 7, 8, 9, 18}));
     EXPECT_EQ(marked(masks, 19, 0x04), (std::vector<std::uint32_t>{0, 3, 7, 8, 9, 18}));
     EXPECT_TRUE(marked(masks, 19, 0x02).empty());
+}
+
+// Random faces over points of many rows (some hidden, some far beyond the view) and view
+// normals of both signs (and both zeros), with the four bands of the halves (split at random
+// rows) and of the quadrants, culling on and off: every bit is the tests of its face and band.
+TEST(FaceMasks, EveryBitIsTheFaceTestsOfItsBand) {
+    std::mt19937 rng(7);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    constexpr int kW = 64, kH = 48;
+    std::vector<ScreenPoint> points(60);
+    for (ScreenPoint& p : points) {
+        const bool far = any(0, 9) == 0;
+        p = ScreenPoint{static_cast<std::int16_t>(any(-20, kW + 20)),
+                        static_cast<std::int16_t>(far ? any(-32768, 32767) : any(-6, kH + 6)), 0,
+                        0};
+        if (any(0, 19) == 0) p = kHiddenPoint;
+    }
+    std::vector<Face> faces(301);
+    for (Face& f : faces) {
+        for (std::uint32_t& v : f.v) v = static_cast<std::uint32_t>(any(0, 59));
+    }
+    Mesh mesh = testing::makeMesh(std::vector<Vector3>(60), faces);
+    const float zs[] = {-1.0f, 1.0f, 0.0f, -0.0f};
+    for (std::uint32_t f = 0; f < mesh.faceCount; ++f) {
+        mesh.viewFaceNormals[f] = Vector3{0, 0, zs[any(0, 3)]};
+    }
+    Buffer<std::uint8_t> masks;
+    ASSERT_TRUE(reserveFaceMasks(masks, mesh.faceCount));
+    int marks = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        const bool cull = trial % 2 == 0;
+        const BandTest test = trial % 4 < 2 ? BandTest::Rows : BandTest::Quadrant;
+        RenderBand bands[4];
+        for (int k = 0; k < 4; ++k) {
+            if (test == BandTest::Quadrant) {
+                bands[k] = quadrantBand(k, kW, kH);
+                continue;
+            }
+            const RenderBand half = halvesBand(k / 2, kW, kH);
+            const int split = any(half.triangleRowLo(), half.triangleRowHi());
+            bands[k] = k % 2 == 0 ? half.withDrawnRows(half.triangleRowLo(), split)
+                                  : half.withDrawnRows(split, half.triangleRowHi());
+        }
+        const int bandCount = 1 + trial % 4;
+        for (int share = 0; share < kShareCount; ++share) {
+            computeFaceMasks(mesh, points.data(), cull, bands, bandCount, test, false, masks.data(),
+                             share);
+        }
+        for (std::uint32_t f = 0; f < mesh.faceCount; ++f) {
+            const bool drawn = passesCulling(cull, mesh.viewFaceNormals[f]) &&
+                               !hasHiddenCorner(points.data(), mesh.faces[f]);
+            for (int k = 0; k < 4; ++k) {
+                const bool touches = test == BandTest::Rows
+                                         ? touchesBand(points.data(), mesh.faces[f], bands[k])
+                                         : touchesQuadrant(points.data(), mesh.faces[f], bands[k]);
+                const bool expected = k < bandCount && drawn && touches;
+                ASSERT_EQ((masks[f] >> k & 1) != 0, expected) << trial << " " << f << " " << k;
+                marks += expected;
+            }
+            ASSERT_EQ(masks[f] >> 4, 0) << f;
+        }
+    }
+    EXPECT_GT(marks, 2000);
 }
 
 // Masks of a 20-face mesh, then of a 13-face one in the same buffer: the bytes past face 12
