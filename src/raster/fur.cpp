@@ -62,6 +62,14 @@ __m128i furTexel(const phong::MapLanes& m) {
     return _mm_add_epi32(_mm_slli_epi32(row, 9), column);
 }
 
+// The fur-map texel of one pixel, as furTexel gives it.
+std::size_t furTexelOf(const TexturedAttributes& v) {
+    const __m128i st = _mm_and_si128(_mm_cvttps_epi32(_mm_max_ps(v.v[1], _mm_setzero_ps())),
+                                     _mm_set1_epi32(kMapSize - 1));
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(st) << 9) +
+           static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(st, 4)));
+}
+
 // The surface colours: per channel the strongest over the lights of min(d diffuse + d^8
 // specular, 255), rounded.
 __m128i furColours(const phong::NormalLanes& n, const PhongLightLanes& lights) {
@@ -180,7 +188,7 @@ void placeHairs(__m128i x, __m128i y, __m128i entry, __m128 z, const phong::Norm
     g.planted = static_cast<std::uint32_t>(low) | (static_cast<std::uint32_t>(high) << 16);
 }
 
-void lightGroup(const TexturedAttributes (&pixels)[4], __m128i x, __m128i y, __m128i entry,
+void lightGroup(const TexturedAttributes* pixels, __m128i x, __m128i y, __m128i entry,
                 const FurCanvas& f, LitGroup& g) {
     const phong::PixelLanes p = phong::transposed(pixels);
     // The hair bytes are read first, so that the reads are under way while the light is worked
@@ -215,60 +223,73 @@ void plantHairs(const LitGroup& g, int p, const FurCanvas& f) {
 }
 
 // Surface pixels waiting to be lit four at a time, in the order they were visited (within a
-// triangle and from one triangle to the next). A pixel
-// joins only when it is nearer than the depth it has now; when its group is lit, the pixels are
-// drawn in that order, each depth-tested again (a hair of an earlier pixel may have landed on
-// it since) and planting its hairs before the next is tested. Depths only ever come nearer, so
-// a pixel that is hidden when visited stays hidden, and each pixel ends as drawing the pixels
-// one by one would leave it: its colour, normal and hair bytes depend on its own attributes
-// alone.
+// triangle and from one triangle to the next). A pixel joins only when it is nearer than the
+// depth it has now; when the store is full (or at flush) all its groups are lit, and then the
+// pixels are drawn in that order, each depth-tested again (a hair of an earlier pixel may have
+// landed on it since, or an earlier visit of the same pixel drawn it) and planting its hairs
+// before the next is tested. Depths only ever come nearer, so a pixel that is hidden when
+// visited stays hidden, and each pixel ends as drawing the pixels one by one would leave it:
+// its colour, normal and hair bytes depend on its own attributes alone. Several groups are
+// gathered so that the hair bytes of many pixels are on their way at once (each pixel's are
+// asked for when it joins).
 class PendingFurPixels {
   public:
+    static constexpr int kGroups = 4;
+    static constexpr int kCapacity = 4 * kGroups;
+
     explicit PendingFurPixels(const FurCanvas& f) : f_(f) {}
 
     void add(int x, int y, std::size_t i, const TexturedAttributes& v) {
         if (!(_mm_cvtss_f32(v.v[0]) < f_.target.depth[i])) return;
+        _mm_prefetch(reinterpret_cast<const char*>(f_.layers + furMapOffset(0, furTexelOf(v))),
+                     _MM_HINT_T0);
         attributes_[count_] = v;
         x_[count_] = x;
         y_[count_] = y;
         index_[count_] = static_cast<std::int32_t>(i);
-        if (++count_ == 4) flush();
+        if (++count_ == kCapacity) flush();
     }
 
     [[gnu::noinline]] void flush() {
         if (count_ == 0) return;
-        // The free lanes repeat the last pixel.
-        for (int k = count_; k < 4; ++k) {
+        // The free lanes of the last group repeat the last pixel.
+        for (int k = count_; k % 4 != 0; ++k) {
             attributes_[k] = attributes_[count_ - 1];
             x_[k] = x_[count_ - 1];
             y_[k] = y_[count_ - 1];
             index_[k] = index_[count_ - 1];
         }
-        auto lanes = [](const std::int32_t(&v)[4]) {
+        auto lanes = [](const std::int32_t* v) {
             return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
         };
-        lightGroup(attributes_, lanes(x_), lanes(y_), lanes(index_), f_, lit_);
+        const int groups = (count_ + 3) / 4;
+        for (int g = 0; g < groups; ++g) {
+            const int first = 4 * g;
+            lightGroup(attributes_ + first, lanes(x_ + first), lanes(y_ + first),
+                       lanes(index_ + first), f_, lit_[g]);
+        }
         float* const depth = f_.target.depth;
         std::uint32_t* const pixels = f_.target.pixels;
         for (int k = 0; k < count_; ++k) {
             const float z = _mm_cvtss_f32(attributes_[k].v[0]);
             const auto i = static_cast<std::size_t>(index_[k]);
             if (!(z < depth[i])) continue;
+            const LitGroup& lit = lit_[k / 4];
             depth[i] = z;
-            pixels[i] = lit_.colour[k];
-            plantHairs(lit_, k, f_);
+            pixels[i] = lit.colour[k % 4];
+            plantHairs(lit, k % 4, f_);
         }
         count_ = 0;
     }
 
   private:
     const FurCanvas& f_;
-    TexturedAttributes attributes_[4];
-    alignas(16) std::int32_t x_[4] = {};
-    alignas(16) std::int32_t y_[4] = {};
-    alignas(16) std::int32_t index_[4] = {};
+    TexturedAttributes attributes_[kCapacity];
+    alignas(16) std::int32_t x_[kCapacity] = {};
+    alignas(16) std::int32_t y_[kCapacity] = {};
+    alignas(16) std::int32_t index_[kCapacity] = {};
     int count_ = 0;
-    LitGroup lit_;
+    LitGroup lit_[kGroups];
 };
 
 // One row y of the quadrant's drawn rows: order, step by the estimate, clip, and hand the pixels

@@ -428,7 +428,7 @@ class FurBatch {
   private:
     // The batch keeps its state (the waiting pixels and their group, raster/fur.cpp) here.
     struct State;
-    static constexpr std::size_t kStateBytes = 1024;
+    static constexpr std::size_t kStateBytes = 4096;
     State& state();
     alignas(16) unsigned char storage_[kStateBytes];
 };
