@@ -62,12 +62,11 @@ __m128i furTexel(const phong::MapLanes& m) {
     return _mm_add_epi32(_mm_slli_epi32(row, 9), column);
 }
 
-// The fur-map texel of one pixel, as furTexel gives it.
+// The fur-map texel of one pixel (lane 0 of furTexel with its s and t).
 std::size_t furTexelOf(const TexturedAttributes& v) {
-    const __m128i st = _mm_and_si128(_mm_cvttps_epi32(_mm_max_ps(v.v[1], _mm_setzero_ps())),
-                                     _mm_set1_epi32(kMapSize - 1));
-    return static_cast<std::size_t>(_mm_cvtsi128_si32(st) << 9) +
-           static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(st, 4)));
+    const __m128 st = v.v[1];  // s, t, 0, 0
+    const __m128 t = _mm_shuffle_ps(st, st, _MM_SHUFFLE(1, 1, 1, 1));
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(furTexel(phong::MapLanes{st, t})));
 }
 
 // The surface colours: per channel the strongest over the lights of min(d diffuse + d^8

@@ -426,7 +426,7 @@ class FurBatch {
     void finish();
 
   private:
-    // The batch keeps its state (the waiting pixels and their group, raster/fur.cpp) here.
+    // The batch keeps its state (the waiting pixels and their groups, raster/fur.cpp) here.
     struct State;
     static constexpr std::size_t kStateBytes = 4096;
     State& state();
