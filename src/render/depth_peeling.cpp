@@ -11,6 +11,7 @@
 #include "core/share_range.h"
 #include "raster/raster.h"
 #include "render/band_faces.h"
+#include "render/face_masks.h"
 #include "render/pixel_lights.h"
 
 namespace quorlane {
@@ -73,32 +74,58 @@ std::unique_ptr<float[]> allocateFragments(const FrameContext& c, std::uint64_t 
     return depths;
 }
 
-// Quadrant k: pass 1 collects the depths of every face, pass 2 shades every face's fragments.
-// A face without a corner row or column in the quadrant, or that cannot reach a pixel of it, is
-// left before its corners are made (the rasterisers test the first again).
-void peelQuadrant(const FrameContext& c, const FragmentLists& lists, const PhongLightLanes& lights,
-                  int k) {
-    const RenderBand quadrant = quadrantBand(k, c.frame.w, c.frame.h);
-    const ScreenPoint* p = c.values.points.data();
+// Marks for each quadrant k, on the workers, the faces it peels: bit k for a corner row or
+// column in the quadrant, reach bit 4 + k for a face that can reach one of its pixels, no
+// culling, no bit for a face with a hidden corner. False (nothing marked) without the memory for
+// the masks: the quadrants then test every face themselves.
+bool markQuadrantFaces(const FrameContext& c) {
+    if (!reserveFaceMasks(c.values.faceMasks, c.mesh.faceCount)) return false;
+    std::array<RenderBand, 4> quadrants{};
+    for (int k = 0; k < 4; ++k) quadrants[k] = quadrantBand(k, c.frame.w, c.frame.h);
+    c.workers.run(kShareCount, [&](int share) {
+        computeFaceMasks(c.mesh, c.values.points.data(), false, quadrants.data(), 4,
+                         BandTest::Quadrant, true, c.values.faceMasks.data(), share);
+    });
+    return true;
+}
+
+// Calls draw(face) for every face quadrant k peels, in storage order: a face with a corner row
+// or column in the quadrant that can reach a pixel of it and has no hidden corner (the
+// rasterisers test the first again). By the masks when marked, else face by face.
+template <typename Draw>
+void forEachPeeledFace(const FrameContext& c, bool marked, int k, const RenderBand& quadrant,
+                       Draw draw) {
     const Face* faces = c.mesh.faces.data();
-    auto reaches = [&](const Face& face) {
-        return touchesQuadrant(p, face, quadrant) && reachesQuadrant(p, face, quadrant) &&
-               !hasHiddenCorner(p, face);
-    };
-    const auto corner = depthCorner(c);
+    if (marked) {
+        forEachMarkedReachingFace(c.values.faceMasks.data(), c.mesh.faceCount,
+                                  static_cast<std::uint8_t>(1u << k),
+                                  [&](std::uint32_t f) { draw(faces[f]); });
+        return;
+    }
+    const ScreenPoint* p = c.values.points.data();
     for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
         const Face& face = faces[f];
-        if (!reaches(face)) continue;
+        if (touchesQuadrant(p, face, quadrant) && reachesQuadrant(p, face, quadrant) &&
+            !hasHiddenCorner(p, face)) {
+            draw(face);
+        }
+    }
+}
+
+// Quadrant k: pass 1 collects the depths of its faces, pass 2 shades their fragments.
+void peelQuadrant(const FrameContext& c, const FragmentLists& lists, const PhongLightLanes& lights,
+                  bool marked, int k) {
+    const RenderBand quadrant = quadrantBand(k, c.frame.w, c.frame.h);
+    const auto corner = depthCorner(c);
+    forEachPeeledFace(c, marked, k, quadrant, [&](const Face& face) {
         collectFragmentDepths(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]), lists,
                               quadrant);
-    }
+    });
     const auto shaded = phongTexturedCorner(c);
-    for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
-        const Face& face = faces[f];
-        if (!reaches(face)) continue;
+    forEachPeeledFace(c, marked, k, quadrant, [&](const Face& face) {
         shadeFragments(shaded(face.v[0]), shaded(face.v[1]), shaded(face.v[2]), lists,
                        c.maps.texture.data(), lights, c.frame.view.data(), quadrant);
-    }
+    });
 }
 
 }  // namespace
@@ -144,7 +171,8 @@ void depthPeelingFrame(const FrameContext& c) {
     const FragmentLists lists{c.frame.coverage.data(), c.frame.depth2.data(), depths.get(),
                               c.frame.w, c.frame.h};
     const PhongLightLanes lights(table);
-    c.workers.run(4, [&](int k) { peelQuadrant(c, lists, lights, k); });
+    const bool marked = markQuadrantFaces(c);
+    c.workers.run(4, [&](int k) { peelQuadrant(c, lists, lights, marked, k); });
 }
 
 }  // namespace quorlane
