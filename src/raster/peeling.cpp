@@ -93,7 +93,7 @@ void countFragments(const FloatDepthCorner& a, const FloatDepthCorner& b, const 
                      [&](int y, int x1, float, int x2, float) {
                          if (y < r.first || y >= r.end) return;
                          std::uint8_t* row = counts + static_cast<std::size_t>(y) * width;
-                         depth_walk::forEachSpanPixel(x1, 0.0f, x2, 0.0f, 0, width,
+                         depth_walk::forEachSpanPixel(x1, 0.0f, x2, 0.0f, r.columnLo, r.columnHi,
                                                       [row](int x, float) {
                                                           if (row[x] != 255) ++row[x];
                                                       });

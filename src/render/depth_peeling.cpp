@@ -27,12 +27,49 @@ ShareRange pixelShare(const FrameContext& c, int share) {
                       share);
 }
 
-void countAllFragments(const FrameContext& c) {
+// Marks for each quadrant k, on the workers, the faces it peels: bit k for a corner row or
+// column in the quadrant, reach bit 4 + k for a face that can reach one of its pixels, no
+// culling, no bit for a face with a hidden corner. False (nothing marked) without the memory for
+// the masks: the quadrants then test every face themselves.
+bool markQuadrantFaces(const FrameContext& c) {
+    if (!reserveFaceMasks(c.values.faceMasks, c.mesh.faceCount)) return false;
+    std::array<RenderBand, 4> quadrants{};
+    for (int k = 0; k < 4; ++k) quadrants[k] = quadrantBand(k, c.frame.w, c.frame.h);
+    c.workers.run(kShareCount, [&](int share) {
+        computeFaceMasks(c.mesh, c.values.points.data(), false, quadrants.data(), 4,
+                         BandTest::Quadrant, true, c.values.faceMasks.data(), share);
+    });
+    return true;
+}
+
+// The fragment counts of every pixel. With the quadrants' faces marked, each quadrant's worker
+// clears and counts its own pixels, walking the faces that can reach one of them (only those
+// cover any); otherwise the view's rows are shared out and every face is tested. A pixel's
+// count does not depend on the order of the faces, so both give the same counts.
+void countAllFragments(const FrameContext& c, bool marked) {
     std::uint8_t* counts = c.frame.coverage.data();
-    std::memset(counts, 0, static_cast<std::size_t>(c.frame.w) * c.frame.h);
-    forEachFaceInRowShares(c, [&](const RenderBand& rows, const FloatDepthCorner& a,
-                                  const FloatDepthCorner& b, const FloatDepthCorner& d) {
-        countFragments(a, b, d, counts, c.frame.w, c.frame.h, rows);
+    const int w = c.frame.w, h = c.frame.h;
+    if (!marked) {
+        std::memset(counts, 0, static_cast<std::size_t>(w) * h);
+        forEachFaceInRowShares(
+            c, [&](const RenderBand& rows, const FloatDepthCorner& a, const FloatDepthCorner& b,
+                   const FloatDepthCorner& d) { countFragments(a, b, d, counts, w, h, rows); });
+        return;
+    }
+    const auto corner = depthCorner(c);
+    const Face* faces = c.mesh.faces.data();
+    c.workers.run(4, [&](int k) {
+        const RenderBand quadrant = quadrantBand(k, w, h);
+        for (int y = quadrant.drawnRowLo(); y < quadrant.drawnRowHi(); ++y) {
+            std::memset(counts + static_cast<std::size_t>(y) * w + quadrant.columnLo(), 0,
+                        static_cast<std::size_t>(quadrant.columnHi() - quadrant.columnLo()));
+        }
+        forEachMarkedFace(c.values.faceMasks.data(), c.mesh.faceCount,
+                          reachBitOf(static_cast<std::uint8_t>(1u << k)), [&](std::uint32_t f) {
+                              const Face& face = faces[f];
+                              countFragments(corner(face.v[0]), corner(face.v[1]),
+                                             corner(face.v[2]), counts, w, h, quadrant);
+                          });
     });
 }
 
@@ -72,21 +109,6 @@ std::unique_ptr<float[]> allocateFragments(const FrameContext& c, std::uint64_t 
         std::fill(depths.get() + r.first, depths.get() + r.end, kFarFragment);
     });
     return depths;
-}
-
-// Marks for each quadrant k, on the workers, the faces it peels: bit k for a corner row or
-// column in the quadrant, reach bit 4 + k for a face that can reach one of its pixels, no
-// culling, no bit for a face with a hidden corner. False (nothing marked) without the memory for
-// the masks: the quadrants then test every face themselves.
-bool markQuadrantFaces(const FrameContext& c) {
-    if (!reserveFaceMasks(c.values.faceMasks, c.mesh.faceCount)) return false;
-    std::array<RenderBand, 4> quadrants{};
-    for (int k = 0; k < 4; ++k) quadrants[k] = quadrantBand(k, c.frame.w, c.frame.h);
-    c.workers.run(kShareCount, [&](int share) {
-        computeFaceMasks(c.mesh, c.values.points.data(), false, quadrants.data(), 4,
-                         BandTest::Quadrant, true, c.values.faceMasks.data(), share);
-    });
-    return true;
 }
 
 // Calls draw(face) for every face quadrant k peels, in storage order: a face with a corner row
@@ -158,7 +180,8 @@ std::uint64_t buildFragmentLists(const std::uint8_t* counts, std::uint32_t* star
 void depthPeelingFrame(const FrameContext& c) {
     const float* table = pixelLightTable(c);
     if (table == nullptr) return;
-    countAllFragments(c);
+    const bool marked = markQuadrantFaces(c);
+    countAllFragments(c, marked);
     const std::uint64_t total = assignListStarts(c);
     // A frame in which no pixel is covered draws nothing and needs no lists.
     if (total == 0) return;
@@ -171,7 +194,6 @@ void depthPeelingFrame(const FrameContext& c) {
     const FragmentLists lists{c.frame.coverage.data(), c.frame.depth2.data(), depths.get(),
                               c.frame.w, c.frame.h};
     const PhongLightLanes lights(table);
-    const bool marked = markQuadrantFaces(c);
     c.workers.run(4, [&](int k) { peelQuadrant(c, lists, lights, marked, k); });
 }
 
