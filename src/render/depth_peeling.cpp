@@ -97,17 +97,12 @@ std::uint64_t assignListStarts(const FrameContext& c) {
     return total;
 }
 
-// The fragment lists for `total` entries, filled with the far depth on the workers; empty when
-// they cannot be had (or would exceed the frame's limit). The entries are not zeroed first:
-// the fill writes every one of them.
+// The fragment lists for `total` entries; empty when they cannot be had (or would exceed the
+// frame's limit). The entries are not zeroed first: each quadrant's worker fills those of its
+// pixels with the far depth before it collects (fillQuadrantLists).
 std::unique_ptr<float[]> allocateFragments(const FrameContext& c, std::uint64_t total) {
     if (total > c.values.fragmentByteLimit / sizeof(float) || total > UINT32_MAX) return nullptr;
     std::unique_ptr<float[]> depths(new (std::nothrow) float[static_cast<std::size_t>(total)]);
-    if (depths == nullptr) return nullptr;
-    c.workers.run(kShareCount, [&](int k) {
-        const ShareRange r = shareRange(static_cast<std::uint32_t>(total), k);
-        std::fill(depths.get() + r.first, depths.get() + r.end, kFarFragment);
-    });
     return depths;
 }
 
@@ -134,10 +129,26 @@ void forEachPeeledFace(const FrameContext& c, bool marked, int k, const RenderBa
     }
 }
 
-// Quadrant k: pass 1 collects the depths of its faces, pass 2 shades their fragments.
+// Fills the lists of the quadrant's pixels with the far depth: in each of its rows, the entries
+// from the list of its first column to the end of the list of its last one (the lists of a row's
+// pixels follow one another). The quadrants share out the view, so every entry is filled once,
+// by the worker that collects into it next.
+void fillQuadrantLists(const FragmentLists& lists, const RenderBand& quadrant) {
+    if (quadrant.columnHi() <= quadrant.columnLo()) return;
+    for (int y = quadrant.drawnRowLo(); y < quadrant.drawnRowHi(); ++y) {
+        const std::size_t first = static_cast<std::size_t>(y) * lists.width + quadrant.columnLo();
+        const std::size_t last = first + (quadrant.columnHi() - quadrant.columnLo()) - 1;
+        std::fill(lists.depths + lists.starts[first],
+                  lists.depths + lists.starts[last] + lists.counts[last], kFarFragment);
+    }
+}
+
+// Quadrant k: its lists filled, pass 1 collects the depths of its faces, pass 2 shades their
+// fragments.
 void peelQuadrant(const FrameContext& c, const FragmentLists& lists, const PhongLightLanes& lights,
                   bool marked, int k) {
     const RenderBand quadrant = quadrantBand(k, c.frame.w, c.frame.h);
+    fillQuadrantLists(lists, quadrant);
     const auto corner = depthCorner(c);
     forEachPeeledFace(c, marked, k, quadrant, [&](const Face& face) {
         collectFragmentDepths(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]), lists,
