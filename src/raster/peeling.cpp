@@ -26,11 +26,16 @@ depth_walk::ViewRows quadrantRows(const RenderBand& quadrant, int height) {
 // Inserts z before the first entry it is nearer than (strict), the entries from there on
 // moving one place towards the end and the last dropping out; a z nearer than none changes
 // nothing. Only the n entries of the list are read or written.
+//
+// A list is always in ascending order (it starts as n far depths and every insertion keeps the
+// order), so the entries z is nearer than are its last ones: the walk goes from the end,
+// moving each such entry up by one, and stops at the first entry z is not nearer than. Most
+// lists are short and most insertions move an entry or none, which this does in a few steps
+// where a move of the whole tail would call the library.
 void insertSorted(float* list, int n, float z) {
-    int i = 0;
-    while (i < n && !(z < list[i])) ++i;
-    if (i == n) return;
-    for (int k = n - 1; k > i; --k) list[k] = list[k - 1];
+    if (n == 0 || !(z < list[n - 1])) return;
+    int i = n - 1;
+    for (; i > 0 && z < list[i - 1]; --i) list[i] = list[i - 1];
     list[i] = z;
 }
 
@@ -88,7 +93,7 @@ void countFragments(const FloatDepthCorner& a, const FloatDepthCorner& b, const 
                      [&](int y, int x1, float, int x2, float) {
                          if (y < r.first || y >= r.end) return;
                          std::uint8_t* row = counts + static_cast<std::size_t>(y) * width;
-                         depth_walk::forEachSpanPixel(x1, 0.0f, x2, 0.0f, 0, width,
+                         depth_walk::forEachSpanPixel(x1, 0.0f, x2, 0.0f, r.columnLo, r.columnHi,
                                                       [row](int x, float) {
                                                           if (row[x] != 255) ++row[x];
                                                       });

@@ -364,8 +364,8 @@ struct FragmentLists {
 };
 
 // Adds 1, saturating at 255, to the count of every pixel of the triangle on rows 1 .. height - 1
-// within the drawn rows of `rows` (the pixels collectFragmentDepths covers over the four
-// quadrants together).
+// within the drawn rows and the columns of `rows` (over bands that share out the view, the
+// pixels collectFragmentDepths covers over the four quadrants together).
 void countFragments(const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& c,
                     std::uint8_t* counts, int width, int height, const RenderBand& rows);
 // Inserts the triangle's depth at each of its pixels in the quadrant into the pixel's list

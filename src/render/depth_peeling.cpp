@@ -11,6 +11,7 @@
 #include "core/share_range.h"
 #include "raster/raster.h"
 #include "render/band_faces.h"
+#include "render/face_masks.h"
 #include "render/pixel_lights.h"
 
 namespace quorlane {
@@ -26,12 +27,49 @@ ShareRange pixelShare(const FrameContext& c, int share) {
                       share);
 }
 
-void countAllFragments(const FrameContext& c) {
+// Marks for each quadrant k, on the workers, the faces it peels: bit k for a corner row or
+// column in the quadrant, reach bit 4 + k for a face that can reach one of its pixels, no
+// culling, no bit for a face with a hidden corner. False (nothing marked) without the memory for
+// the masks: the quadrants then test every face themselves.
+bool markQuadrantFaces(const FrameContext& c) {
+    if (!reserveFaceMasks(c.values.faceMasks, c.mesh.faceCount)) return false;
+    std::array<RenderBand, 4> quadrants{};
+    for (int k = 0; k < 4; ++k) quadrants[k] = quadrantBand(k, c.frame.w, c.frame.h);
+    c.workers.run(kShareCount, [&](int share) {
+        computeFaceMasks(c.mesh, c.values.points.data(), false, quadrants.data(), 4,
+                         BandTest::Quadrant, true, c.values.faceMasks.data(), share);
+    });
+    return true;
+}
+
+// The fragment counts of every pixel. With the quadrants' faces marked, each quadrant's worker
+// clears and counts its own pixels, walking the faces that can reach one of them (only those
+// cover any); otherwise the view's rows are shared out and every face is tested. A pixel's
+// count does not depend on the order of the faces, so both give the same counts.
+void countAllFragments(const FrameContext& c, bool marked) {
     std::uint8_t* counts = c.frame.coverage.data();
-    std::memset(counts, 0, static_cast<std::size_t>(c.frame.w) * c.frame.h);
-    forEachFaceInRowShares(c, [&](const RenderBand& rows, const FloatDepthCorner& a,
-                                  const FloatDepthCorner& b, const FloatDepthCorner& d) {
-        countFragments(a, b, d, counts, c.frame.w, c.frame.h, rows);
+    const int w = c.frame.w, h = c.frame.h;
+    if (!marked) {
+        std::memset(counts, 0, static_cast<std::size_t>(w) * h);
+        forEachFaceInRowShares(
+            c, [&](const RenderBand& rows, const FloatDepthCorner& a, const FloatDepthCorner& b,
+                   const FloatDepthCorner& d) { countFragments(a, b, d, counts, w, h, rows); });
+        return;
+    }
+    const auto corner = depthCorner(c);
+    const Face* faces = c.mesh.faces.data();
+    c.workers.run(4, [&](int k) {
+        const RenderBand quadrant = quadrantBand(k, w, h);
+        for (int y = quadrant.drawnRowLo(); y < quadrant.drawnRowHi(); ++y) {
+            std::memset(counts + static_cast<std::size_t>(y) * w + quadrant.columnLo(), 0,
+                        static_cast<std::size_t>(quadrant.columnHi() - quadrant.columnLo()));
+        }
+        forEachMarkedFace(c.values.faceMasks.data(), c.mesh.faceCount,
+                          reachBitOf(static_cast<std::uint8_t>(1u << k)), [&](std::uint32_t f) {
+                              const Face& face = faces[f];
+                              countFragments(corner(face.v[0]), corner(face.v[1]),
+                                             corner(face.v[2]), counts, w, h, quadrant);
+                          });
     });
 }
 
@@ -59,46 +97,68 @@ std::uint64_t assignListStarts(const FrameContext& c) {
     return total;
 }
 
-// The fragment lists for `total` entries, filled with the far depth on the workers; empty when
-// they cannot be had (or would exceed the frame's limit). The entries are not zeroed first:
-// the fill writes every one of them.
+// The fragment lists for `total` entries; empty when they cannot be had (or would exceed the
+// frame's limit). The entries are not zeroed first: each quadrant's worker fills those of its
+// pixels with the far depth before it collects (fillQuadrantLists).
 std::unique_ptr<float[]> allocateFragments(const FrameContext& c, std::uint64_t total) {
     if (total > c.values.fragmentByteLimit / sizeof(float) || total > UINT32_MAX) return nullptr;
     std::unique_ptr<float[]> depths(new (std::nothrow) float[static_cast<std::size_t>(total)]);
-    if (depths == nullptr) return nullptr;
-    c.workers.run(kShareCount, [&](int k) {
-        const ShareRange r = shareRange(static_cast<std::uint32_t>(total), k);
-        std::fill(depths.get() + r.first, depths.get() + r.end, kFarFragment);
-    });
     return depths;
 }
 
-// Quadrant k: pass 1 collects the depths of every face, pass 2 shades every face's fragments.
-// A face without a corner row or column in the quadrant, or that cannot reach a pixel of it, is
-// left before its corners are made (the rasterisers test the first again).
-void peelQuadrant(const FrameContext& c, const FragmentLists& lists, const PhongLightLanes& lights,
-                  int k) {
-    const RenderBand quadrant = quadrantBand(k, c.frame.w, c.frame.h);
-    const ScreenPoint* p = c.values.points.data();
+// Calls draw(face) for every face quadrant k peels, in storage order: a face with a corner row
+// or column in the quadrant that can reach a pixel of it and has no hidden corner (the
+// rasterisers test the first again). By the masks when marked, else face by face.
+template <typename Draw>
+void forEachPeeledFace(const FrameContext& c, bool marked, int k, const RenderBand& quadrant,
+                       Draw draw) {
     const Face* faces = c.mesh.faces.data();
-    auto reaches = [&](const Face& face) {
-        return touchesQuadrant(p, face, quadrant) && reachesQuadrant(p, face, quadrant) &&
-               !hasHiddenCorner(p, face);
-    };
-    const auto corner = depthCorner(c);
+    if (marked) {
+        forEachMarkedReachingFace(c.values.faceMasks.data(), c.mesh.faceCount,
+                                  static_cast<std::uint8_t>(1u << k),
+                                  [&](std::uint32_t f) { draw(faces[f]); });
+        return;
+    }
+    const ScreenPoint* p = c.values.points.data();
     for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
         const Face& face = faces[f];
-        if (!reaches(face)) continue;
+        if (touchesQuadrant(p, face, quadrant) && reachesQuadrant(p, face, quadrant) &&
+            !hasHiddenCorner(p, face)) {
+            draw(face);
+        }
+    }
+}
+
+// Fills the lists of the quadrant's pixels with the far depth: in each of its rows, the entries
+// from the list of its first column to the end of the list of its last one (the lists of a row's
+// pixels follow one another). The quadrants share out the view, so every entry is filled once,
+// by the worker that collects into it next.
+void fillQuadrantLists(const FragmentLists& lists, const RenderBand& quadrant) {
+    if (quadrant.columnHi() <= quadrant.columnLo()) return;
+    for (int y = quadrant.drawnRowLo(); y < quadrant.drawnRowHi(); ++y) {
+        const std::size_t first = static_cast<std::size_t>(y) * lists.width + quadrant.columnLo();
+        const std::size_t last = first + (quadrant.columnHi() - quadrant.columnLo()) - 1;
+        std::fill(lists.depths + lists.starts[first],
+                  lists.depths + lists.starts[last] + lists.counts[last], kFarFragment);
+    }
+}
+
+// Quadrant k: its lists filled, pass 1 collects the depths of its faces, pass 2 shades their
+// fragments.
+void peelQuadrant(const FrameContext& c, const FragmentLists& lists, const PhongLightLanes& lights,
+                  bool marked, int k) {
+    const RenderBand quadrant = quadrantBand(k, c.frame.w, c.frame.h);
+    fillQuadrantLists(lists, quadrant);
+    const auto corner = depthCorner(c);
+    forEachPeeledFace(c, marked, k, quadrant, [&](const Face& face) {
         collectFragmentDepths(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]), lists,
                               quadrant);
-    }
+    });
     const auto shaded = phongTexturedCorner(c);
-    for (std::uint32_t f = 0; f < c.mesh.faceCount; ++f) {
-        const Face& face = faces[f];
-        if (!reaches(face)) continue;
+    forEachPeeledFace(c, marked, k, quadrant, [&](const Face& face) {
         shadeFragments(shaded(face.v[0]), shaded(face.v[1]), shaded(face.v[2]), lists,
                        c.maps.texture.data(), lights, c.frame.view.data(), quadrant);
-    }
+    });
 }
 
 }  // namespace
@@ -131,7 +191,8 @@ std::uint64_t buildFragmentLists(const std::uint8_t* counts, std::uint32_t* star
 void depthPeelingFrame(const FrameContext& c) {
     const float* table = pixelLightTable(c);
     if (table == nullptr) return;
-    countAllFragments(c);
+    const bool marked = markQuadrantFaces(c);
+    countAllFragments(c, marked);
     const std::uint64_t total = assignListStarts(c);
     // A frame in which no pixel is covered draws nothing and needs no lists.
     if (total == 0) return;
@@ -144,7 +205,7 @@ void depthPeelingFrame(const FrameContext& c) {
     const FragmentLists lists{c.frame.coverage.data(), c.frame.depth2.data(), depths.get(),
                               c.frame.w, c.frame.h};
     const PhongLightLanes lights(table);
-    c.workers.run(4, [&](int k) { peelQuadrant(c, lists, lights, k); });
+    c.workers.run(4, [&](int k) { peelQuadrant(c, lists, lights, marked, k); });
 }
 
 }  // namespace quorlane

@@ -110,22 +110,45 @@ void computeFaceMasks(const Mesh& mesh, const ScreenPoint* points, bool cull,
                       const RenderBand* bands, int bandCount, BandTest test, bool reach,
                       std::uint8_t* masks, int share);
 
+// Calls draw(f) for every face f < faceCount whose byte is left non-zero by select(word), which
+// takes the masks of eight faces as one word (face base + i in byte i), in increasing order.
+template <typename Select, typename Draw>
+void forEachSelectedFace(const std::uint8_t* masks, std::uint32_t faceCount, Select select,
+                         Draw draw) {
+    for (std::uint32_t base = 0; base < faceCount; base += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, masks + base, sizeof word);
+        word = select(word);
+        while (word != 0) {
+            // The lowest set bit lies in the byte of the next selected face.
+            draw(base + static_cast<std::uint32_t>(std::countr_zero(word)) / 8);
+            word &= word - 1;
+        }
+    }
+}
+
 // Calls draw(f) for every face f < faceCount whose mask has `bit` set, in increasing order.
 // Eight masks are tested at a time.
 template <typename Draw>
 void forEachMarkedFace(const std::uint8_t* masks, std::uint32_t faceCount, std::uint8_t bit,
                        Draw draw) {
     const std::uint64_t spread = 0x0101010101010101ull * bit;
-    for (std::uint32_t base = 0; base < faceCount; base += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, masks + base, sizeof word);
-        word &= spread;
-        while (word != 0) {
-            // The lowest set bit lies in the byte of the next marked face.
-            draw(base + static_cast<std::uint32_t>(std::countr_zero(word)) / 8);
-            word &= word - 1;
-        }
-    }
+    forEachSelectedFace(
+        masks, faceCount, [spread](std::uint64_t word) { return word & spread; }, draw);
+}
+
+// Calls draw(f) for every face f < faceCount whose mask has both the task bit taskBit (one of
+// bits 0 .. 3) and its reach bit set, in increasing order: in a quadrant, the faces with a
+// corner row or column in it that can reach one of its pixels.
+template <typename Draw>
+void forEachMarkedReachingFace(const std::uint8_t* masks, std::uint32_t faceCount,
+                               std::uint8_t taskBit, Draw draw) {
+    const std::uint64_t spread = 0x0101010101010101ull * taskBit;
+    // The shift brings each byte's reach bits onto its task bits (the low bits of the byte
+    // above land on high bits, which the spread clears).
+    forEachSelectedFace(
+        masks, faceCount,
+        [spread](std::uint64_t word) { return word & (word >> kReachShift) & spread; }, draw);
 }
 
 }  // namespace quorlane

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -214,6 +217,48 @@ TEST_F(Peeling, SaturatedCountsKeepTheNearestAndStayInTheirLists) {
     EXPECT_EQ(depths.front(), kGuard);
     EXPECT_EQ(depths.back(), kGuard);
     EXPECT_EQ(depths.size(), 2u + 2 * 255);
+}
+
+// The collection against the rule written out, entry by entry and bit for bit, at pixel (1, 2),
+// the left end of every span (whose depth is the face's own, unstepped): faces over pixels
+// (1..2, 2) in random order at depths with many ties (+0 and -0 among them, which compare
+// equal) and one that is not a number, as few as one and more than a list holds. Each depth
+// goes before the first entry it is nearer than, the last entry dropping out; one nearer than
+// none, or not a number, changes nothing.
+TEST_F(Peeling, TheCollectionIsTheSortedInsertionOfEveryDepth) {
+    std::mt19937 random(11);
+    const float levels[] = {0.0f, -0.0f, 1.0f, 2.5f, 3.0f, 7.0f, 7.0f, 40.0f, kFar, 1e9f};
+    for (int faceCount : {1, 2, 3, 9, 254, 255, 300}) {
+        // The random depths, then one that is not a number and one beyond the far depth, which
+        // come last so that they meet lists full of nearer depths.
+        std::vector<float> zs;
+        for (int i = 0; i < faceCount; ++i) {
+            zs.push_back(i == faceCount / 2 && faceCount > 2
+                             ? std::numeric_limits<float>::quiet_NaN()
+                             : levels[random() % std::size(levels)]);
+        }
+        zs.push_back(std::numeric_limits<float>::quiet_NaN());
+        zs.push_back(1e9f);
+        std::vector<Face> faces;
+        std::vector<float> rule(std::min<std::size_t>(zs.size(), 255), kFar);
+        for (float z : zs) {
+            faces.push_back(Face{z, kFacing, 40, 70, 1, 2, 3, 2, 1, 3});
+            const auto at = std::find_if(rule.begin(), rule.end(), [z](float e) { return z < e; });
+            if (at == rule.end()) continue;
+            rule.insert(at, z);
+            rule.pop_back();
+        }
+        std::fill(counts.begin(), counts.end(), std::uint8_t{0});
+        collect(faces);
+        auto bits = [](const std::vector<float>& list) {
+            std::vector<std::uint32_t> b;
+            for (float e : list) b.push_back(std::bit_cast<std::uint32_t>(e));
+            return b;
+        };
+        EXPECT_EQ(bits(listOf(1, 2)), bits(rule)) << faceCount;
+        EXPECT_EQ(depths.front(), kGuard);
+        EXPECT_EQ(depths.back(), kGuard);
+    }
 }
 
 // Counting covers exactly the pixels that collecting covers over the four quadrants, and each

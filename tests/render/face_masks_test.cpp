@@ -31,6 +31,26 @@ TEST(FaceMasks, TheWalkVisitsTheMarkedFacesInOrder) {
     EXPECT_TRUE(marked(masks, 19, 0x02).empty());
 }
 
+// Masks with every byte value, the last face in a partly used word: the walk for a task bit and
+// its reach bit visits, in order, exactly the faces whose mask has both.
+TEST(FaceMasks, TheReachingWalkVisitsTheFacesWithBothBits) {
+    constexpr std::uint32_t kFaces = 256 + 5;
+    Buffer<std::uint8_t> masks;
+    ASSERT_TRUE(reserveFaceMasks(masks, kFaces));
+    for (std::uint32_t f = 0; f < kFaces; ++f) masks[f] = static_cast<std::uint8_t>(f * 37);
+    for (std::uint8_t bit : {0x01, 0x02, 0x04, 0x08}) {
+        std::vector<std::uint32_t> expected, visited;
+        for (std::uint32_t f = 0; f < kFaces; ++f) {
+            if ((masks[f] & bit) != 0 && (masks[f] & reachBitOf(bit)) != 0) expected.push_back(f);
+        }
+        forEachMarkedReachingFace(masks.data(), kFaces, bit,
+                                  [&](std::uint32_t f) { visited.push_back(f); });
+        EXPECT_EQ(visited, expected) << int{bit};
+        // f * 37 runs through every byte value: a quarter of them have both bits.
+        EXPECT_GE(expected.size(), 64u) << int{bit};
+    }
+}
+
 // Random faces over points of many rows (some hidden, some far beyond the view) and view
 // normals of both signs (and both zeros), with the four bands of the halves (split at random
 // rows) and of the quadrants, culling on and off: every bit is the tests of its face and band.
