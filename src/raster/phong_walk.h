@@ -161,10 +161,21 @@ class PendingPixels {
                                                       static_cast<std::int32_t>(pixels_[index[3]]));
                 shaded = _mm_adds_epu8(before, shaded);
             }
+            // A whole group takes its colours from the register lane by lane; the last group
+            // of a flush writes only its pixels, not the lanes that repeat its last one.
+            if (count - first >= 4) {
+                pixels_[index[0]] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(shaded));
+                pixels_[index[1]] =
+                    static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(shaded, 1)));
+                pixels_[index[2]] =
+                    static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(shaded, 2)));
+                pixels_[index[3]] =
+                    static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(shaded, 3)));
+                continue;
+            }
             alignas(16) std::uint32_t colours[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(colours), shaded);
-            const unsigned used = count - first < 4 ? count - first : 4;
-            for (unsigned k = 0; k < used; ++k) pixels_[index[k]] = colours[k];
+            for (unsigned k = 0; k < count - first; ++k) pixels_[index[k]] = colours[k];
         }
     }
 
