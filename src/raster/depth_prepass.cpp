@@ -22,21 +22,20 @@ namespace {
 constexpr auto keepNearest = [](float* d, float z) { *d = z < *d ? z : *d; };
 
 // The four layers D0 <= D1 <= D2 <= D3 of a pixel take z in front of the first layer it is
-// nearer than (strict), and the deepest drops out; a z nearer than none changes nothing. One
-// four-lane compare finds the place: the layers z is nearer than are a run at the end, and the
-// layers before the run stay while the rest move one place deeper (with no deeper layer the
-// entries are written back as they are, so that no branch depends on the depths).
+// nearer than (strict), and the deepest drops out; a z nearer than none changes nothing. Lane k
+// becomes max(D(k-1), min(z, Dk)), with D(-1) = -infinity: Dk where z is not nearer than Dk,
+// D(k-1) where z is nearer than that too, z between them. The operand order keeps the rule's
+// bits where values tie (the minimum gives Dk unless z < Dk, the maximum gives the minimum
+// unless D(k-1) is greater), and a z that is not a number leaves the layers as they are (the
+// minimum gives Dk). No branch depends on the depths.
 constexpr auto insertLayer = [](float* layers, float z) {
     const __m128 stored = _mm_load_ps(layers);
-    const __m128 zs = _mm_set1_ps(z);
-    const __m128 deeper = _mm_cmplt_ps(zs, stored);
-    // (0, D0, D1, D2): the layers moved one place deeper.
-    const __m128 shifted = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(stored), 4));
-    // Lane k takes z where it is the first deeper lane, D(k-1) where an earlier lane is deeper.
-    const __m128 earlierDeeper = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(deeper), 4));
-    const __m128 inserted =
-        _mm_or_ps(_mm_and_ps(earlierDeeper, shifted), _mm_andnot_ps(earlierDeeper, zs));
-    _mm_store_ps(layers, _mm_or_ps(_mm_and_ps(deeper, inserted), _mm_andnot_ps(deeper, stored)));
+    const __m128 kept = _mm_min_ps(_mm_set1_ps(z), stored);
+    // (-infinity, D0, D1, D2): the layers one place deeper.
+    const __m128 shifted =
+        _mm_or_ps(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(stored), 4)),
+                  _mm_castsi128_ps(_mm_cvtsi32_si128(static_cast<int>(0xFF800000u))));
+    _mm_store_ps(layers, _mm_max_ps(shifted, kept));
 };
 
 // One row of a pre-pass: pixel(entries of the pixel, z) for every pixel of the row's span in

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "raster/phong_walk.h"
 #include "raster/raster.h"
@@ -151,15 +152,22 @@ template <std::size_t N, typename Pending>
 // Mode 19 drops row 0 besides the quadrant's limits; modes 17 and 18 draw it.
 constexpr int kAnyRow = 0, kBelowRowZero = 1;
 
-template <typename Vertex, typename Shade>
-void drawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, int firstRow,
-                  const Shade& shade, const FloatDepthTarget& target, const RenderBand& band) {
+// Walks the triangle, its pixels handed to pending (and shaded when its store is full).
+template <typename Vertex, typename Pending>
+void walkAdding(const Vertex& a, const Vertex& b, const Vertex& c, int firstRow,
+                const FloatDepthTarget& target, const RenderBand& band, Pending& pending) {
     constexpr std::size_t kBlocks = phong::kBlocksOf<Vertex>;
-    phong::PendingPixels<kBlocks, Shade> pending(target.pixels, shade);
     phong::walkFloatTriangle(a, b, c, band,
                              [&](int y, const SpanEnd<kBlocks>& l, const SpanEnd<kBlocks>& r) {
                                  addingSpanFrame(y, l, r, firstRow, target, band, pending);
                              });
+}
+
+template <typename Vertex, typename Shade>
+void drawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, int firstRow,
+                  const Shade& shade, const FloatDepthTarget& target, const RenderBand& band) {
+    phong::PendingPixels<phong::kBlocksOf<Vertex>, Shade> pending(target.pixels, shade);
+    walkAdding(a, b, c, firstRow, target, band, pending);
     pending.flush();
 }
 
@@ -198,12 +206,48 @@ void drawGlassTexturedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b
     drawSpan(y, a, b, kAnyRow, TexturedGlassShade(texture, lights, target.depth), target, band);
 }
 
+struct WeightedBatch::State {
+    WeightedShade shade;
+    FloatDepthTarget target;
+    RenderBand band;
+    phong::PendingPixels<phong::kBlocksOf<PhongTexturedVertex>, WeightedShade> pending;
+
+    State(const std::uint32_t* texture, const PhongLightLanes& lights, const FloatDepthTarget& t,
+          const RenderBand& b)
+        : shade(texture, lights, t.depth), target(t), band(b), pending(t.pixels, shade) {}
+};
+
+WeightedBatch::WeightedBatch(const std::uint32_t* texture, const PhongLightLanes& lights,
+                             const FloatDepthTarget& target, const RenderBand& band) {
+    static_assert(sizeof(State) <= kStateBytes && alignof(State) <= 16);
+    new (storage_) State(texture, lights, target, band);
+}
+
+WeightedBatch::~WeightedBatch() {
+    finish();
+    state().~State();
+}
+
+WeightedBatch::State& WeightedBatch::state() {
+    return *std::launder(reinterpret_cast<State*>(storage_));
+}
+
+void WeightedBatch::draw(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
+                         const PhongTexturedVertex& c) {
+    State& s = state();
+    walkAdding(a, b, c, kBelowRowZero, s.target, s.band, s.pending);
+}
+
+void WeightedBatch::finish() {
+    state().pending.flush();
+}
+
 void drawWeightedTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
                           const PhongTexturedVertex& c, const std::uint32_t* texture,
                           const PhongLightLanes& lights, const FloatDepthTarget& target,
                           const RenderBand& band) {
-    drawTriangle(a, b, c, kBelowRowZero, WeightedShade(texture, lights, target.depth), target,
-                 band);
+    WeightedBatch batch(texture, lights, target, band);
+    batch.draw(a, b, c);
 }
 
 void drawWeightedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,

@@ -112,7 +112,10 @@ PixelLanes transposed(const Attributes<N>* p) {
 // when it is full or at flush(), so that the walk that visits the pixels runs apart from the
 // shading (no branch on every fourth pixel, no call in the middle of a span). No pixel is
 // visited twice within one triangle, so flushing once the triangle is done leaves every pixel
-// as drawing it at once would. Only the entries of the visited pixels are read and written.
+// as drawing it at once would. An adding shade whose colours do not depend on the pixels it
+// adds to may keep the store over several triangles: a pixel that waits twice gets both
+// colours, added in the order of the visits. Only the entries of the visited pixels are read
+// and written.
 // A shade that reads an entry of its own per pixel names it with readsAt(index), and the entry
 // is asked for (a prefetch) when the pixel is gathered, so that it has arrived when its group
 // is shaded.
@@ -153,18 +156,31 @@ class PendingPixels {
     void shadeGroups(unsigned count) {
         for (unsigned first = 0; first < count; first += 4) {
             const std::size_t* index = index_ + first;
-            __m128i shaded = shade_(index, tag_ + first, transposed(attributes_ + first));
-            if constexpr (Shade::kAdds) {
-                const __m128i before = _mm_setr_epi32(static_cast<std::int32_t>(pixels_[index[0]]),
-                                                      static_cast<std::int32_t>(pixels_[index[1]]),
-                                                      static_cast<std::int32_t>(pixels_[index[2]]),
-                                                      static_cast<std::int32_t>(pixels_[index[3]]));
-                shaded = _mm_adds_epu8(before, shaded);
+            const __m128i shaded = shade_(index, tag_ + first, transposed(attributes_ + first));
+            // Lane k of the colours goes to its pixel, added to the entry as it is at that
+            // moment, so that a pixel waiting more than once (from triangles drawn one after
+            // the other into the same store) gets every colour. A whole group is written lane by
+            // lane from the register; the last group of a flush writes only its pixels, not the
+            // lanes that repeat its last one.
+            auto write = [this, index](unsigned k, __m128i colour) {
+                if constexpr (Shade::kAdds) {
+                    const __m128i before = _mm_cvtsi32_si128(static_cast<int>(pixels_[index[k]]));
+                    colour = _mm_adds_epu8(before, colour);
+                }
+                pixels_[index[k]] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(colour));
+            };
+            if (count - first >= 4) {
+                write(0, shaded);
+                write(1, _mm_shuffle_epi32(shaded, 1));
+                write(2, _mm_shuffle_epi32(shaded, 2));
+                write(3, _mm_shuffle_epi32(shaded, 3));
+                continue;
             }
-            alignas(16) std::uint32_t colours[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(colours), shaded);
-            const unsigned used = count - first < 4 ? count - first : 4;
-            for (unsigned k = 0; k < used; ++k) pixels_[index[k]] = colours[k];
+            __m128i lane = shaded;
+            for (unsigned k = 0; k < count - first; ++k) {
+                write(k, lane);
+                lane = _mm_srli_si128(lane, 4);
+            }
         }
     }
 

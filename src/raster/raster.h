@@ -351,6 +351,31 @@ void drawWeightedTriangle(const PhongTexturedVertex& a, const PhongTexturedVerte
                           const PhongLightLanes& lights, const FloatDepthTarget& target,
                           const RenderBand& band);
 
+// Mode 19's triangles drawn one after the other into one band, as drawWeightedTriangle draws
+// each: the pixels of consecutive triangles are shaded four at a time together, and some of the
+// last triangle's pixels wait until the next triangle or finish() (the batch finishes when it
+// ends too). The colours do not depend on the pixels they are added to, so once finished every
+// pixel is what drawing the triangles one by one leaves. The lights must outlive the batch.
+class WeightedBatch {
+  public:
+    WeightedBatch(const std::uint32_t* texture, const PhongLightLanes& lights,
+                  const FloatDepthTarget& target, const RenderBand& band);
+    ~WeightedBatch();
+    WeightedBatch(const WeightedBatch&) = delete;
+    WeightedBatch& operator=(const WeightedBatch&) = delete;
+
+    void draw(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
+              const PhongTexturedVertex& c);
+    void finish();
+
+  private:
+    // The batch keeps its state (the waiting pixels, raster/glass.cpp) here.
+    struct State;
+    static constexpr std::size_t kStateBytes = 3072;
+    State& state();
+    alignas(16) unsigned char storage_[kStateBytes];
+};
+
 // ---- Depth peeling -------------------------------------------------------------------------
 //
 // Every pixel has a list of the depths of the fragments that cover it: counts[p] entries from

@@ -123,12 +123,14 @@ void drawGlassTexturedFaces(const FrameContext& c, const BandTask& task) {
 
 void drawWeightedFaces(const FrameContext& c, const BandTask& task) {
     drawDepthLayers(c, task);
+    const float* table = pixelLightTable(c);
+    if (table == nullptr) return;
+    // One batch for the quadrant, so that the pixels of consecutive faces share their groups.
+    const PhongLightLanes lights(table);
+    WeightedBatch batch(c.maps.texture.data(), lights, floatDepthTarget(c), task.band);
     forEachLitTriangleInQuadrant(c, task, phongTexturedCorner,
-                                 [&](const auto& a, const auto& b, const auto& d,
-                                     const auto& lights, const FloatDepthTarget& target) {
-                                     drawWeightedTriangle(a, b, d, c.maps.texture.data(), lights,
-                                                          target, task.band);
-                                 });
+                                 [&](const auto& a, const auto& b, const auto& d, const auto&,
+                                     const FloatDepthTarget&) { batch.draw(a, b, d); });
 }
 
 }  // namespace quorlane

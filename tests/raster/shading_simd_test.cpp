@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -396,6 +397,52 @@ TEST(ShadingSimd, PrePassSpansMatchTheScalarRules) {
     }
     EXPECT_EQ(nearest, nearestRule);
     EXPECT_EQ(layers, layersRule);
+}
+
+// The four-layer insertion keeps the rule's bits where values tie: depths drawn from a few
+// values with both zeros and both infinities (a -0 that is not nearer than a +0 must not
+// replace it, nor the other way round), and a z that is not a number changes nothing. One
+// pixel at a time, so that every z is inserted as it stands.
+TEST(ShadingSimd, LayerInsertionKeepsTheRuleBitsOnTies) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float values[] = {-0.0f,
+                            0.0f,
+                            1.0f,
+                            2.5f,
+                            -kInf,
+                            kInf,
+                            kFloatDepthClear,
+                            std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(19);
+    auto value = [&](bool maybeNaN) {
+        return values[random() % (maybeNaN ? std::size(values) : std::size(values) - 1)];
+    };
+    const RenderBand rows(0, kHeight, 0, kWidth);
+    for (int round = 0; round < 2000; ++round) {
+        std::array<float, kDepthLayers> rule{};
+        for (float& d : rule) d = value(false);
+        std::sort(rule.begin(), rule.end());
+        alignas(16) std::array<float, kWidth * kHeight * kDepthLayers> layers{};
+        const int x = static_cast<int>(random() % kWidth);
+        float* pixel = &layers[(kWidth + x) * kDepthLayers];
+        std::copy(rule.begin(), rule.end(), pixel);
+        for (int insert = 0; insert < 6; ++insert) {
+            const float z = value(true);
+            drawDepthLayersSpan(1, {x, z}, {x + 1, z}, layers.data(), kWidth, kHeight, rows);
+            for (int k = 0; k < kDepthLayers; ++k) {
+                if (z < rule[k]) {
+                    for (int j = kDepthLayers - 1; j > k; --j) rule[j] = rule[j - 1];
+                    rule[k] = z;
+                    break;
+                }
+            }
+            for (int k = 0; k < kDepthLayers; ++k) {
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(pixel[k]),
+                          std::bit_cast<std::uint32_t>(rule[k]))
+                    << "round " << round << " layer " << k << " after z " << z;
+            }
+        }
+    }
 }
 
 }  // namespace

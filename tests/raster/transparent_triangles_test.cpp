@@ -221,5 +221,52 @@ TEST(TransparentTriangles, MatchTheDirectRulesInEveryQuadrant) {
     }
 }
 
+// Mode 19's batch keeps the waiting pixels of one triangle for the next, so a pixel that two
+// consecutive triangles cover can wait twice in the same group of four: it must get both
+// colours, and the view must be what the triangles drawn one by one leave, in every quadrant.
+TEST(TransparentTriangles, AWeightedBatchLeavesWhatTheTrianglesOneByOneLeave) {
+    const testing::PhongLightTable lights = testing::initialPhongLights();
+    const PhongLightLanes lanes(lights.data());
+    std::mt19937 random(31);
+    std::vector<std::uint32_t> texture(512 * 512);
+    for (std::uint32_t& t : texture) t = static_cast<std::uint32_t>(random()) & 0x00FFFFFFu;
+    // Each random triangle drawn twice in a row, and tiny ones (a few pixels) three times, so
+    // that the same pixel waits twice within one group of four.
+    std::vector<std::array<PhongTexturedVertex, 3>> triangles;
+    for (const auto& t : randomTriangles(random, 120)) {
+        std::array<PhongTexturedVertex, 3> tiny = t;
+        for (int v = 1; v < 3; ++v) {
+            tiny[v].x = static_cast<std::int16_t>(t[0].x + static_cast<int>(random() % 5) - 2);
+            tiny[v].y = static_cast<std::int16_t>(t[0].y + static_cast<int>(random() % 3) - 1);
+        }
+        triangles.insert(triangles.end(), {t, t, tiny, tiny, tiny});
+    }
+    testing::FloatCanvas batched(kW, kH, 0, kFloatDepthClear);
+    for (std::uint32_t& p : batched.pixels) p = static_cast<std::uint32_t>(random()) & 0x00BFBFBFu;
+    batched.depth.resize(batched.depth.size() * kDepthLayers, kFloatDepthClear);
+    for (const auto& t : triangles) {
+        drawDepthLayersTriangle({t[0].x, t[0].y, t[0].z}, {t[1].x, t[1].y, t[1].z},
+                                {t[2].x, t[2].y, t[2].z}, batched.depth.data(), kW, kH,
+                                RenderBand(0, kH, 0, kW));
+    }
+    testing::FloatCanvas oneByOne = batched;
+    const std::vector<std::uint32_t> start = batched.pixels;
+    for (int k = 0; k < 4; ++k) {
+        const RenderBand q = quadrantBand(k, kW, kH);
+        WeightedBatch batch(texture.data(), lanes, batched.target(), q);
+        for (const auto& t : triangles) {
+            batch.draw(t[0], t[1], t[2]);
+            drawWeightedTriangle(t[0], t[1], t[2], texture.data(), lanes, oneByOne.target(), q);
+        }
+    }
+    EXPECT_EQ(batched.pixels, oneByOne.pixels);
+    EXPECT_EQ(batched.depth, oneByOne.depth);
+    // The triangles drew: most pixels of the view were added to.
+    int changed = 0;
+    for (std::size_t p = 0; p < start.size(); ++p)
+        changed += oneByOne.pixels[p] != start[p] ? 1 : 0;
+    EXPECT_GT(changed, kW * kH / 2);
+}
+
 }  // namespace
 }  // namespace quorlane
