@@ -48,10 +48,12 @@ template <int Entries, typename Pixel>
     float* row = target + static_cast<std::size_t>(y) * width * Entries;
     // The next row of a triangle lies below this one: its layers are asked for now (the one
     // nearest depth of a pixel shares its line with fifteen others and seldom waits).
-    if (Entries > 1 && y + 1 < rows.end) {
-        const int x = std::clamp(std::min(x1, x2), rows.columnLo, rows.columnHi - 1);
-        _mm_prefetch(reinterpret_cast<const char*>(row + (width + x) * std::size_t{Entries}),
-                     _MM_HINT_T0);
+    if constexpr (Entries > 1) {
+        if (y + 1 < rows.end) {
+            const int x = std::clamp(std::min(x1, x2), rows.columnLo, rows.columnHi - 1);
+            _mm_prefetch(reinterpret_cast<const char*>(row + (width + x) * std::size_t{Entries}),
+                         _MM_HINT_T0);
+        }
     }
     depth_walk::forEachSpanPixel(
         x1, z1, x2, z2, 0, width,

@@ -6,10 +6,10 @@
 //
 // The walk is the float walk of the per-pixel routines (raster/phong_walk.h) except that every
 // float step, per row and per pixel, multiplies by the reciprocal estimate of the rows or
-// pixels instead of dividing by them. The pixels of a triangle are lit, and their hair points
-// worked out, four at a time across its rows (a pixel's colour, normal and hairs depend on its
-// own attributes only), but drawn one by one in the order of the walk: a hair may land on a
-// later pixel, whose depth test must then see it (PendingFurPixels).
+// pixels instead of dividing by them. The pixels of consecutive triangles are lit, and their hair
+// points worked out, four at a time across rows and triangles (a pixel's colour, normal and hairs
+// depend on its own attributes only), but drawn one by one in the order of the walk: a hair may
+// land on a later pixel, whose depth test must then see it (PendingFurPixels).
 
 #include <emmintrin.h>
 
@@ -136,7 +136,7 @@ struct LitGroup {
 
 // The farthest a hair lands from its pixel along x or y: round(28 n) for a unit normal (the
 // estimate leaves its length within 1 + 2^-11, a vanished one is 0).
-constexpr int kHairReach = 28;
+constexpr int kHairReach = static_cast<int>(kHairSpacing) * kFurHairs;
 
 // The hair points of the group; entry = (y + dy) * width + (x + dx) is taken as
 // entry(x, y) + dy * width + dx, the float product exact as |dy| <= 28 and the view is at most

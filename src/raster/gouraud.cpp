@@ -20,11 +20,6 @@ constexpr int kGouraudReciprocalBits = 15;
 constexpr int kGouraudStepShift = kGouraudReciprocalBits - Fix24_8::kFractionBits;
 constexpr int kGouraudDepthStepShift = kGouraudReciprocalBits;
 
-// The accumulators of one edge and their per-row changes (24.8).
-struct GouraudStep {
-    Fix24_8 x, z, b, g, r;
-};
-
 // (difference * q) >> shift with the product in 64 bits, so that it means what it says.
 constexpr std::int32_t scaledStep(std::int64_t difference, std::int32_t q, int shift) {
     return static_cast<std::int32_t>((difference * q) >> shift);

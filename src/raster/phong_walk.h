@@ -3,7 +3,8 @@
 // lanes, only the edge columns are fixed point (22.10). The walk sorts by row, applies the
 // quadrant test, steps the edges row by row and hands each row to the family; the span helper
 // orders, clips to the quadrant's columns and steps the attributes pixel by pixel; pixels are
-// shaded four at a time across the rows (PendingPixels). Internal to raster/.
+// shaded four at a time across the rows, and in a batch across triangles (PendingPixels). Internal
+// to raster/.
 #pragma once
 
 #include <emmintrin.h>
