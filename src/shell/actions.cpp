@@ -115,6 +115,12 @@ void curObjectAction(ShellContext& ctx) {
     if (loadCurrentObject(ctx) || merged) b.history.push(std::move(before));
 }
 
+// The message of a file that could not be read as an object, when the read gave a reason (no
+// reason: memory was short, which has been shown).
+void tellUnreadable(ShellContext& ctx, const std::string& path, const std::string& why) {
+    if (!why.empty()) ctx.platform.messageBox(cannotLoadMessage(path, why).c_str());
+}
+
 }  // namespace
 
 bool loadCurrentObject(ShellContext& ctx) {
@@ -129,13 +135,12 @@ bool loadCurrentObject(ShellContext& ctx) {
             break;
         default: {
             // The kept image can fail to read again (a .gltf whose buffer file is gone): the
-            // user is told why, as for M and N, and the object stays as it was.
+            // user is told why, as for M and N, and the object stays as it was. Without a kept
+            // image (no file was ever loaded) there is no file to name and nothing is shown.
             std::string why;
             loaded =
                 loadObjectFromImage(b.objectFile, b.mesh, ctx.feedback, &why) == LoadResult::Loaded;
-            if (!why.empty() && !b.objectFile.empty()) {
-                ctx.platform.messageBox(cannotLoadMessage(b.objectFile.path, why).c_str());
-            }
+            if (!b.objectFile.empty()) tellUnreadable(ctx, b.objectFile.path, why);
             break;
         }
     }
@@ -164,8 +169,7 @@ bool mergeChosenFile(ShellContext& ctx, bool replace) {
     const std::optional<std::uint32_t> added = mergeObjectFile(
         b.mesh, b.objectFile, std::move(*image), replace, fitToUnitBox, ctx.feedback, &why);
     if (!added) {
-        // Without a reason the image was readable but memory was short, which has been shown.
-        if (!why.empty()) ctx.platform.messageBox(cannotLoadMessage(*path, why).c_str());
+        tellUnreadable(ctx, *path, why);
         return false;
     }
     b.mesh.mergedVertexCount = replace ? 0 : *added;

@@ -13,7 +13,9 @@ namespace quorlane {
 void dispatchAction(ShellContext& ctx);
 
 // Makes the object of the current "cur object" option the current object and prepares it.
-// False when it could not be loaded (the object is then unchanged).
+// False when it could not be loaded (the object is then unchanged); a kept file image that no
+// longer reads as an object is named in a message with the reason (cannotLoadMessage), as for
+// M and N.
 bool loadCurrentObject(ShellContext& ctx);
 
 // Keys M (merge) and N (replace): asks for an object file of any kind and adds it to, or puts
