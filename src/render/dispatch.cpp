@@ -36,7 +36,7 @@ void markTaskFaces(const FrameContext& c, const ShadingModeRow& row, FrameTasks&
     const bool cull = c.buttons.isOn(ButtonId::Culling);
     c.workers.run(kShareCount, [&](int share) {
         computeFaceMasks(c.mesh, c.values.points.data(), cull, bands.data(), tasks.count,
-                         bandTestOf(row.layout), (row.values & kQuadrantReach) != 0,
+                         bandTestOf(row.layout), bandTestOf(row.layout) == BandTest::Quadrant,
                          c.values.faceMasks.data(), share);
     });
     for (int k = 0; k < tasks.count; ++k) {

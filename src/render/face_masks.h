@@ -4,10 +4,10 @@
 // to test culling and its band; with four workers each face is read four times. The mask pass
 // reads them once (in shares on the workers) and writes one byte per face whose bit k is set
 // when task k would draw the face: culling lets it through and it passes task k's band test.
-// For the modes whose values ask for the reach bits (the quadrant layout's transparent modes),
-// bit 4 + k (the task's reach bit) is set besides when the face, culled or not, can reach a
-// pixel of quadrant k (reachesQuadrant): those modes walk those faces in their pre-passes,
-// and the faces of both bits in their main passes. A worker then
+// In the quadrant layout bit 4 + k (the task's reach bit) is set besides when the face, culled
+// or not, can reach a pixel of quadrant k (reachesQuadrant): the transparent modes walk those
+// faces in their pre-passes, they, fur and depth peeling the faces of both bits in their main
+// passes. A worker then
 // walks the bytes and touches only its own faces. The tests are the rasterisers' own or
 // weaker (the rasterisers apply theirs again), and faces stay in storage order, so the masks
 // change no pixel.

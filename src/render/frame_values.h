@@ -53,9 +53,6 @@ enum FrameValueSet : std::uint8_t {
     kFaceLight = 4,
     kGouraudVertices = 8,  // needs kScreenPoints and kVertexLight in the same set
     kTexEnvVertices = 16,  // needs kScreenPoints in the same set
-    // Not an array of its own: the face masks of the quadrant layout carry the reach bits
-    // (render/face_masks.h), which the transparent modes and fur walk.
-    kQuadrantReach = 32,
 };
 
 struct FrameValues {

@@ -19,7 +19,6 @@ constexpr std::uint8_t kPoints = kScreenPoints;
 constexpr std::uint8_t kPointsAndFaceLight = kScreenPoints | kFaceLight;
 constexpr std::uint8_t kGouraudCorners = kScreenPoints | kVertexLight | kGouraudVertices;
 constexpr std::uint8_t kTexEnvCorners = kScreenPoints | kTexEnvVertices;
-constexpr std::uint8_t kPointsAndReach = kScreenPoints | kQuadrantReach;
 
 }  // namespace
 
@@ -61,15 +60,15 @@ constinit const std::array<ShadingModeRow, kShadingModeCount> kShadingModes = {{
     {"Tex. with bilinear filtering + Phong", kBlack, Float, 1, false, nullptr, nullptr,
      kPoints, drawPhongTexturedFaces, Quadrants},
     {"Glass like rendering                ", kBlack, Float, 0, false, nullptr, nullptr,
-     kPointsAndReach, drawGlassFaces, Quadrants},
+     kPoints, drawGlassFaces, Quadrants},
     {"Glass + texture mapping rendering   ", kBlack, Float, 0, false, nullptr, nullptr,
-     kPointsAndReach, drawGlassTexturedFaces, Quadrants},
+     kPoints, drawGlassTexturedFaces, Quadrants},
     {"Weighted transparency               ", kBlack, Float, 0, false, nullptr, nullptr,
-     kPointsAndReach, drawWeightedFaces, Quadrants},
+     kPoints, drawWeightedFaces, Quadrants},
     {"Depth peeling transparency          ", kBlack, Float, 1, false, nullptr, depthPeelingFrame,
      kPoints, nullptr, SetUpDraws},
     {"Fur rendering                       ", kWhite, Float, 1, false, nullptr, nullptr,
-     kPointsAndReach, drawFurFaces, Quadrants},
+     kPoints, drawFurFaces, Quadrants},
 }};
 // clang-format on
 
