@@ -31,7 +31,7 @@ int statusNoteWidth(int viewWidth) {
 }
 
 void drawStatusNoteImage(std::uint32_t* note, int width, const std::string& text) {
-    std::fill(note, note + static_cast<std::size_t>(width) * kNoteH, 0x00000000u);
+    fillDwords(note, static_cast<std::size_t>(width) * kNoteH, 0x00000000);
     const std::string shown = text.substr(0, static_cast<std::size_t>(width / kGlyphW));
     drawText(note, width, 0, 0, shown.c_str());
 }
