@@ -96,37 +96,46 @@ std::uint32_t meanNormalColour(const std::uint32_t* lightMap, const Vector3& n0,
     return texelAt(lightMap, mapCoordinate(mx), mapCoordinate(my)) | 0xFF000000u;
 }
 
-void computeFrameValues(const Mesh& mesh, const std::uint32_t* lightMap, std::uint8_t set,
-                        FrameValues& values, int share) {
-    const ShareRange vertices = shareRange(mesh.vertexCount, share);
+void computeVertexValues(const Mesh& mesh, const std::uint32_t* lightMap, std::uint8_t set,
+                         FrameValues& values, bool checkPositions, std::uint32_t first,
+                         std::uint32_t end) {
     if (set & kScreenPoints) {
-        const Vector3* positions = values.nonFiniteVertices > 0 ? mesh.positions.data() : nullptr;
-        roundScreenPoints(mesh.screenPositions.data(), positions, values.points.data(),
-                          vertices.first, vertices.end);
+        const Vector3* positions = checkPositions ? mesh.positions.data() : nullptr;
+        roundScreenPoints(mesh.screenPositions.data(), positions, values.points.data(), first, end);
     }
     if (set & kVertexLight) {
         const Vector3* n = mesh.viewVertexNormals.data();
-        for (std::uint32_t i = vertices.first; i < vertices.end; ++i)
+        for (std::uint32_t i = first; i < end; ++i)
             values.vertexLight[i] = vertexLightColour(lightMap, n[i]);
     }
     if (set & kGouraudVertices) {
         gatherGouraudVertices(values.points.data(), values.vertexLight.data(),
-                              values.gouraudVertices.data(), vertices.first, vertices.end);
+                              values.gouraudVertices.data(), first, end);
     }
     if (set & kTexEnvVertices) {
         gatherTexEnvVertices(values.points.data(), mesh.texCoords.data(),
-                             mesh.viewVertexNormals.data(), values.texEnvVertices.data(),
-                             vertices.first, vertices.end);
+                             mesh.viewVertexNormals.data(), values.texEnvVertices.data(), first,
+                             end);
     }
-    if (set & kFaceLight) {
-        const ShareRange faces = shareRange(mesh.faceCount, share);
-        const Vector3* n = mesh.viewVertexNormals.data();
-        for (std::uint32_t f = faces.first; f < faces.end; ++f) {
-            const Face& face = mesh.faces[f];
-            values.faceLight[f] =
-                meanNormalColour(lightMap, n[face.v[0]], n[face.v[1]], n[face.v[2]]);
-        }
+}
+
+void computeFaceValues(const Mesh& mesh, const std::uint32_t* lightMap, std::uint8_t set,
+                       FrameValues& values, std::uint32_t first, std::uint32_t end) {
+    if ((set & kFaceLight) == 0) return;
+    const Vector3* n = mesh.viewVertexNormals.data();
+    for (std::uint32_t f = first; f < end; ++f) {
+        const Face& face = mesh.faces[f];
+        values.faceLight[f] = meanNormalColour(lightMap, n[face.v[0]], n[face.v[1]], n[face.v[2]]);
     }
+}
+
+void computeFrameValues(const Mesh& mesh, const std::uint32_t* lightMap, std::uint8_t set,
+                        FrameValues& values, int share) {
+    const ShareRange vertices = shareRange(mesh.vertexCount, share);
+    computeVertexValues(mesh, lightMap, set, values, values.nonFiniteVertices > 0, vertices.first,
+                        vertices.end);
+    const ShareRange faces = shareRange(mesh.faceCount, share);
+    computeFaceValues(mesh, lightMap, set, values, faces.first, faces.end);
 }
 
 }  // namespace quorlane
