@@ -13,9 +13,10 @@ namespace quorlane {
 namespace {
 
 // Where the workers of one group of steps meet: the last of `parties` to arrive opens the
-// next step. The steps of a frame are shares of equal work, so the others arrive within
-// microseconds of each other and wait by spinning; one held up by the system makes them sleep
-// after a while rather than hold their processors.
+// next step. The steps of a frame are shares of equal work, so the others mostly arrive within
+// microseconds of each other and wait by spinning, which costs no wake-up; one held up by the
+// system makes them sleep after 20 us, so that a processor they share with other work goes
+// back to it (a longer spin measured no faster and can starve the one they wait for).
 class StepBarrier {
   public:
     explicit StepBarrier(int parties) : parties_(parties) {}
@@ -28,7 +29,7 @@ class StepBarrier {
             step_.notify_all();
             return;
         }
-        constexpr auto kSpinTime = std::chrono::microseconds(50);
+        constexpr auto kSpinTime = std::chrono::microseconds(20);
         const auto spinEnd = std::chrono::steady_clock::now() + kSpinTime;
         do {
             for (int spin = 0; spin < 64; ++spin) {
