@@ -19,7 +19,9 @@ bool firstThreeFinite(__m128 v) {
 
 // Rounds x, y, z together and saturates them to 16 bits: the fourth float read is the next
 // element's x (the screen positions and the positions carry slack after their last element)
-// and is dropped. With positions, a vertex whose position is not finite gets the hidden point.
+// and is dropped. The last screen position of the range is read as three floats, for the next
+// one may belong to another worker's share, which that worker is writing. With positions, a
+// vertex whose position is not finite gets the hidden point.
 void roundScreenPoints(const Vector3* p, const Vector3* positions, ScreenPoint* out,
                        std::uint32_t first, std::uint32_t end) {
     for (std::uint32_t i = first; i < end; ++i) {
@@ -27,7 +29,9 @@ void roundScreenPoints(const Vector3* p, const Vector3* positions, ScreenPoint* 
             out[i] = kHiddenPoint;
             continue;
         }
-        const __m128i whole = _mm_cvtps_epi32(_mm_loadu_ps(&p[i].x));
+        const __m128 s =
+            i + 1 < end ? _mm_loadu_ps(&p[i].x) : _mm_setr_ps(p[i].x, p[i].y, p[i].z, 0.0f);
+        const __m128i whole = _mm_cvtps_epi32(s);
         const __m128i packed = _mm_packs_epi32(whole, whole);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[i]), packed);
         out[i].hidden = 0;
