@@ -1,10 +1,52 @@
 #include "core/worker_pool.h"
 
+#include <immintrin.h>
+
+#include <atomic>
+#include <chrono>
 #include <utility>
 
 #include "platform/system.h"
 
 namespace quorlane {
+
+namespace {
+
+// Where the workers of one group of steps meet: the last of `parties` to arrive opens the
+// next step. The steps of a frame are shares of equal work, so the others mostly arrive within
+// microseconds of each other and wait by spinning, which costs no wake-up; one held up by the
+// system makes them sleep after 20 us, so that a processor they share with other work goes
+// back to it (a longer spin measured no faster and can starve the one they wait for).
+class StepBarrier {
+  public:
+    explicit StepBarrier(int parties) : parties_(parties) {}
+
+    void arriveAndWait() {
+        const std::uint32_t step = step_.load(std::memory_order_acquire);
+        if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == parties_) {
+            arrived_.store(0, std::memory_order_relaxed);
+            step_.store(step + 1, std::memory_order_release);
+            step_.notify_all();
+            return;
+        }
+        constexpr auto kSpinTime = std::chrono::microseconds(20);
+        const auto spinEnd = std::chrono::steady_clock::now() + kSpinTime;
+        do {
+            for (int spin = 0; spin < 64; ++spin) {
+                if (step_.load(std::memory_order_acquire) != step) return;
+                _mm_pause();
+            }
+        } while (std::chrono::steady_clock::now() < spinEnd);
+        while (step_.load(std::memory_order_acquire) == step) step_.wait(step);
+    }
+
+  private:
+    const int parties_;
+    std::atomic<int> arrived_ = 0;
+    std::atomic<std::uint32_t> step_ = 0;
+};
+
+}  // namespace
 
 std::thread startSystemThread(std::function<void()> body) {
     return std::thread(std::move(body));
@@ -45,6 +87,25 @@ void WorkerPool::run(int count, const std::function<void(int index)>& task) {
     start_.notify_all();
     done_.wait(lock, [this] { return busy_ == 0; });
     task_ = nullptr;
+}
+
+void WorkerPool::runSteps(int count, std::span<const Step* const> steps) {
+    if (count <= 0 || steps.empty()) return;
+    if (count > threadCount()) {
+        for (const Step* step : steps) run(count, *step);
+        return;
+    }
+    // Each of the count tasks has a worker of its own, so all of them run at the same time and
+    // every one reaches the barrier.
+    StepBarrier barrier(count);
+    run(count, [&](int index) {
+        bool first = true;
+        for (const Step* step : steps) {
+            if (!first) barrier.arriveAndWait();
+            first = false;
+            (*step)(index);
+        }
+    });
 }
 
 void WorkerPool::workerLoop(int worker) {

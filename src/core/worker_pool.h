@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -38,6 +39,15 @@ class WorkerPool {
     // Runs task(0) .. task(count - 1) on the workers and returns when all of them have ended.
     // Called from one thread at a time, never from inside a task.
     void run(int count, const std::function<void(int index)>& task);
+
+    // Runs the steps in order, each as run(count, step) would, and returns when the last one has
+    // ended: no task of a step begins before every task of the step before it has ended. With
+    // at least count workers the steps are one group, whose count workers meet between the
+    // steps instead of going back to sleep and being woken again, and the caller waits once;
+    // with fewer workers each step is a group of its own. Task i of every step runs on the
+    // same worker.
+    using Step = std::function<void(int index)>;
+    void runSteps(int count, std::span<const Step* const> steps);
 
   private:
     void workerLoop(int worker);

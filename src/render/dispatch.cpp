@@ -1,5 +1,6 @@
 #include "render/dispatch.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 
@@ -11,11 +12,17 @@ namespace quorlane {
 
 namespace {
 
-// The band tasks of one frame: at most four, one per worker.
-struct FrameTasks {
-    std::array<BandTask, 4> task{};
-    int count = 0;
-};
+// Moves the row where each half's two workers meet by their times of this frame.
+void moveSplitRows(FrameValues& values, const FrameTasks& tasks) {
+    for (int h = 0; h < 2; ++h) {
+        const RenderBand& upper = tasks.task[2 * h].band;
+        values.halfSplitRows[h] =
+            nextSplitRow(upper.triangleRowLo(), upper.triangleRowHi(), upper.drawnRowHi(),
+                         tasks.seconds[2 * h], tasks.seconds[2 * h + 1]);
+    }
+}
+
+}  // namespace
 
 FrameTasks frameTasks(const FrameContext& c, const ShadingModeRow& row) {
     FrameTasks tasks;
@@ -23,57 +30,47 @@ FrameTasks frameTasks(const FrameContext& c, const ShadingModeRow& row) {
     for (int k = 0; k < tasks.count; ++k) {
         tasks.task[k] = BandTask{frameBand(c, row, k), bandTestOf(row.layout)};
     }
-    return tasks;
-}
-
-// Marks on the workers which faces each task draws and gives each task its bit. Without
-// screen points or without the memory for the masks the tasks test every face themselves.
-void markTaskFaces(const FrameContext& c, const ShadingModeRow& row, FrameTasks& tasks) {
-    if (!walksFaceMasks(row)) return;
-    if (!reserveFaceMasks(c.values.faceMasks, c.mesh.faceCount)) return;
-    std::array<RenderBand, 4> bands{};
-    for (int k = 0; k < tasks.count; ++k) bands[k] = tasks.task[k].band;
-    const bool cull = c.buttons.isOn(ButtonId::Culling);
-    c.workers.run(kShareCount, [&](int share) {
-        computeFaceMasks(c.mesh, c.values.points.data(), cull, bands.data(), tasks.count,
-                         bandTestOf(row.layout), bandTestOf(row.layout) == BandTest::Quadrant,
-                         c.values.faceMasks.data(), share);
-    });
+    // Without screen points or without the memory for the masks the tasks test every face
+    // themselves.
+    if (!walksFaceMasks(row) || !reserveFaceMasks(c.values.faceMasks, c.mesh.faceCount)) {
+        return tasks;
+    }
+    tasks.marked = true;
     for (int k = 0; k < tasks.count; ++k) {
         tasks.task[k].faceMaskBit = static_cast<std::uint8_t>(1u << k);
     }
+    return tasks;
 }
 
-// Runs the tasks on the pool's workers with one wait; the seconds each task took. With
-// clearTaskRows each task first clears its own drawn rows on its worker, so that the rows are in
-// that worker's cache when its triangles reach them (under motion blur the view keeps the
-// blurred frame and only the depth is cleared).
-std::array<double, 4> runTasks(const FrameContext& c, const ShadingModeRow& row,
-                               const FrameTasks& tasks, bool clearTaskRows) {
-    std::array<double, 4> seconds{};
-    const bool clearView = !c.buttons.isOn(ButtonId::MotBlur);
-    c.workers.run(tasks.count, [&](int k) {
-        const auto start = std::chrono::steady_clock::now();
-        if (clearTaskRows) clearBand(c.frame, row, tasks.task[k].band, clearView);
-        row.drawBand(c, tasks.task[k]);
-        seconds[k] =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    });
-    return seconds;
+void markTaskFaces(const FrameContext& c, const ShadingModeRow& row, const FrameTasks& tasks,
+                   int share) {
+    if (!tasks.marked || share >= kShareCount) return;
+    std::array<RenderBand, 4> bands{};
+    for (int k = 0; k < tasks.count; ++k) bands[k] = tasks.task[k].band;
+    computeFaceMasks(c.mesh, c.values.points.data(), c.buttons.isOn(ButtonId::Culling),
+                     bands.data(), tasks.count, bandTestOf(row.layout),
+                     bandTestOf(row.layout) == BandTest::Quadrant, c.values.faceMasks.data(),
+                     share);
 }
 
-// Moves the row where each half's two workers meet by their times of this frame.
-void moveSplitRows(FrameValues& values, const FrameTasks& tasks,
-                   const std::array<double, 4>& seconds) {
-    for (int h = 0; h < 2; ++h) {
-        const RenderBand& upper = tasks.task[2 * h].band;
-        values.halfSplitRows[h] =
-            nextSplitRow(upper.triangleRowLo(), upper.triangleRowHi(), upper.drawnRowHi(),
-                         seconds[2 * h], seconds[2 * h + 1]);
-    }
+void runTask(const FrameContext& c, const ShadingModeRow& row, FrameTasks& tasks, int k,
+             bool clearTaskRows) {
+    if (k >= tasks.count) return;
+    const auto start = std::chrono::steady_clock::now();
+    if (clearTaskRows)
+        clearBand(c.frame, row, tasks.task[k].band, !c.buttons.isOn(ButtonId::MotBlur));
+    row.drawBand(c, tasks.task[k]);
+    tasks.seconds[k] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
+int stepCount(const FrameTasks& tasks) {
+    return std::max(kShareCount, tasks.count);
+}
+
+void finishTasks(const FrameContext& c, const ShadingModeRow& row, const FrameTasks& tasks) {
+    if (row.layout == WorkerLayout::Halves) moveSplitRows(c.values, tasks);
+}
 
 RenderBand frameBand(const FrameContext& c, const ShadingModeRow& row, int k) {
     const RenderBand band = layoutBand(row.layout, k, c.frame.w, c.frame.h);
@@ -104,10 +101,12 @@ void dispatchBands(const FrameContext& c, const ShadingModeRow& row, bool tasksC
             return;
     }
     FrameTasks tasks = frameTasks(c, row);
-    markTaskFaces(c, row, tasks);
-    const std::array<double, 4> seconds =
-        runTasks(c, row, tasks, tasksClear && tasksClearRows(row));
-    if (row.layout == WorkerLayout::Halves) moveSplitRows(c.values, tasks, seconds);
+    const bool clearTaskRows = tasksClear && tasksClearRows(row);
+    const WorkerPool::Step mark = [&](int share) { markTaskFaces(c, row, tasks, share); };
+    const WorkerPool::Step draw = [&](int k) { runTask(c, row, tasks, k, clearTaskRows); };
+    const std::array<const WorkerPool::Step*, 2> steps{&mark, &draw};
+    c.workers.runSteps(stepCount(tasks), steps);
+    finishTasks(c, row, tasks);
 }
 
 }  // namespace quorlane

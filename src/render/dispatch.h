@@ -4,11 +4,42 @@
 // (render/mode_routines.h, named by the row of render/shading_modes.h).
 #pragma once
 
+#include <array>
+
 #include "render/band_task.h"
 #include "render/frame_context.h"
 #include "render/shading_modes.h"
 
 namespace quorlane {
+
+// The band tasks of one frame (at most four, one per worker), whether the faces each draws are
+// marked in the frame's face masks, and the seconds each task took to draw.
+struct FrameTasks {
+    std::array<BandTask, 4> task{};
+    int count = 0;
+    bool marked = false;
+    std::array<double, 4> seconds{};
+};
+
+// The row's band tasks for this frame. When the row walks face masks and their memory is there,
+// the tasks are marked: task k walks bit k of the masks, which markTaskFaces must have made for
+// every face before the task runs; otherwise each task tests every face itself.
+FrameTasks frameTasks(const FrameContext& context, const ShadingModeRow& row);
+// Share `share` of the faces' masks for marked tasks (nothing otherwise, or for a share past
+// kShareCount - 1). Reads the screen points of any vertex: every vertex's must be done.
+void markTaskFaces(const FrameContext& context, const ShadingModeRow& row, const FrameTasks& tasks,
+                   int share);
+// Task k (nothing for k past the tasks): with clearTaskRows it first clears its own drawn rows
+// or quadrant on its worker, so that they are in that worker's cache when its triangles reach
+// them (under motion blur the view keeps the blurred frame and only the depth is cleared); then
+// draws, and keeps its time.
+void runTask(const FrameContext& context, const ShadingModeRow& row, FrameTasks& tasks, int k,
+             bool clearTaskRows);
+// The number of tasks a step of shares or of band tasks takes: enough for both.
+int stepCount(const FrameTasks& tasks);
+// After the tasks: in the halves layout each half's two workers' meeting row moves by their
+// times of this frame.
+void finishTasks(const FrameContext& context, const ShadingModeRow& row, const FrameTasks& tasks);
 
 // Band task k of the row's layout as this frame draws it: layoutBand, with the two parts of
 // each half meeting at the split row kept from the last frame (render/half_split.h).

@@ -19,7 +19,9 @@ bool firstThreeFinite(__m128 v) {
 
 // Rounds x, y, z together and saturates them to 16 bits: the fourth float read is the next
 // element's x (the screen positions and the positions carry slack after their last element)
-// and is dropped. With positions, a vertex whose position is not finite gets the hidden point.
+// and is dropped. The last screen position of the range is read as three floats, for the next
+// one may belong to another worker's share, which that worker is writing. With positions, a
+// vertex whose position is not finite gets the hidden point.
 void roundScreenPoints(const Vector3* p, const Vector3* positions, ScreenPoint* out,
                        std::uint32_t first, std::uint32_t end) {
     for (std::uint32_t i = first; i < end; ++i) {
@@ -27,7 +29,9 @@ void roundScreenPoints(const Vector3* p, const Vector3* positions, ScreenPoint* 
             out[i] = kHiddenPoint;
             continue;
         }
-        const __m128i whole = _mm_cvtps_epi32(_mm_loadu_ps(&p[i].x));
+        const __m128 s =
+            i + 1 < end ? _mm_loadu_ps(&p[i].x) : _mm_setr_ps(p[i].x, p[i].y, p[i].z, 0.0f);
+        const __m128i whole = _mm_cvtps_epi32(s);
         const __m128i packed = _mm_packs_epi32(whole, whole);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[i]), packed);
         out[i].hidden = 0;
@@ -96,37 +100,46 @@ std::uint32_t meanNormalColour(const std::uint32_t* lightMap, const Vector3& n0,
     return texelAt(lightMap, mapCoordinate(mx), mapCoordinate(my)) | 0xFF000000u;
 }
 
-void computeFrameValues(const Mesh& mesh, const std::uint32_t* lightMap, std::uint8_t set,
-                        FrameValues& values, int share) {
-    const ShareRange vertices = shareRange(mesh.vertexCount, share);
+void computeVertexValues(const Mesh& mesh, const std::uint32_t* lightMap, std::uint8_t set,
+                         FrameValues& values, bool checkPositions, std::uint32_t first,
+                         std::uint32_t end) {
     if (set & kScreenPoints) {
-        const Vector3* positions = values.nonFiniteVertices > 0 ? mesh.positions.data() : nullptr;
-        roundScreenPoints(mesh.screenPositions.data(), positions, values.points.data(),
-                          vertices.first, vertices.end);
+        const Vector3* positions = checkPositions ? mesh.positions.data() : nullptr;
+        roundScreenPoints(mesh.screenPositions.data(), positions, values.points.data(), first, end);
     }
     if (set & kVertexLight) {
         const Vector3* n = mesh.viewVertexNormals.data();
-        for (std::uint32_t i = vertices.first; i < vertices.end; ++i)
+        for (std::uint32_t i = first; i < end; ++i)
             values.vertexLight[i] = vertexLightColour(lightMap, n[i]);
     }
     if (set & kGouraudVertices) {
         gatherGouraudVertices(values.points.data(), values.vertexLight.data(),
-                              values.gouraudVertices.data(), vertices.first, vertices.end);
+                              values.gouraudVertices.data(), first, end);
     }
     if (set & kTexEnvVertices) {
         gatherTexEnvVertices(values.points.data(), mesh.texCoords.data(),
-                             mesh.viewVertexNormals.data(), values.texEnvVertices.data(),
-                             vertices.first, vertices.end);
+                             mesh.viewVertexNormals.data(), values.texEnvVertices.data(), first,
+                             end);
     }
-    if (set & kFaceLight) {
-        const ShareRange faces = shareRange(mesh.faceCount, share);
-        const Vector3* n = mesh.viewVertexNormals.data();
-        for (std::uint32_t f = faces.first; f < faces.end; ++f) {
-            const Face& face = mesh.faces[f];
-            values.faceLight[f] =
-                meanNormalColour(lightMap, n[face.v[0]], n[face.v[1]], n[face.v[2]]);
-        }
+}
+
+void computeFaceValues(const Mesh& mesh, const std::uint32_t* lightMap, std::uint8_t set,
+                       FrameValues& values, std::uint32_t first, std::uint32_t end) {
+    if ((set & kFaceLight) == 0) return;
+    const Vector3* n = mesh.viewVertexNormals.data();
+    for (std::uint32_t f = first; f < end; ++f) {
+        const Face& face = mesh.faces[f];
+        values.faceLight[f] = meanNormalColour(lightMap, n[face.v[0]], n[face.v[1]], n[face.v[2]]);
     }
+}
+
+void computeFrameValues(const Mesh& mesh, const std::uint32_t* lightMap, std::uint8_t set,
+                        FrameValues& values, int share) {
+    const ShareRange vertices = shareRange(mesh.vertexCount, share);
+    computeVertexValues(mesh, lightMap, set, values, values.nonFiniteVertices > 0, vertices.first,
+                        vertices.end);
+    const ShareRange faces = shareRange(mesh.faceCount, share);
+    computeFaceValues(mesh, lightMap, set, values, faces.first, faces.end);
 }
 
 }  // namespace quorlane

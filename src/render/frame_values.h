@@ -120,8 +120,21 @@ std::uint32_t vertexLightColour(const std::uint32_t* lightMap, const Vector3& n)
 std::uint32_t meanNormalColour(const std::uint32_t* lightMap, const Vector3& n0, const Vector3& n1,
                                const Vector3& n2);
 
-// Fills share `share` (0 .. kShareCount - 1, core/share_range.h) of the set's arrays from
-// screenPositions and the view normals.
+// The per-vertex values of the set for the vertices first <= i < end, from screenPositions and
+// the view vertex normals of those vertices alone. With checkPositions the object positions
+// tell which points are hidden; without, none is (right when the transform of these vertices
+// put none at the stand-in, for a position that is not finite always gives a result that is
+// not finite).
+void computeVertexValues(const Mesh& mesh, const std::uint32_t* lightMap, std::uint8_t set,
+                         FrameValues& values, bool checkPositions, std::uint32_t first,
+                         std::uint32_t end);
+// The per-face values of the set (the face light) for the faces first <= f < end, from the view
+// vertex normals of any vertex: every vertex's must be done.
+void computeFaceValues(const Mesh& mesh, const std::uint32_t* lightMap, std::uint8_t set,
+                       FrameValues& values, std::uint32_t first, std::uint32_t end);
+// Fills share `share` (0 .. kShareCount - 1, core/share_range.h) of the set's arrays: the
+// vertex values of the share's vertices (positions checked when nonFiniteVertices > 0) and the
+// face values of its faces.
 void computeFrameValues(const Mesh& mesh, const std::uint32_t* lightMap, std::uint8_t set,
                         FrameValues& values, int share);
 

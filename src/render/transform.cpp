@@ -76,28 +76,50 @@ std::uint32_t transformToScreen(const Mat3& m, const Vector3* src, Vector3* dst,
 
 }  // namespace
 
+Mat3 scaledViewMatrix(const Mat3& rotation, float zoomScale) {
+    Mat3 scaled = rotation;
+    scaleMatrix3(scaled, zoomScale);
+    return scaled;
+}
+
+ScreenMatrices screenMatrices(const Mat3& scaled, const MergePlacement& placement) {
+    return {scaled, mergedPartMatrix(scaled, placement)};
+}
+
+std::uint32_t transformVertexRange(const Mesh& mesh, Vector3* screen,
+                                   const ScreenMatrices& matrices, std::uint32_t first,
+                                   std::uint32_t end) {
+    // The main object's vertices of the range, then those of the merged part.
+    const std::uint32_t n = std::clamp(mainVertexCount(mesh), first, end);
+    const Vector3* positions = mesh.positions.data();
+    return transformToScreen(matrices.main, positions + first, screen + first, n - first) +
+           transformToScreen(matrices.merged, positions + n, screen + n, end - n);
+}
+
 std::uint32_t transformVertices(Mesh& mesh, ViewMatrices& matrices, float zoomScale,
                                 const MergePlacement& placement) {
-    matrices.scaled = matrices.rotation;
-    scaleMatrix3(matrices.scaled, zoomScale);
+    matrices.scaled = scaledViewMatrix(matrices.rotation, zoomScale);
     // The Bezier surface object's control points are carried to the screen here once that
     // object exists.
-    const std::uint32_t n = mainVertexCount(mesh);
-    std::uint32_t replaced =
-        transformToScreen(matrices.scaled, mesh.positions.data(), mesh.screenPositions.data(), n);
-    if (n < mesh.vertexCount) {
-        const Mat3 merged = mergedPartMatrix(matrices.scaled, placement);
-        replaced += transformToScreen(merged, mesh.positions.data() + n,
-                                      mesh.screenPositions.data() + n, mesh.vertexCount - n);
-    }
-    return replaced;
+    return transformVertexRange(mesh, mesh.screenPositions.data(),
+                                screenMatrices(matrices.scaled, placement), 0, mesh.vertexCount);
+}
+
+void rotateVertexNormalRange(Mesh& mesh, const Mat3& rotation, std::uint32_t first,
+                             std::uint32_t end) {
+    transformVector3Array(rotation, mesh.vertexNormals.data() + first,
+                          mesh.viewVertexNormals.data() + first, end - first);
+}
+
+void rotateFaceNormalRange(Mesh& mesh, const Mat3& rotation, std::uint32_t first,
+                           std::uint32_t end) {
+    transformVector3Array(rotation, mesh.faceNormals.data() + first,
+                          mesh.viewFaceNormals.data() + first, end - first);
 }
 
 void rotateNormals(Mesh& mesh, const Mat3& rotation) {
-    transformVector3Array(rotation, mesh.vertexNormals.data(), mesh.viewVertexNormals.data(),
-                          mesh.vertexCount);
-    transformVector3Array(rotation, mesh.faceNormals.data(), mesh.viewFaceNormals.data(),
-                          mesh.faceCount);
+    rotateVertexNormalRange(mesh, rotation, 0, mesh.vertexCount);
+    rotateFaceNormalRange(mesh, rotation, 0, mesh.faceCount);
 }
 
 Mat3 mergedPartMatrix(const Mat3& scaled, const MergePlacement& placement) {
@@ -112,26 +134,32 @@ Vector3 mergedPartShift(int centreX, int centreY, const MergePlacement& placemen
             static_cast<float>(2 * (placement.oz - kNeutralPlacement))};
 }
 
-void adjustScreenPositions(Mesh& mesh, int centreX, int centreY, const MergePlacement& placement,
-                           const EditPreview& preview) {
+void adjustVertexRange(Mesh& mesh, int centreX, int centreY, const MergePlacement& placement,
+                       const EditPreview& preview, std::uint32_t first, std::uint32_t end) {
     Vector3* p = mesh.screenPositions.data();
     for (std::uint32_t k = 0; k < preview.vertices.count; ++k) {
-        Vector3& s = p[preview.vertices.index[k]];
-        s.x += preview.dx;
-        s.y += preview.dy;
+        const std::uint32_t v = preview.vertices.index[k];
+        if (v < first || v >= end) continue;
+        p[v].x += preview.dx;
+        p[v].y += preview.dy;
     }
-    const std::uint32_t n = mainVertexCount(mesh);
+    const std::uint32_t n = std::clamp(mainVertexCount(mesh), first, end);
     const float cx = static_cast<float>(centreX), cy = static_cast<float>(centreY);
-    for (std::uint32_t i = 0; i < n; ++i) {
+    for (std::uint32_t i = first; i < n; ++i) {
         p[i].x += cx;
         p[i].y += cy;
     }
     const Vector3 shift = mergedPartShift(centreX, centreY, placement);
-    for (std::uint32_t i = n; i < mesh.vertexCount; ++i) {
+    for (std::uint32_t i = n; i < end; ++i) {
         p[i].x += shift.x;
         p[i].y += shift.y;
         p[i].z += shift.z;
     }
+}
+
+void adjustScreenPositions(Mesh& mesh, int centreX, int centreY, const MergePlacement& placement,
+                           const EditPreview& preview) {
+    adjustVertexRange(mesh, centreX, centreY, placement, preview, 0, mesh.vertexCount);
 }
 
 }  // namespace quorlane

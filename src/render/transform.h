@@ -60,23 +60,50 @@ struct EditPreview {
 // the x angle, then about y by the y angle, then about z by the z angle.
 Mat3 buildViewRotation(SpinAngles angles);
 
-// S = R x zoom scale, then screenPositions[i] = positions[i] * S for the main object; the
-// last mergedVertexCount vertices use a copy of S scaled by the placement's scale / 200 (S
-// itself stays R x zoom). The transform-pair worker that owns S and the screen positions.
-// The screen positions are always finite: a vertex whose position is not finite is put where
-// the object's centre is shown (meshops/prepare_object.h's stand-in), which is also where a
-// save writes it; its faces are not drawn (render/frame_values.h). Returns the number of
-// vertices so placed.
+// S = R x zoom scale.
+Mat3 scaledViewMatrix(const Mat3& rotation, float zoomScale);
+
+// The matrices that carry positions to the screen: S for the main object and, for the last
+// mergedVertexCount vertices, a copy of S scaled by the placement's scale / 200.
+struct ScreenMatrices {
+    Mat3 main;
+    Mat3 merged;
+};
+ScreenMatrices screenMatrices(const Mat3& scaled, const MergePlacement& placement);
+
+// screen[i] = positions[i] * (the matrix of vertex i's part) for first <= i < end. The results
+// are always finite: a vertex whose position is not finite is put where the object's centre is
+// shown (meshops/prepare_object.h's stand-in), which is also where a save writes it; its faces
+// are not drawn (render/frame_values.h). Returns the number of vertices so placed. Each vertex
+// is computed by itself, so ranges that together cover the vertices give what one call over
+// all of them gives.
+std::uint32_t transformVertexRange(const Mesh& mesh, Vector3* screen,
+                                   const ScreenMatrices& matrices, std::uint32_t first,
+                                   std::uint32_t end);
+
+// S = R x zoom scale into matrices.scaled (S itself stays R x zoom whatever the merged part's
+// scale), then the screen positions of every vertex by transformVertexRange. Returns the
+// number of vertices put at the centre's stand-in.
 std::uint32_t transformVertices(Mesh& mesh, ViewMatrices& matrices, float zoomScale,
                                 const MergePlacement& placement);
 
-// viewVertexNormals = vertexNormals * R and viewFaceNormals = faceNormals * R, not normalised
-// again. The transform-pair worker that owns the two view-normal arrays.
+// viewVertexNormals = vertexNormals * R for first <= i < end, not normalised again.
+void rotateVertexNormalRange(Mesh& mesh, const Mat3& rotation, std::uint32_t first,
+                             std::uint32_t end);
+// viewFaceNormals = faceNormals * R for first <= i < end, not normalised again.
+void rotateFaceNormalRange(Mesh& mesh, const Mat3& rotation, std::uint32_t first,
+                           std::uint32_t end);
+// Both ranges over every vertex and face.
 void rotateNormals(Mesh& mesh, const Mat3& rotation);
 
-// The screen-space steps after both transform workers have ended: displaces the edited
-// vertices of the preview, then moves the main object onto the view centre (x and y; z
-// unchanged) and the merged part onto the centre plus twice its placement offsets (x, y, z).
+// The screen-space steps after the transform, for the vertices first <= i < end: displaces
+// those of the preview's edited vertices that lie in the range, then moves the main object's
+// onto the view centre (x and y; z unchanged) and the merged part's onto the centre plus twice
+// its placement offsets (x, y, z). Each vertex is adjusted by itself, in the same order of
+// additions, so ranges that together cover the vertices give what one call over all does.
+void adjustVertexRange(Mesh& mesh, int centreX, int centreY, const MergePlacement& placement,
+                       const EditPreview& preview, std::uint32_t first, std::uint32_t end);
+// adjustVertexRange over every vertex.
 void adjustScreenPositions(Mesh& mesh, int centreX, int centreY, const MergePlacement& placement,
                            const EditPreview& preview);
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quorlane {
@@ -81,6 +84,49 @@ TEST(WorkerPool, TaskIndexKeepsItsWorker) {
     EXPECT_EQ(first[1], first[3]);
     EXPECT_NE(first[0], first[1]);
     EXPECT_NE(first[0], std::this_thread::get_id());
+}
+
+// Every task of a step sees what every task of the step before wrote, whether the steps are one
+// group whose workers meet between them (at most as many tasks as workers) or a group each
+// (more tasks than workers); each task of every step runs on the worker of its index, and
+// every step runs each of its tasks once.
+TEST(WorkerPool, StepsEndOnEveryWorkerBeforeTheNextBegins) {
+    const std::array<std::pair<int, int>, 4> cases{{{4, 4}, {4, 3}, {2, 5}, {1, 1}}};
+    for (const auto& [threads, count] : cases) {
+        WorkerPool pool(threads);
+        const auto n = static_cast<std::size_t>(count);
+        for (int round = 0; round < 200; ++round) {
+            std::vector<int> first(n, 0), second(n, 0);
+            std::vector<std::thread::id> where(n), whereLater(n);
+            std::atomic<int> thirdRuns = 0;
+            const WorkerPool::Step a = [&](int i) {
+                // The first finishes last, so that a step that did not wait would miss it.
+                if (i == 0) std::this_thread::sleep_for(std::chrono::microseconds(round % 3 * 50));
+                first[static_cast<std::size_t>(i)] = i + 1;
+                where[static_cast<std::size_t>(i)] = std::this_thread::get_id();
+            };
+            const WorkerPool::Step b = [&](int i) {
+                int sum = 0;
+                for (int v : first) sum += v;
+                second[static_cast<std::size_t>(i)] = sum;
+                whereLater[static_cast<std::size_t>(i)] = std::this_thread::get_id();
+            };
+            const WorkerPool::Step c = [&](int) { ++thirdRuns; };
+            const std::array<const WorkerPool::Step*, 3> steps{&a, &b, &c};
+            pool.runSteps(count, steps);
+            ASSERT_EQ(second, std::vector<int>(n, count * (count + 1) / 2))
+                << threads << " workers, " << count << " tasks";
+            ASSERT_EQ(where, whereLater);
+            ASSERT_EQ(thirdRuns.load(), count);
+        }
+    }
+    WorkerPool pool(2);
+    int runs = 0;
+    const WorkerPool::Step step = [&](int) { ++runs; };
+    const std::array<const WorkerPool::Step*, 1> one{&step};
+    pool.runSteps(0, one);  // no tasks, and no steps, run nothing
+    pool.runSteps(2, std::span<const WorkerPool::Step* const>());
+    EXPECT_EQ(runs, 0);
 }
 
 }  // namespace
