@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/map_size.h"
 #include "core/vector.h"
@@ -351,21 +352,30 @@ void drawWeightedTriangle(const PhongTexturedVertex& a, const PhongTexturedVerte
                           const PhongLightLanes& lights, const FloatDepthTarget& target,
                           const RenderBand& band);
 
-// Mode 19's triangles drawn one after the other into one band, as drawWeightedTriangle draws
+// The three transparent families, whose triangles a TransparentBatch draws: glass (mode 17,
+// drawGlassTriangle), textured glass (mode 18, drawGlassTexturedTriangle) and weighted
+// transparency (mode 19, drawWeightedTriangle).
+enum class TransparentFamily { Glass, TexturedGlass, Weighted };
+
+// A family's triangles drawn one after the other into one band, as its triangle routine draws
 // each: the pixels of consecutive triangles are shaded four at a time together, and some of the
 // last triangle's pixels wait until the next triangle or finish() (the batch finishes when it
 // ends too). The colours do not depend on the pixels they are added to, so once finished every
-// pixel is what drawing the triangles one by one leaves. The lights must outlive the batch.
-class WeightedBatch {
+// pixel is what drawing the triangles one by one leaves. The lights must outlive the batch; the
+// glass family reads no texture (it may be nullptr).
+template <TransparentFamily Family>
+class TransparentBatch {
   public:
-    WeightedBatch(const std::uint32_t* texture, const PhongLightLanes& lights,
-                  const FloatDepthTarget& target, const RenderBand& band);
-    ~WeightedBatch();
-    WeightedBatch(const WeightedBatch&) = delete;
-    WeightedBatch& operator=(const WeightedBatch&) = delete;
+    using Vertex =
+        std::conditional_t<Family == TransparentFamily::Glass, PhongVertex, PhongTexturedVertex>;
 
-    void draw(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
-              const PhongTexturedVertex& c);
+    TransparentBatch(const std::uint32_t* texture, const PhongLightLanes& lights,
+                     const FloatDepthTarget& target, const RenderBand& band);
+    ~TransparentBatch();
+    TransparentBatch(const TransparentBatch&) = delete;
+    TransparentBatch& operator=(const TransparentBatch&) = delete;
+
+    void draw(const Vertex& a, const Vertex& b, const Vertex& c);
     void finish();
 
   private:
@@ -375,6 +385,13 @@ class WeightedBatch {
     State& state();
     alignas(16) unsigned char storage_[kStateBytes];
 };
+
+extern template class TransparentBatch<TransparentFamily::Glass>;
+extern template class TransparentBatch<TransparentFamily::TexturedGlass>;
+extern template class TransparentBatch<TransparentFamily::Weighted>;
+using GlassBatch = TransparentBatch<TransparentFamily::Glass>;
+using TexturedGlassBatch = TransparentBatch<TransparentFamily::TexturedGlass>;
+using WeightedBatch = TransparentBatch<TransparentFamily::Weighted>;
 
 // ---- Depth peeling -------------------------------------------------------------------------
 //

@@ -100,37 +100,34 @@ void drawDepthLayers(const FrameContext& c, const BandTask& task) {
         });
 }
 
+// The main pass of the quadrant: every face that can reach it drawn by the family's batch, so
+// that the pixels of consecutive faces share their groups of four.
+template <TransparentFamily Family, typename MakeCorner>
+void addFaces(const FrameContext& c, const BandTask& task, MakeCorner makeCorner) {
+    const float* table = pixelLightTable(c);
+    if (table == nullptr) return;
+    const PhongLightLanes lights(table);
+    TransparentBatch<Family> batch(c.maps.texture.data(), lights, floatDepthTarget(c), task.band);
+    forEachLitTriangleInQuadrant(c, task, makeCorner,
+                                 [&](const auto& a, const auto& b, const auto& d, const auto&,
+                                     const FloatDepthTarget&) { batch.draw(a, b, d); });
+}
+
 }  // namespace
 
 void drawGlassFaces(const FrameContext& c, const BandTask& task) {
     drawFrontDepths(c, task);
-    forEachLitTriangleInQuadrant(c, task, phongCorner,
-                                 [&](const auto& a, const auto& b, const auto& d,
-                                     const auto& lights, const FloatDepthTarget& target) {
-                                     drawGlassTriangle(a, b, d, lights, target, task.band);
-                                 });
+    addFaces<TransparentFamily::Glass>(c, task, phongCorner);
 }
 
 void drawGlassTexturedFaces(const FrameContext& c, const BandTask& task) {
     drawFrontDepths(c, task);
-    forEachLitTriangleInQuadrant(c, task, phongTexturedCorner,
-                                 [&](const auto& a, const auto& b, const auto& d,
-                                     const auto& lights, const FloatDepthTarget& target) {
-                                     drawGlassTexturedTriangle(a, b, d, c.maps.texture.data(),
-                                                               lights, target, task.band);
-                                 });
+    addFaces<TransparentFamily::TexturedGlass>(c, task, phongTexturedCorner);
 }
 
 void drawWeightedFaces(const FrameContext& c, const BandTask& task) {
     drawDepthLayers(c, task);
-    const float* table = pixelLightTable(c);
-    if (table == nullptr) return;
-    // One batch for the quadrant, so that the pixels of consecutive faces share their groups.
-    const PhongLightLanes lights(table);
-    WeightedBatch batch(c.maps.texture.data(), lights, floatDepthTarget(c), task.band);
-    forEachLitTriangleInQuadrant(c, task, phongTexturedCorner,
-                                 [&](const auto& a, const auto& b, const auto& d, const auto&,
-                                     const FloatDepthTarget&) { batch.draw(a, b, d); });
+    addFaces<TransparentFamily::Weighted>(c, task, phongTexturedCorner);
 }
 
 }  // namespace quorlane
