@@ -82,6 +82,15 @@ class RenderBand {
                ((y0 > drawnRowLo_) | (y1 > drawnRowLo_) | (y2 > drawnRowLo_));
     }
 
+    // The same for the columns: whether a triangle with corner columns x0, x1, x2, which draws
+    // in each row the pixels from its left end up to its right end (not including it), all
+    // between its corner columns, can meet the columns: some corner left of columnHi and some
+    // right of columnLo.
+    constexpr bool meetsColumns(int x0, int x1, int x2) const {
+        return ((x0 < columnHi_) | (x1 < columnHi_) | (x2 < columnHi_)) &
+               ((x0 > columnLo_) | (x1 > columnLo_) | (x2 > columnLo_));
+    }
+
     friend constexpr bool operator==(const RenderBand&, const RenderBand&) = default;
 
   private:
