@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "raster/phong_walk.h"
 #include "raster/raster.h"
@@ -163,20 +164,29 @@ void walkAdding(const Vertex& a, const Vertex& b, const Vertex& c, int firstRow,
                              });
 }
 
-template <typename Vertex, typename Shade>
-void drawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, int firstRow,
-                  const Shade& shade, const FloatDepthTarget& target, const RenderBand& band) {
-    phong::PendingPixels<phong::kBlocksOf<Vertex>, Shade> pending(target.pixels, shade);
-    walkAdding(a, b, c, firstRow, target, band, pending);
-    pending.flush();
+// The shade and the first row of each family.
+template <TransparentFamily Family>
+auto shadeOf(const std::uint32_t* texture, const PhongLightLanes& lights, const float* depth) {
+    if constexpr (Family == TransparentFamily::Glass) {
+        return GlassShade(lights, depth);
+    } else if constexpr (Family == TransparentFamily::TexturedGlass) {
+        return TexturedGlassShade(texture, lights, depth);
+    } else {
+        return WeightedShade(texture, lights, depth);
+    }
 }
+template <TransparentFamily Family>
+constexpr int kFirstRowOf = Family == TransparentFamily::Weighted ? kBelowRowZero : kAnyRow;
 
-template <typename End, typename Shade>
-void drawSpan(int y, const End& a, const End& b, int firstRow, const Shade& shade,
-              const FloatDepthTarget& target, const RenderBand& band) {
+// One row of the family's triangle routine, shaded at once.
+template <TransparentFamily Family, typename End>
+void drawSpan(int y, const End& a, const End& b, const std::uint32_t* texture,
+              const PhongLightLanes& lights, const FloatDepthTarget& target,
+              const RenderBand& band) {
     const auto l = phong::spanEndOf(a), r = phong::spanEndOf(b);
-    phong::PendingPixels<decltype(l.v)::kBlocks, Shade> pending(target.pixels, shade);
-    addingSpanFrame(y, l, r, firstRow, target, band, pending);
+    const auto shade = shadeOf<Family>(texture, lights, target.depth);
+    phong::PendingPixels<decltype(l.v)::kBlocks, decltype(shade)> pending(target.pixels, shade);
+    addingSpanFrame(y, l, r, kFirstRowOf<Family>, target, band, pending);
     pending.flush();
 }
 
@@ -185,62 +195,79 @@ void drawSpan(int y, const End& a, const End& b, int firstRow, const Shade& shad
 void drawGlassTriangle(const PhongVertex& a, const PhongVertex& b, const PhongVertex& c,
                        const PhongLightLanes& lights, const FloatDepthTarget& target,
                        const RenderBand& band) {
-    drawTriangle(a, b, c, kAnyRow, GlassShade(lights, target.depth), target, band);
+    GlassBatch batch(nullptr, lights, target, band);
+    batch.draw(a, b, c);
 }
 
 void drawGlassSpan(int y, PhongSpanEnd a, PhongSpanEnd b, const PhongLightLanes& lights,
                    const FloatDepthTarget& target, const RenderBand& band) {
-    drawSpan(y, a, b, kAnyRow, GlassShade(lights, target.depth), target, band);
+    drawSpan<TransparentFamily::Glass>(y, a, b, nullptr, lights, target, band);
 }
 
 void drawGlassTexturedTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
                                const PhongTexturedVertex& c, const std::uint32_t* texture,
                                const PhongLightLanes& lights, const FloatDepthTarget& target,
                                const RenderBand& band) {
-    drawTriangle(a, b, c, kAnyRow, TexturedGlassShade(texture, lights, target.depth), target, band);
+    TexturedGlassBatch batch(texture, lights, target, band);
+    batch.draw(a, b, c);
 }
 
 void drawGlassTexturedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
                            const std::uint32_t* texture, const PhongLightLanes& lights,
                            const FloatDepthTarget& target, const RenderBand& band) {
-    drawSpan(y, a, b, kAnyRow, TexturedGlassShade(texture, lights, target.depth), target, band);
+    drawSpan<TransparentFamily::TexturedGlass>(y, a, b, texture, lights, target, band);
 }
 
-struct WeightedBatch::State {
-    WeightedShade shade;
+template <TransparentFamily Family>
+struct TransparentBatch<Family>::State {
+    using Shade =
+        decltype(shadeOf<Family>(nullptr, std::declval<const PhongLightLanes&>(), nullptr));
+    Shade shade;
     FloatDepthTarget target;
     RenderBand band;
-    phong::PendingPixels<phong::kBlocksOf<PhongTexturedVertex>, WeightedShade> pending;
+    phong::PendingPixels<phong::kBlocksOf<Vertex>, Shade> pending;
 
     State(const std::uint32_t* texture, const PhongLightLanes& lights, const FloatDepthTarget& t,
           const RenderBand& b)
-        : shade(texture, lights, t.depth), target(t), band(b), pending(t.pixels, shade) {}
+        : shade(shadeOf<Family>(texture, lights, t.depth)),
+          target(t),
+          band(b),
+          pending(t.pixels, shade) {}
 };
 
-WeightedBatch::WeightedBatch(const std::uint32_t* texture, const PhongLightLanes& lights,
-                             const FloatDepthTarget& target, const RenderBand& band) {
+template <TransparentFamily Family>
+TransparentBatch<Family>::TransparentBatch(const std::uint32_t* texture,
+                                           const PhongLightLanes& lights,
+                                           const FloatDepthTarget& target, const RenderBand& band) {
     static_assert(sizeof(State) <= kStateBytes && alignof(State) <= 16);
     new (storage_) State(texture, lights, target, band);
 }
 
-WeightedBatch::~WeightedBatch() {
+template <TransparentFamily Family>
+TransparentBatch<Family>::~TransparentBatch() {
     finish();
     state().~State();
 }
 
-WeightedBatch::State& WeightedBatch::state() {
+template <TransparentFamily Family>
+typename TransparentBatch<Family>::State& TransparentBatch<Family>::state() {
     return *std::launder(reinterpret_cast<State*>(storage_));
 }
 
-void WeightedBatch::draw(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
-                         const PhongTexturedVertex& c) {
+template <TransparentFamily Family>
+void TransparentBatch<Family>::draw(const Vertex& a, const Vertex& b, const Vertex& c) {
     State& s = state();
-    walkAdding(a, b, c, kBelowRowZero, s.target, s.band, s.pending);
+    walkAdding(a, b, c, kFirstRowOf<Family>, s.target, s.band, s.pending);
 }
 
-void WeightedBatch::finish() {
+template <TransparentFamily Family>
+void TransparentBatch<Family>::finish() {
     state().pending.flush();
 }
+
+template class TransparentBatch<TransparentFamily::Glass>;
+template class TransparentBatch<TransparentFamily::TexturedGlass>;
+template class TransparentBatch<TransparentFamily::Weighted>;
 
 void drawWeightedTriangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
                           const PhongTexturedVertex& c, const std::uint32_t* texture,
@@ -253,7 +280,7 @@ void drawWeightedTriangle(const PhongTexturedVertex& a, const PhongTexturedVerte
 void drawWeightedSpan(int y, PhongTexturedSpanEnd a, PhongTexturedSpanEnd b,
                       const std::uint32_t* texture, const PhongLightLanes& lights,
                       const FloatDepthTarget& target, const RenderBand& band) {
-    drawSpan(y, a, b, kBelowRowZero, WeightedShade(texture, lights, target.depth), target, band);
+    drawSpan<TransparentFamily::Weighted>(y, a, b, texture, lights, target, band);
 }
 
 }  // namespace quorlane

@@ -119,7 +119,8 @@ PixelLanes transposed(const Attributes<N>* p) {
 // and written.
 // A shade that reads an entry of its own per pixel names it with readsAt(index), and the entry
 // is asked for (a prefetch) when the pixel is gathered, so that it has arrived when its group
-// is shaded.
+// is shaded; an adding shade's pixel is asked for likewise (the faces come in storage order,
+// scattered over the band, so the pixel a face adds to is seldom in the cache).
 template <std::size_t N, typename Shade>
 class PendingPixels {
   public:
@@ -130,6 +131,8 @@ class PendingPixels {
     [[gnu::always_inline]] void add(std::size_t index, const Attributes<N>& v, int tag = 0) {
         if constexpr (requires { shade_.readsAt(index); })
             _mm_prefetch(reinterpret_cast<const char*>(shade_.readsAt(index)), _MM_HINT_T0);
+        if constexpr (Shade::kAdds)
+            _mm_prefetch(reinterpret_cast<const char*>(pixels_ + index), _MM_HINT_T0);
         attributes_[count_] = v;
         index_[count_] = index;
         tag_[count_] = tag;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/map_size.h"
 #include "core/vector.h"
@@ -79,6 +80,15 @@ class RenderBand {
     constexpr bool meetsDrawnRows(int y0, int y1, int y2) const {
         return ((y0 < drawnRowHi_) | (y1 < drawnRowHi_) | (y2 < drawnRowHi_)) &
                ((y0 > drawnRowLo_) | (y1 > drawnRowLo_) | (y2 > drawnRowLo_));
+    }
+
+    // The same for the columns: whether a triangle with corner columns x0, x1, x2, which draws
+    // in each row the pixels from its left end up to its right end (not including it), all
+    // between its corner columns, can meet the columns: some corner left of columnHi and some
+    // right of columnLo.
+    constexpr bool meetsColumns(int x0, int x1, int x2) const {
+        return ((x0 < columnHi_) | (x1 < columnHi_) | (x2 < columnHi_)) &
+               ((x0 > columnLo_) | (x1 > columnLo_) | (x2 > columnLo_));
     }
 
     friend constexpr bool operator==(const RenderBand&, const RenderBand&) = default;
@@ -351,21 +361,30 @@ void drawWeightedTriangle(const PhongTexturedVertex& a, const PhongTexturedVerte
                           const PhongLightLanes& lights, const FloatDepthTarget& target,
                           const RenderBand& band);
 
-// Mode 19's triangles drawn one after the other into one band, as drawWeightedTriangle draws
+// The three transparent families, whose triangles a TransparentBatch draws: glass (mode 17,
+// drawGlassTriangle), textured glass (mode 18, drawGlassTexturedTriangle) and weighted
+// transparency (mode 19, drawWeightedTriangle).
+enum class TransparentFamily { Glass, TexturedGlass, Weighted };
+
+// A family's triangles drawn one after the other into one band, as its triangle routine draws
 // each: the pixels of consecutive triangles are shaded four at a time together, and some of the
 // last triangle's pixels wait until the next triangle or finish() (the batch finishes when it
 // ends too). The colours do not depend on the pixels they are added to, so once finished every
-// pixel is what drawing the triangles one by one leaves. The lights must outlive the batch.
-class WeightedBatch {
+// pixel is what drawing the triangles one by one leaves. The lights must outlive the batch; the
+// glass family reads no texture (it may be nullptr).
+template <TransparentFamily Family>
+class TransparentBatch {
   public:
-    WeightedBatch(const std::uint32_t* texture, const PhongLightLanes& lights,
-                  const FloatDepthTarget& target, const RenderBand& band);
-    ~WeightedBatch();
-    WeightedBatch(const WeightedBatch&) = delete;
-    WeightedBatch& operator=(const WeightedBatch&) = delete;
+    using Vertex =
+        std::conditional_t<Family == TransparentFamily::Glass, PhongVertex, PhongTexturedVertex>;
 
-    void draw(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
-              const PhongTexturedVertex& c);
+    TransparentBatch(const std::uint32_t* texture, const PhongLightLanes& lights,
+                     const FloatDepthTarget& target, const RenderBand& band);
+    ~TransparentBatch();
+    TransparentBatch(const TransparentBatch&) = delete;
+    TransparentBatch& operator=(const TransparentBatch&) = delete;
+
+    void draw(const Vertex& a, const Vertex& b, const Vertex& c);
     void finish();
 
   private:
@@ -375,6 +394,13 @@ class WeightedBatch {
     State& state();
     alignas(16) unsigned char storage_[kStateBytes];
 };
+
+extern template class TransparentBatch<TransparentFamily::Glass>;
+extern template class TransparentBatch<TransparentFamily::TexturedGlass>;
+extern template class TransparentBatch<TransparentFamily::Weighted>;
+using GlassBatch = TransparentBatch<TransparentFamily::Glass>;
+using TexturedGlassBatch = TransparentBatch<TransparentFamily::TexturedGlass>;
+using WeightedBatch = TransparentBatch<TransparentFamily::Weighted>;
 
 // ---- Depth peeling -------------------------------------------------------------------------
 //

@@ -57,11 +57,7 @@ inline bool touchesQuadrant(const ScreenPoint* p, const Face& face, const Render
 // routines may leave it before its corners are made.
 inline bool reachesQuadrant(const ScreenPoint* p, const Face& face, const RenderBand& q) {
     const ScreenPoint &a = p[face.v[0]], &b = p[face.v[1]], &d = p[face.v[2]];
-    const int left = q.columnLo(), right = q.columnHi();
-    const bool rows = q.meetsDrawnRows(a.y, b.y, d.y);
-    const bool columns = ((a.x < right) | (b.x < right) | (d.x < right)) &
-                         ((a.x > left) | (b.x > left) | (d.x > left));
-    return rows & columns;
+    return q.meetsDrawnRows(a.y, b.y, d.y) & q.meetsColumns(a.x, b.x, d.x);
 }
 
 // Culling: with "culling" on a face is drawn only when the sign bit of its view normal's z is

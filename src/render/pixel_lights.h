@@ -47,20 +47,18 @@ inline auto phongTexturedCorner(const FrameContext& c) {
     };
 }
 
-// Calls draw(a, b, c, lights, target) for every face f of the task that keep(f, face) lets through,
-// with the corners made by makeCorner(context) (one of the corner rules above), the lights in
-// the rasterisers' form and the float-depth target; without lights nothing is drawn.
-template <typename Keep, typename MakeCorner, typename Draw>
-void forEachLitTriangleThat(const FrameContext& c, const BandTask& task, Keep keep,
-                            MakeCorner makeCorner, Draw draw) {
+// Calls draw(a, b, c, lights, target) for every face that walk(visit) hands to visit(face), with
+// the corners made by makeCorner(context) (one of the corner rules above), the lights in the
+// rasterisers' form and the float-depth target; without lights nothing is drawn.
+template <typename Walk, typename MakeCorner, typename Draw>
+void drawLitFaces(const FrameContext& c, Walk walk, MakeCorner makeCorner, Draw draw) {
     const float* table = pixelLightTable(c);
     if (table == nullptr) return;
     const PhongLightLanes lights(table);
     const FloatDepthTarget target = floatDepthTarget(c);
     const auto corner = makeCorner(c);
-    forEachBandFace(c, task, [&](std::uint32_t f, const Face& face) {
-        if (keep(f, face))
-            draw(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]), lights, target);
+    walk([&](const Face& face) {
+        draw(corner(face.v[0]), corner(face.v[1]), corner(face.v[2]), lights, target);
     });
 }
 
@@ -68,22 +66,34 @@ void forEachLitTriangleThat(const FrameContext& c, const BandTask& task, Keep ke
 template <typename MakeCorner, typename Draw>
 void forEachLitTriangle(const FrameContext& c, const BandTask& task, MakeCorner makeCorner,
                         Draw draw) {
-    forEachLitTriangleThat(
-        c, task, [](std::uint32_t, const Face&) { return true; }, makeCorner, draw);
+    drawLitFaces(
+        c,
+        [&](const auto& visit) {
+            forEachBandFace(c, task, [&](std::uint32_t, const Face& face) { visit(face); });
+        },
+        makeCorner, draw);
 }
 
-// The faces of the task that can reach a pixel of its quadrant (task.band): those the task's
-// reach bit marks, or without masks those that pass reachesQuadrant.
+// The faces of the task that can reach a pixel of its quadrant (task.band): those marked with
+// both the task's bit and its reach bit (eight masks tested at a time), or without masks those
+// of the task that pass reachesQuadrant.
 template <typename MakeCorner, typename Draw>
 void forEachLitTriangleInQuadrant(const FrameContext& c, const BandTask& task,
                                   MakeCorner makeCorner, Draw draw) {
-    const ScreenPoint* p = c.values.points.data();
-    const std::uint8_t* masks = c.values.faceMasks.data();
-    const std::uint8_t reach = reachBitOf(task.faceMaskBit);
-    forEachLitTriangleThat(
-        c, task,
-        [&](std::uint32_t f, const Face& face) {
-            return reach != 0 ? (masks[f] & reach) != 0 : reachesQuadrant(p, face, task.band);
+    drawLitFaces(
+        c,
+        [&](const auto& visit) {
+            const Face* faces = c.mesh.faces.data();
+            if (task.faceMaskBit != 0) {
+                forEachMarkedReachingFace(c.values.faceMasks.data(), c.mesh.faceCount,
+                                          task.faceMaskBit,
+                                          [&](std::uint32_t f) { visit(faces[f]); });
+                return;
+            }
+            const ScreenPoint* p = c.values.points.data();
+            forEachBandFace(c, task, [&](std::uint32_t, const Face& face) {
+                if (reachesQuadrant(p, face, task.band)) visit(face);
+            });
         },
         makeCorner, draw);
 }

@@ -221,10 +221,14 @@ TEST(TransparentTriangles, MatchTheDirectRulesInEveryQuadrant) {
     }
 }
 
-// Mode 19's batch keeps the waiting pixels of one triangle for the next, so a pixel that two
+// A batch keeps the waiting pixels of one triangle for the next, so a pixel that two
 // consecutive triangles cover can wait twice in the same group of four: it must get both
-// colours, and the view must be what the triangles drawn one by one leave, in every quadrant.
-TEST(TransparentTriangles, AWeightedBatchLeavesWhatTheTrianglesOneByOneLeave) {
+// colours, and the view must be what the triangles drawn one by one leave, in every quadrant,
+// for each of the three families (the glass families over the nearest depths, the weighted one
+// over the four layers).
+template <TransparentFamily Family, typename Vertex, typename OneByOne>
+void expectBatchLeavesWhatOneByOneLeaves(const char* family, int layers, const OneByOne& oneByOne,
+                                         Vertex (*asVertex)(const PhongTexturedVertex&)) {
     const testing::PhongLightTable lights = testing::initialPhongLights();
     const PhongLightLanes lanes(lights.data());
     std::mt19937 random(31);
@@ -243,29 +247,55 @@ TEST(TransparentTriangles, AWeightedBatchLeavesWhatTheTrianglesOneByOneLeave) {
     }
     testing::FloatCanvas batched(kW, kH, 0, kFloatDepthClear);
     for (std::uint32_t& p : batched.pixels) p = static_cast<std::uint32_t>(random()) & 0x00BFBFBFu;
-    batched.depth.resize(batched.depth.size() * kDepthLayers, kFloatDepthClear);
+    batched.depth.resize(batched.depth.size() * layers, kFloatDepthClear);
     for (const auto& t : triangles) {
-        drawDepthLayersTriangle({t[0].x, t[0].y, t[0].z}, {t[1].x, t[1].y, t[1].z},
-                                {t[2].x, t[2].y, t[2].z}, batched.depth.data(), kW, kH,
-                                RenderBand(0, kH, 0, kW));
+        const FloatDepthCorner a{t[0].x, t[0].y, t[0].z}, b{t[1].x, t[1].y, t[1].z},
+            c{t[2].x, t[2].y, t[2].z};
+        if (layers == 1) {
+            drawFrontDepthTriangle(a, b, c, batched.depth.data(), kW, kH, RenderBand(0, kH, 0, kW));
+        } else {
+            drawDepthLayersTriangle(a, b, c, batched.depth.data(), kW, kH,
+                                    RenderBand(0, kH, 0, kW));
+        }
     }
-    testing::FloatCanvas oneByOne = batched;
+    testing::FloatCanvas single = batched;
     const std::vector<std::uint32_t> start = batched.pixels;
     for (int k = 0; k < 4; ++k) {
         const RenderBand q = quadrantBand(k, kW, kH);
-        WeightedBatch batch(texture.data(), lanes, batched.target(), q);
+        TransparentBatch<Family> batch(texture.data(), lanes, batched.target(), q);
         for (const auto& t : triangles) {
-            batch.draw(t[0], t[1], t[2]);
-            drawWeightedTriangle(t[0], t[1], t[2], texture.data(), lanes, oneByOne.target(), q);
+            batch.draw(asVertex(t[0]), asVertex(t[1]), asVertex(t[2]));
+            oneByOne(asVertex(t[0]), asVertex(t[1]), asVertex(t[2]), texture.data(), lanes,
+                     single.target(), q);
         }
     }
-    EXPECT_EQ(batched.pixels, oneByOne.pixels);
-    EXPECT_EQ(batched.depth, oneByOne.depth);
+    EXPECT_EQ(batched.pixels, single.pixels) << family;
+    EXPECT_EQ(batched.depth, single.depth) << family;
     // The triangles drew: most pixels of the view were added to.
     int changed = 0;
-    for (std::size_t p = 0; p < start.size(); ++p)
-        changed += oneByOne.pixels[p] != start[p] ? 1 : 0;
-    EXPECT_GT(changed, kW * kH / 2);
+    for (std::size_t p = 0; p < start.size(); ++p) changed += single.pixels[p] != start[p] ? 1 : 0;
+    EXPECT_GT(changed, kW * kH / 2) << family;
+}
+
+PhongTexturedVertex textured(const PhongTexturedVertex& v) {
+    return v;
+}
+// The glass family's vertex: the textured one without its texture coordinates.
+PhongVertex plain(const PhongTexturedVertex& v) {
+    return {v.x, v.y, v.z, v.n};
+}
+
+TEST(TransparentTriangles, ABatchLeavesWhatTheTrianglesOneByOneLeave) {
+    expectBatchLeavesWhatOneByOneLeaves<TransparentFamily::Glass>(
+        "glass", 1,
+        [](const PhongVertex& a, const PhongVertex& b, const PhongVertex& c, const std::uint32_t*,
+           const PhongLightLanes& l, const FloatDepthTarget& t,
+           const RenderBand& q) { drawGlassTriangle(a, b, c, l, t, q); },
+        plain);
+    expectBatchLeavesWhatOneByOneLeaves<TransparentFamily::TexturedGlass>(
+        "textured glass", 1, drawGlassTexturedTriangle, textured);
+    expectBatchLeavesWhatOneByOneLeaves<TransparentFamily::Weighted>(
+        "weighted", kDepthLayers, drawWeightedTriangle, textured);
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ class TransparentFrames : public ::testing::Test {
         normalisePixelLightDirections(lights);
         std::fill(rig.maps.texture.begin(), rig.maps.texture.end(), 0x00808080u);
         std::mt19937 random(17);
-        rig.mesh = testing::randomMesh(70, 120, 5);
+        // An odd number of vertices, so that the last one is taken on its own.
+        rig.mesh = testing::randomMesh(71, 120, 5);
         std::uniform_real_distribution<float> x(-20.0f, kW + 20.0f), y(-20.0f, kH + 20.0f);
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
         for (std::uint32_t v = 0; v < rig.mesh.vertexCount; ++v) {
@@ -121,6 +122,12 @@ TEST_F(TransparentFrames, PicturesDoNotDependOnTheDepthsBeforeTheFrame) {
         rig.mesh.screenPositions[v].x = x(random);
         rig.mesh.screenPositions[v].y = y(random);
     }
+    // The last vertex alone lies right of and below all others, and two faces reach it: the
+    // reach of the faces ends there.
+    const std::uint32_t last = rig.mesh.vertexCount - 1;
+    rig.mesh.screenPositions[last].x = 47.3f;
+    rig.mesh.screenPositions[last].y = 33.2f;
+    rig.mesh.faces[0].v[0] = rig.mesh.faces[1].v[1] = last;
     for (std::uint32_t f = 0; f < rig.mesh.faceCount; ++f)
         rig.mesh.viewFaceNormals[f] = {0.0f, 0.0f, f % 3 == 0 ? 1.0f : -1.0f};
     for (const int mode : {17, 18, 19}) {
