@@ -99,57 +99,60 @@ std::uint64_t hairBytes(const std::uint8_t* layers, std::size_t texel) {
     return bytes & 0x00FFFFFFFFFFFFFFull;
 }
 
-// Per lane, the bytes of rows k = 0 .. 7 of eight lane masks side by side: bytes 0 .. 7 of the
-// result for lane 0, 8 .. 15 for lane 1 (`high` false) or lanes 2 and 3 (`high` true). Each
-// mask lane is all ones or all zeros.
-__m128i masksByLane(const __m128i (&rows)[8], bool high) {
-    // Bytes of rows (0, 4, 2, 6) and (1, 5, 3, 7), four lanes each; interleaving bytes, then
-    // pairs, then quads leaves each lane's eight bytes in the order of the rows.
-    const __m128i a =
-        _mm_packs_epi16(_mm_packs_epi32(rows[0], rows[4]), _mm_packs_epi32(rows[2], rows[6]));
-    const __m128i b =
-        _mm_packs_epi16(_mm_packs_epi32(rows[1], rows[5]), _mm_packs_epi32(rows[3], rows[7]));
-    const __m128i p = _mm_unpacklo_epi8(a, b), q = _mm_unpackhi_epi8(a, b);
-    const __m128i r = _mm_unpacklo_epi16(p, q), t = _mm_unpackhi_epi16(p, q);
-    return high ? _mm_unpackhi_epi32(r, t) : _mm_unpacklo_epi32(r, t);
+// The layer bytes of four pixels' texels as one 32-bit lane per pixel and layer: entry k holds
+// byte k of each pixel's eight (low, pixels 0 and 1; high, pixels 2 and 3).
+void bytesByLayer(__m128i low, __m128i high, __m128i (&layer)[kFurTexelLayers]) {
+    // Pixels 0 and 2, then 1 and 3, byte by byte; then all four byte by byte: bytes 4k .. 4k + 3
+    // of `first` (layers 0 .. 3) and `second` (layers 4 .. 7) are layer k of pixels 0 .. 3.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i even = _mm_unpacklo_epi8(low, high), odd = _mm_unpackhi_epi8(low, high);
+    const __m128i first = _mm_unpacklo_epi8(even, odd), second = _mm_unpackhi_epi8(even, odd);
+    const __m128i words[4] = {_mm_unpacklo_epi8(first, zero), _mm_unpackhi_epi8(first, zero),
+                              _mm_unpacklo_epi8(second, zero), _mm_unpackhi_epi8(second, zero)};
+#pragma GCC unroll 4
+    for (int w = 0; w < 4; ++w) {
+        layer[2 * w] = _mm_unpacklo_epi16(words[w], zero);
+        layer[2 * w + 1] = _mm_unpackhi_epi16(words[w], zero);
+    }
 }
 
-// Bit k of byte p: lane p's byte k in `bytes` is not 0 and its mask byte k is all ones.
-int plantedBits(__m128i bytes, __m128i mask) {
-    return _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()), mask));
-}
-
-// A group of four surface pixels, lane p for pixel p: their colours, the hair bytes of each,
-// and hair k (k = 1 .. 7, entry k - 1) at
-// (x + round(4k n.x), y + round(4k n.y)) with depth z + 4k n.z, given as its entry in the
-// target; bit k - 1 of byte p of `planted` is set where layer k - 1 has a hair and that point
-// lies in the hair rectangle. Every lane goes through the operations of one hair of the rule.
-// A vanished normal is the zero vector: its hairs all land on its own pixel at its own depth,
-// which the strict test turns away, so it plants none.
+// A group of four surface pixels, lane p for pixel p: their colours, and their hairs k = 1 ..
+// 7 (entry k - 1) at (x + round(4k n.x), y + round(4k n.y)) with depth z + 4k n.z, given as the
+// entry in the target and the hair's pixel value. Where pixel p plants no hair k (its layer has
+// none there, or the point lies outside the hair rectangle) the hair names the pixel's own entry
+// with a depth that never passes the test (NaN), so that every hair can be planted the same way
+// without a branch on whether it is there. `present` has bit k - 1 set where some pixel of the
+// group has hair k in its layer; the hairs of the other bits are not filled in. Every lane goes
+// through the operations of one hair of the rule. A vanished normal is the zero vector: its
+// hairs all land on its own pixel at its own depth, which the strict test turns away, so it
+// plants none.
 struct LitGroup {
     alignas(16) std::uint32_t colour[4];
-    alignas(16) std::uint64_t hairs[4];
     alignas(16) std::int32_t index[kFurHairs][4];
     alignas(16) float z[kFurHairs][4];
-    std::uint32_t planted = 0;
+    alignas(16) std::uint32_t hair[kFurHairs][4];
+    unsigned present = 0;
 };
 
 // The farthest a hair lands from its pixel along x or y: round(28 n) for a unit normal (the
 // estimate leaves its length within 1 + 2^-11, a vanished one is 0).
 constexpr int kHairReach = static_cast<int>(kHairSpacing) * kFurHairs;
 
-// The hair points of the group; entry = (y + dy) * width + (x + dx) is taken as
+// The hair points of the group from the hair bytes of its pixels (`low` for pixels 0 and 1,
+// `high` for 2 and 3); entry = (y + dy) * width + (x + dx) is taken as
 // entry(x, y) + dy * width + dx, the float product exact as |dy| <= 28 and the view is at most
-// 32767 wide (its columns are 16-bit screen coordinates). Hairs that no pixel of the group has
-// are left out (their entries are not read), and where every pixel lies deeper inside the hair
-// rectangle than a hair reaches, every point lies in it.
-void placeHairs(__m128i x, __m128i y, __m128i entry, __m128 z, const phong::NormalLanes& n,
-                const FurCanvas& f, LitGroup& g) {
-    const __m128i hairs01 = _mm_load_si128(reinterpret_cast<const __m128i*>(g.hairs));
-    const __m128i hairs23 = _mm_load_si128(reinterpret_cast<const __m128i*>(g.hairs + 2));
-    const __m128i any = _mm_or_si128(hairs01, hairs23);
-    const int present = ~_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_or_si128(any, _mm_srli_si128(any, 8)), _mm_setzero_si128()));
+// 32767 wide (its columns are 16-bit screen coordinates). Where every pixel lies deeper inside
+// the hair rectangle than a hair reaches, every point lies in it.
+void placeHairs(__m128i low, __m128i high, __m128i x, __m128i y, __m128i entry, __m128 z,
+                const phong::NormalLanes& n, const FurCanvas& f, LitGroup& g) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i any = _mm_or_si128(low, high);
+    g.present = static_cast<unsigned>(~_mm_movemask_epi8(
+                    _mm_cmpeq_epi8(_mm_or_si128(any, _mm_srli_si128(any, 8)), zero))) &
+                ((1u << kFurHairs) - 1);
+    if (g.present == 0) return;
+    __m128i layer[kFurTexelLayers];
+    bytesByLayer(low, high, layer);
     const RenderBand& q = f.band;
     // xlo + margin < hx <= xhi - margin, as hx > xlo + margin and xhi - margin + 1 > hx.
     const __m128i xlo = _mm_set1_epi32(q.columnLo() + kFurHairMargin);
@@ -166,25 +169,24 @@ void placeHairs(__m128i x, __m128i y, __m128i entry, __m128 z, const phong::Norm
             _mm_and_si128(insideLanes(_mm_sub_epi32(x, reach), _mm_sub_epi32(y, reach)),
                           insideLanes(_mm_add_epi32(x, reach), _mm_add_epi32(y, reach))))) == 0xF;
     const __m128 width = _mm_set1_ps(static_cast<float>(f.target.width));
-    __m128i inside[8];
-#pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k) inside[k] = _mm_setzero_si128();
+    const __m128 never = _mm_castsi128_ps(_mm_set1_epi32(0x7FC00000));  // a quiet NaN
 #pragma GCC unroll 7
     for (int k = 0; k < kFurHairs; ++k) {
-        if (((present >> k) & 1) == 0) continue;
+        if (((g.present >> k) & 1) == 0) continue;
         const __m128 spacing = _mm_set1_ps(kHairSpacing * static_cast<float>(k + 1));
         const __m128i dx = _mm_cvtps_epi32(_mm_mul_ps(spacing, n.x));
         const __m128i dy = _mm_cvtps_epi32(_mm_mul_ps(spacing, n.y));
-        inside[k] =
+        const __m128i inside =
             interior ? _mm_set1_epi32(-1) : insideLanes(_mm_add_epi32(x, dx), _mm_add_epi32(y, dy));
+        const __m128i planted = _mm_andnot_si128(_mm_cmpeq_epi32(layer[k], zero), inside);
         const __m128i rows = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(dy), width));
-        _mm_store_si128(reinterpret_cast<__m128i*>(g.index[k]),
-                        _mm_add_epi32(entry, _mm_add_epi32(rows, dx)));
-        _mm_store_ps(g.z[k], _mm_add_ps(z, _mm_mul_ps(spacing, n.z)));
+        const __m128i at = _mm_add_epi32(entry, _mm_add_epi32(rows, dx));
+        _mm_store_si128(reinterpret_cast<__m128i*>(g.index[k]), simd::select(planted, at, entry));
+        const __m128 zh = _mm_add_ps(z, _mm_mul_ps(spacing, n.z));
+        _mm_store_ps(g.z[k], _mm_castsi128_ps(simd::select(planted, _mm_castps_si128(zh),
+                                                           _mm_castps_si128(never))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(g.hair[k]), _mm_slli_epi32(layer[k], 5));
     }
-    const int low = plantedBits(hairs01, masksByLane(inside, false));
-    const int high = plantedBits(hairs23, masksByLane(inside, true));
-    g.planted = static_cast<std::uint32_t>(low) | (static_cast<std::uint32_t>(high) << 16);
 }
 
 void lightGroup(const TexturedAttributes* pixels, __m128i x, __m128i y, __m128i entry,
@@ -194,30 +196,39 @@ void lightGroup(const TexturedAttributes* pixels, __m128i x, __m128i y, __m128i 
     // out.
     alignas(16) std::int32_t texel[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(texel), furTexel(p.map));
-    for (int k = 0; k < 4; ++k)
-        g.hairs[k] = hairBytes(f.layers, static_cast<std::size_t>(texel[k]));
+    auto bytesOf = [&f, &texel](int a, int b) {
+        return _mm_set_epi64x(
+            static_cast<long long>(hairBytes(f.layers, static_cast<std::size_t>(texel[b]))),
+            static_cast<long long>(hairBytes(f.layers, static_cast<std::size_t>(texel[a]))));
+    };
+    const __m128i low = bytesOf(0, 1), high = bytesOf(2, 3);
     const phong::NormalLanes n = phong::normalisedFast(p.surface);
     _mm_store_si128(reinterpret_cast<__m128i*>(g.colour), furColours(n, f.lights));
-    placeHairs(x, y, entry, p.surface.z, n, f, g);
+    placeHairs(low, high, x, y, entry, p.surface.z, n, f, g);
 }
 
 // The hairs of surface pixel p of a lit group, depth-tested in the order of k (two may land on
-// one pixel).
+// one pixel). Each present hair reads and rewrites its entry whether it passes or not (a hair
+// that is not there names the pixel's own entry and fails), so that nothing here branches on
+// the outcome of a test.
 void plantHairs(const LitGroup& g, int p, const FurCanvas& f) {
-    const unsigned planted = (g.planted >> (8 * p)) & 0xFF;
-    if (planted == 0) return;
     // Held here: the stores below could otherwise change them as far as the compiler knows.
     float* const depth = f.target.depth;
     std::uint32_t* const pixels = f.target.pixels;
-    const std::uint64_t hairs = g.hairs[p];
+    const unsigned present = g.present;
 #pragma GCC unroll 7
     for (int k = 0; k < kFurHairs; ++k) {
-        if (((planted >> k) & 1) == 0) continue;
+        if (((present >> k) & 1) == 0) continue;
         const auto i = static_cast<std::size_t>(g.index[k][p]);
-        if (g.z[k][p] < depth[i]) {
-            depth[i] = g.z[k][p];
-            pixels[i] = static_cast<std::uint32_t>((hairs >> (8 * k)) & 0xFF) * 32u;
-        }
+        const __m128 zh = _mm_load_ss(&g.z[k][p]);
+        const __m128 stored = _mm_load_ss(depth + i);
+        // The pixel is read before the depth is written (see simd::storeBothMasked).
+        const __m128i before = _mm_cvtsi32_si128(static_cast<int>(pixels[i]));
+        const __m128i passes = _mm_castps_si128(_mm_cmplt_ss(zh, stored));
+        _mm_store_ss(depth + i, _mm_min_ss(zh, stored));
+        const __m128i hair = _mm_cvtsi32_si128(static_cast<int>(g.hair[k][p]));
+        pixels[i] =
+            static_cast<std::uint32_t>(_mm_cvtsi128_si32(simd::select(passes, hair, before)));
     }
 }
 
