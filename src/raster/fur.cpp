@@ -51,22 +51,15 @@ struct FurCanvas {
     RenderBand band;
 };
 
-// The fur-map texel of each lane: row trunc(max(s, 0)), column trunc(max(t, 0)), each wrapped
+// The fur-map texel of a pixel: row trunc(max(s, 0)), column trunc(max(t, 0)), each wrapped
 // into the layer (a NaN coordinate counts as 0).
-__m128i furTexel(const phong::MapLanes& m) {
-    const __m128 zero = _mm_setzero_ps();
-    const __m128i wrap = _mm_set1_epi32(kMapSize - 1);
-    const __m128i row = _mm_and_si128(_mm_cvttps_epi32(_mm_max_ps(m.s, zero)), wrap);
-    const __m128i column = _mm_and_si128(_mm_cvttps_epi32(_mm_max_ps(m.t, zero)), wrap);
-    static_assert(kMapSize == 1 << 9);
-    return _mm_add_epi32(_mm_slli_epi32(row, 9), column);
-}
-
-// The fur-map texel of one pixel (lane 0 of furTexel with its s and t).
-std::size_t furTexelOf(const TexturedAttributes& v) {
+std::int32_t furTexelOf(const TexturedAttributes& v) {
     const __m128 st = v.v[1];  // s, t, 0, 0
-    const __m128 t = _mm_shuffle_ps(st, st, _MM_SHUFFLE(1, 1, 1, 1));
-    return static_cast<std::size_t>(_mm_cvtsi128_si32(furTexel(phong::MapLanes{st, t})));
+    const __m128i wrapped = _mm_and_si128(_mm_cvttps_epi32(_mm_max_ps(st, _mm_setzero_ps())),
+                                          _mm_set1_epi32(kMapSize - 1));
+    static_assert(kMapSize == 1 << 9);
+    return _mm_cvtsi128_si32(
+        _mm_add_epi32(_mm_slli_epi32(wrapped, 9), _mm_shuffle_epi32(wrapped, 1)));
 }
 
 // The surface colours: per channel the strongest over the lights of min(d diffuse + d^8
@@ -74,6 +67,8 @@ std::size_t furTexelOf(const TexturedAttributes& v) {
 __m128i furColours(const phong::NormalLanes& n, const PhongLightLanes& lights) {
     using phong::lanes;
     using phong::squared;
+    // The cap is applied once, to the strongest light: the light terms are finite (d is never
+    // NaN), and over finite values the largest of the capped terms is the capped largest.
     const __m128 cap = _mm_set1_ps(255.0f);
     __m128 strongest[phong::kChannels] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
 #pragma GCC unroll 3
@@ -83,11 +78,11 @@ __m128i furColours(const phong::NormalLanes& n, const PhongLightLanes& lights) {
         phong::forEachChannel([&](int c) {
             const __m128 lit = _mm_add_ps(_mm_mul_ps(d, lanes(l.diffuse[c])),
                                           _mm_mul_ps(d8, lanes(l.specular[c])));
-            strongest[c] = _mm_max_ps(_mm_min_ps(lit, cap), strongest[c]);
+            strongest[c] = _mm_max_ps(lit, strongest[c]);
         });
     }
-    return simd::packPixels(_mm_cvtps_epi32(strongest[0]), _mm_cvtps_epi32(strongest[1]),
-                            _mm_cvtps_epi32(strongest[2]));
+    auto whole = [cap](__m128 v) { return _mm_cvtps_epi32(_mm_min_ps(v, cap)); };
+    return simd::packPixels(whole(strongest[0]), whole(strongest[1]), whole(strongest[2]));
 }
 
 // The layer bytes of hairs 1 .. 7 of texel `texel` as one word, byte k - 1 for hair k (layer 7,
@@ -168,38 +163,44 @@ void placeHairs(__m128i low, __m128i high, __m128i x, __m128i y, __m128i entry, 
         _mm_movemask_ps(_mm_castsi128_ps(
             _mm_and_si128(insideLanes(_mm_sub_epi32(x, reach), _mm_sub_epi32(y, reach)),
                           insideLanes(_mm_add_epi32(x, reach), _mm_add_epi32(y, reach))))) == 0xF;
-    const __m128 width = _mm_set1_ps(static_cast<float>(f.target.width));
-    const __m128 never = _mm_castsi128_ps(_mm_set1_epi32(0x7FC00000));  // a quiet NaN
+    // Rows of dy * width as 16-bit products (|dy| <= 28, width <= 32767), the high halves of
+    // the lanes multiplied by 0.
+    const __m128i width = _mm_set1_epi32(f.target.width & 0xFFFF);
+    const __m128i ones = _mm_set1_epi32(-1);
 #pragma GCC unroll 7
     for (int k = 0; k < kFurHairs; ++k) {
         if (((g.present >> k) & 1) == 0) continue;
         const __m128 spacing = _mm_set1_ps(kHairSpacing * static_cast<float>(k + 1));
         const __m128i dx = _mm_cvtps_epi32(_mm_mul_ps(spacing, n.x));
         const __m128i dy = _mm_cvtps_epi32(_mm_mul_ps(spacing, n.y));
-        const __m128i inside =
-            interior ? _mm_set1_epi32(-1) : insideLanes(_mm_add_epi32(x, dx), _mm_add_epi32(y, dy));
-        const __m128i planted = _mm_andnot_si128(_mm_cmpeq_epi32(layer[k], zero), inside);
-        const __m128i rows = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(dy), width));
-        const __m128i at = _mm_add_epi32(entry, _mm_add_epi32(rows, dx));
-        _mm_store_si128(reinterpret_cast<__m128i*>(g.index[k]), simd::select(planted, at, entry));
+        // All ones where the pixel plants no hair k: its layer has none, or the point lies
+        // outside the hair rectangle.
+        __m128i skipped = _mm_cmpeq_epi32(layer[k], zero);
+        if (!interior) {
+            const __m128i outside =
+                _mm_xor_si128(insideLanes(_mm_add_epi32(x, dx), _mm_add_epi32(y, dy)), ones);
+            skipped = _mm_or_si128(skipped, outside);
+        }
+        const __m128i offset = _mm_add_epi32(_mm_madd_epi16(dy, width), dx);
+        _mm_store_si128(reinterpret_cast<__m128i*>(g.index[k]),
+                        _mm_add_epi32(entry, _mm_andnot_si128(skipped, offset)));
+        // All ones is a NaN.
         const __m128 zh = _mm_add_ps(z, _mm_mul_ps(spacing, n.z));
-        _mm_store_ps(g.z[k], _mm_castsi128_ps(simd::select(planted, _mm_castps_si128(zh),
-                                                           _mm_castps_si128(never))));
+        _mm_store_ps(g.z[k], _mm_or_ps(zh, _mm_castsi128_ps(skipped)));
         _mm_store_si128(reinterpret_cast<__m128i*>(g.hair[k]), _mm_slli_epi32(layer[k], 5));
     }
 }
 
-void lightGroup(const TexturedAttributes* pixels, __m128i x, __m128i y, __m128i entry,
-                const FurCanvas& f, LitGroup& g) {
+// The texels were worked out when the pixels joined (their hair bytes asked for then).
+void lightGroup(const TexturedAttributes* pixels, const std::int32_t* texels, __m128i x, __m128i y,
+                __m128i entry, const FurCanvas& f, LitGroup& g) {
     const phong::PixelLanes p = phong::transposed(pixels);
     // The hair bytes are read first, so that the reads are under way while the light is worked
     // out.
-    alignas(16) std::int32_t texel[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(texel), furTexel(p.map));
-    auto bytesOf = [&f, &texel](int a, int b) {
+    auto bytesOf = [&f, texels](int a, int b) {
         return _mm_set_epi64x(
-            static_cast<long long>(hairBytes(f.layers, static_cast<std::size_t>(texel[b]))),
-            static_cast<long long>(hairBytes(f.layers, static_cast<std::size_t>(texel[a]))));
+            static_cast<long long>(hairBytes(f.layers, static_cast<std::size_t>(texels[b]))),
+            static_cast<long long>(hairBytes(f.layers, static_cast<std::size_t>(texels[a]))));
     };
     const __m128i low = bytesOf(0, 1), high = bytesOf(2, 3);
     const phong::NormalLanes n = phong::normalisedFast(p.surface);
@@ -249,15 +250,22 @@ class PendingFurPixels {
 
     explicit PendingFurPixels(const FurCanvas& f) : f_(f) {}
 
+    // The pixel is written to the next free place whether it joins or not and kept only when it
+    // joins, so that nothing branches on its depth test (about one visit in six fails it, as
+    // good as at random).
     void add(int x, int y, std::size_t i, const TexturedAttributes& v) {
-        if (!(_mm_cvtss_f32(v.v[0]) < f_.target.depth[i])) return;
-        _mm_prefetch(reinterpret_cast<const char*>(f_.layers + furMapOffset(0, furTexelOf(v))),
+        const bool joins = _mm_cvtss_f32(v.v[0]) < f_.target.depth[i];
+        const std::int32_t texel = furTexelOf(v);
+        _mm_prefetch(reinterpret_cast<const char*>(
+                         f_.layers + furMapOffset(0, static_cast<std::size_t>(texel))),
                      _MM_HINT_T0);
         attributes_[count_] = v;
+        texel_[count_] = texel;
         x_[count_] = x;
         y_[count_] = y;
         index_[count_] = static_cast<std::int32_t>(i);
-        if (++count_ == kCapacity) flush();
+        count_ += joins;
+        if (count_ == kCapacity) flush();
     }
 
     [[gnu::noinline]] void flush() {
@@ -265,6 +273,7 @@ class PendingFurPixels {
         // The free lanes of the last group repeat the last pixel.
         for (int k = count_; k % 4 != 0; ++k) {
             attributes_[k] = attributes_[count_ - 1];
+            texel_[k] = texel_[count_ - 1];
             x_[k] = x_[count_ - 1];
             y_[k] = y_[count_ - 1];
             index_[k] = index_[count_ - 1];
@@ -275,7 +284,7 @@ class PendingFurPixels {
         const int groups = (count_ + 3) / 4;
         for (int g = 0; g < groups; ++g) {
             const int first = 4 * g;
-            lightGroup(attributes_ + first, lanes(x_ + first), lanes(y_ + first),
+            lightGroup(attributes_ + first, texel_ + first, lanes(x_ + first), lanes(y_ + first),
                        lanes(index_ + first), f_, lit_[g]);
         }
         float* const depth = f_.target.depth;
@@ -298,6 +307,7 @@ class PendingFurPixels {
     alignas(16) std::int32_t x_[kCapacity] = {};
     alignas(16) std::int32_t y_[kCapacity] = {};
     alignas(16) std::int32_t index_[kCapacity] = {};
+    std::int32_t texel_[kCapacity] = {};
     int count_ = 0;
     LitGroup lit_[kGroups];
 };
