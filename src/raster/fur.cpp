@@ -289,14 +289,20 @@ class PendingFurPixels {
         }
         float* const depth = f_.target.depth;
         std::uint32_t* const pixels = f_.target.pixels;
-        for (int k = 0; k < count_; ++k) {
-            const float z = _mm_cvtss_f32(attributes_[k].v[0]);
-            const auto i = static_cast<std::size_t>(index_[k]);
-            if (!(z < depth[i])) continue;
-            const LitGroup& lit = lit_[k / 4];
-            depth[i] = z;
-            pixels[i] = lit.colour[k % 4];
-            plantHairs(lit, k % 4, f_);
+        for (int g = 0; g < groups; ++g) {
+            const LitGroup& lit = lit_[g];
+            // Lane by lane, so that every lane's place in the group is a constant.
+#pragma GCC unroll 4
+            for (int p = 0; p < 4; ++p) {
+                const int k = 4 * g + p;
+                if (k == count_) break;
+                const float z = _mm_cvtss_f32(attributes_[k].v[0]);
+                const auto i = static_cast<std::size_t>(index_[k]);
+                if (!(z < depth[i])) continue;
+                depth[i] = z;
+                pixels[i] = lit.colour[p];
+                plantHairs(lit, p, f_);
+            }
         }
         count_ = 0;
     }
