@@ -235,24 +235,28 @@ void plantHairs(const LitGroup& g, int p, const FurCanvas& f) {
 
 // Surface pixels waiting to be lit four at a time, in the order they were visited (within a
 // triangle and from one triangle to the next). A pixel joins only when it is nearer than the
-// depth it has now; when the store is full (or at flush) all its groups are lit, and then the
-// pixels are drawn in that order, each depth-tested again (a hair of an earlier pixel may have
-// landed on it since, or an earlier visit of the same pixel drawn it) and planting its hairs
-// before the next is tested. Depths only ever come nearer, so a pixel that is hidden when
-// visited stays hidden, and each pixel ends as drawing the pixels one by one would leave it:
-// its colour, normal and hair bytes depend on its own attributes alone. Several groups are
-// gathered so that the hair bytes of many pixels are on their way at once (each pixel's are
-// asked for when it joins).
+// depth it has now. Once a triangle ends with at least kBatch pixels waiting (or when the store
+// is full, or at the end) the waiting pixels are drawn in that order, a group of four at a time:
+// the group is lit, and then each of its pixels is depth-tested again (a hair of an earlier pixel
+// may have landed on it since, or an earlier visit of the same pixel drawn it) and plants its
+// hairs before the next is tested. Depths only ever come nearer, so a pixel that is hidden when
+// visited stays hidden, and each pixel ends as drawing the pixels one by one would leave it: its
+// colour, normal and hair bytes depend on its own attributes alone. Only whole groups are drawn
+// before the end; the last pixels of a group that is not yet full wait for the next. Many pixels
+// are gathered so that the hair bytes of each are on their way (asked for when it joins) long
+// before its group is lit, and the walk adds pixels without a call in its loops.
 class PendingFurPixels {
   public:
-    static constexpr int kGroups = 4;
-    static constexpr int kCapacity = 4 * kGroups;
+    static constexpr int kBatch = 16;
+    static constexpr int kCapacity = 64;
 
     explicit PendingFurPixels(const FurCanvas& f) : f_(f) {}
 
+    int room() const { return kCapacity - count_; }
+
     // The pixel is written to the next free place whether it joins or not and kept only when it
     // joins, so that nothing branches on its depth test (about one visit in six fails it, as
-    // good as at random).
+    // good as at random). There must be room.
     void add(int x, int y, std::size_t i, const TexturedAttributes& v) {
         const bool joins = _mm_cvtss_f32(v.v[0]) < f_.target.depth[i];
         const std::int32_t texel = furTexelOf(v);
@@ -265,36 +269,50 @@ class PendingFurPixels {
         y_[count_] = y;
         index_[count_] = static_cast<std::int32_t>(i);
         count_ += joins;
-        if (count_ == kCapacity) flush();
     }
 
-    [[gnu::noinline]] void flush() {
+    // At the end of a triangle.
+    void drawIfMany() {
+        if (count_ >= kBatch) drawGroups(count_ / 4);
+    }
+    // When the store is full. Called from inside the walk of a triangle, where the edges and the
+    // span hold a dozen vector registers: with the calling convention that keeps xmm6 to xmm15
+    // across a call, this (rare) call saves them itself, instead of the walk storing and
+    // reloading them around every row in case it comes.
+    [[gnu::noinline, gnu::ms_abi]] void makeRoom() { drawGroups(count_ / 4); }
+    // Every waiting pixel; the free lanes of the last group repeat its last pixel.
+    void flush() {
         if (count_ == 0) return;
-        // The free lanes of the last group repeat the last pixel.
-        for (int k = count_; k % 4 != 0; ++k) {
-            attributes_[k] = attributes_[count_ - 1];
-            texel_[k] = texel_[count_ - 1];
-            x_[k] = x_[count_ - 1];
-            y_[k] = y_[count_ - 1];
-            index_[k] = index_[count_ - 1];
-        }
+        for (int k = count_; k % 4 != 0; ++k) copy(count_ - 1, k);
+        drawGroups((count_ + 3) / 4);
+    }
+
+  private:
+    void copy(int from, int to) {
+        attributes_[to] = attributes_[from];
+        texel_[to] = texel_[from];
+        x_[to] = x_[from];
+        y_[to] = y_[from];
+        index_[to] = index_[from];
+    }
+
+    // Draws the first `groups` groups (at most count_ pixels) and moves the pixels after them to
+    // the front.
+    [[gnu::noinline]] void drawGroups(int groups) {
         auto lanes = [](const std::int32_t* v) {
             return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
         };
-        const int groups = (count_ + 3) / 4;
+        float* const depth = f_.target.depth;
+        std::uint32_t* const pixels = f_.target.pixels;
+        LitGroup lit;
         for (int g = 0; g < groups; ++g) {
             const int first = 4 * g;
             lightGroup(attributes_ + first, texel_ + first, lanes(x_ + first), lanes(y_ + first),
-                       lanes(index_ + first), f_, lit_[g]);
-        }
-        float* const depth = f_.target.depth;
-        std::uint32_t* const pixels = f_.target.pixels;
-        for (int g = 0; g < groups; ++g) {
-            const LitGroup& lit = lit_[g];
+                       lanes(index_ + first), f_, lit);
             // Lane by lane, so that every lane's place in the group is a constant.
 #pragma GCC unroll 4
             for (int p = 0; p < 4; ++p) {
-                const int k = 4 * g + p;
+                const int k = first + p;
                 if (k == count_) break;
                 const float z = _mm_cvtss_f32(attributes_[k].v[0]);
                 const auto i = static_cast<std::size_t>(index_[k]);
@@ -304,18 +322,20 @@ class PendingFurPixels {
                 plantHairs(lit, p, f_);
             }
         }
-        count_ = 0;
+        const int drawn = std::min(count_, 4 * groups);
+        for (int k = drawn; k < count_; ++k) copy(k, k - drawn);
+        count_ -= drawn;
     }
 
-  private:
     const FurCanvas& f_;
+    // kCapacity is a whole number of groups, so the lanes that repeat the last pixel fit too.
+    static_assert(kCapacity % 4 == 0);
     TexturedAttributes attributes_[kCapacity];
     alignas(16) std::int32_t x_[kCapacity] = {};
     alignas(16) std::int32_t y_[kCapacity] = {};
     alignas(16) std::int32_t index_[kCapacity] = {};
     std::int32_t texel_[kCapacity] = {};
     int count_ = 0;
-    LitGroup lit_[kGroups];
 };
 
 // One row y of the quadrant's drawn rows: order, step by the estimate, clip, and hand the pixels
@@ -331,6 +351,8 @@ class PendingFurPixels {
     const std::size_t offset = static_cast<std::size_t>(y) * f.target.width;
     // Most rows of small triangles are one pixel at the left end, which needs no step.
     if (run.skipped == 0 && run.end - run.first == 1) {
+        if (pending.room() == 0) [[unlikely]]
+            pending.makeRoom();
         pending.add(run.first, y, offset + static_cast<std::size_t>(run.first), left.v);
         return;
     }
@@ -338,9 +360,15 @@ class PendingFurPixels {
     TexturedAttributes value = left.v;
     if (run.skipped > 0)
         value = phong::plus(value, phong::times(step, static_cast<float>(run.skipped)));
-    for (int x = run.first; x < run.end; ++x) {
-        pending.add(x, y, offset + static_cast<std::size_t>(x), value);
-        value = phong::plus(value, step);
+    // In runs that fit the room left, so that the loop over the pixels makes no call.
+    for (int x = run.first;;) {
+        const int last = std::min(run.end, x + pending.room());
+        for (; x < last; ++x) {
+            pending.add(x, y, offset + static_cast<std::size_t>(x), value);
+            value = phong::plus(value, step);
+        }
+        if (x == run.end) return;
+        pending.makeRoom();
     }
 }
 
@@ -391,6 +419,7 @@ void FurBatch::draw(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
         furSpanFrame(y, l, r, s.pending, s.canvas);
     };
     frame::walkTriangle(a, b, c, FurFamily<decltype(row)>{{s.canvas.band, row}});
+    s.pending.drawIfMany();
 }
 
 void FurBatch::finish() {
