@@ -133,13 +133,48 @@ struct LitGroup {
 // estimate leaves its length within 1 + 2^-11, a vanished one is 0).
 constexpr int kHairReach = static_cast<int>(kHairSpacing) * kFurHairs;
 
+// The hair rectangle of a quadrant in lanes, made once for a batch: a point (hx, hy) lies in it
+// when xlo + margin < hx <= xhi - margin and ylo + margin < hy <= yhi - margin, tested as
+// hx > xlo + margin and xhi - margin + 1 > hx (and the same for hy). Every hair of a pixel lies in
+// it when the pixel lies deeper inside than a hair reaches: x - reach and x + reach both in the
+// columns, which is x > xlo + margin + reach and x < xhi - margin + 1 - reach.
+struct HairRectangle {
+    __m128i xlo, xend, ylo, yend;
+    __m128i innerXlo, innerXend, innerYlo, innerYend;
+    // The row length for the 16-bit products of the hair rows (the high halves 0).
+    __m128i width;
+
+    HairRectangle(const RenderBand& q, int targetWidth)
+        : xlo(_mm_set1_epi32(q.columnLo() + kFurHairMargin)),
+          xend(_mm_set1_epi32(q.columnHi() - kFurHairMargin + 1)),
+          ylo(_mm_set1_epi32(q.drawnRowLo() + kFurHairMargin)),
+          yend(_mm_set1_epi32(q.drawnRowHi() - kFurHairMargin + 1)),
+          innerXlo(_mm_set1_epi32(q.columnLo() + kFurHairMargin + kHairReach)),
+          innerXend(_mm_set1_epi32(q.columnHi() - kFurHairMargin + 1 - kHairReach)),
+          innerYlo(_mm_set1_epi32(q.drawnRowLo() + kFurHairMargin + kHairReach)),
+          innerYend(_mm_set1_epi32(q.drawnRowHi() - kFurHairMargin + 1 - kHairReach)),
+          width(_mm_set1_epi32(targetWidth & 0xFFFF)) {}
+
+    // All ones in the lanes whose point lies in the rectangle.
+    __m128i inside(__m128i hx, __m128i hy) const {
+        return _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(hx, xlo), _mm_cmpgt_epi32(xend, hx)),
+                             _mm_and_si128(_mm_cmpgt_epi32(hy, ylo), _mm_cmpgt_epi32(yend, hy)));
+    }
+    // Whether every hair of all four pixels lies in the rectangle.
+    bool holdsAllHairs(__m128i x, __m128i y) const {
+        const __m128i in = _mm_and_si128(
+            _mm_and_si128(_mm_cmpgt_epi32(x, innerXlo), _mm_cmpgt_epi32(innerXend, x)),
+            _mm_and_si128(_mm_cmpgt_epi32(y, innerYlo), _mm_cmpgt_epi32(innerYend, y)));
+        return _mm_movemask_ps(_mm_castsi128_ps(in)) == 0xF;
+    }
+};
+
 // The hair points of the group from the hair bytes of its pixels (`low` for pixels 0 and 1,
 // `high` for 2 and 3); entry = (y + dy) * width + (x + dx) is taken as
-// entry(x, y) + dy * width + dx, the float product exact as |dy| <= 28 and the view is at most
-// 32767 wide (its columns are 16-bit screen coordinates). Where every pixel lies deeper inside
-// the hair rectangle than a hair reaches, every point lies in it.
+// entry(x, y) + dy * width + dx, the 16-bit product exact as |dy| <= 28 and the view is at most
+// 32767 wide (its columns are 16-bit screen coordinates).
 void placeHairs(__m128i low, __m128i high, __m128i x, __m128i y, __m128i entry, __m128 z,
-                const phong::NormalLanes& n, const FurCanvas& f, LitGroup& g) {
+                const phong::NormalLanes& n, const HairRectangle& r, LitGroup& g) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i any = _mm_or_si128(low, high);
     g.present = static_cast<unsigned>(~_mm_movemask_epi8(
@@ -148,24 +183,7 @@ void placeHairs(__m128i low, __m128i high, __m128i x, __m128i y, __m128i entry, 
     if (g.present == 0) return;
     __m128i layer[kFurTexelLayers];
     bytesByLayer(low, high, layer);
-    const RenderBand& q = f.band;
-    // xlo + margin < hx <= xhi - margin, as hx > xlo + margin and xhi - margin + 1 > hx.
-    const __m128i xlo = _mm_set1_epi32(q.columnLo() + kFurHairMargin);
-    const __m128i xend = _mm_set1_epi32(q.columnHi() - kFurHairMargin + 1);
-    const __m128i ylo = _mm_set1_epi32(q.drawnRowLo() + kFurHairMargin);
-    const __m128i yend = _mm_set1_epi32(q.drawnRowHi() - kFurHairMargin + 1);
-    auto insideLanes = [&](__m128i hx, __m128i hy) {
-        return _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(hx, xlo), _mm_cmpgt_epi32(xend, hx)),
-                             _mm_and_si128(_mm_cmpgt_epi32(hy, ylo), _mm_cmpgt_epi32(yend, hy)));
-    };
-    const __m128i reach = _mm_set1_epi32(kHairReach);
-    const bool interior =
-        _mm_movemask_ps(_mm_castsi128_ps(
-            _mm_and_si128(insideLanes(_mm_sub_epi32(x, reach), _mm_sub_epi32(y, reach)),
-                          insideLanes(_mm_add_epi32(x, reach), _mm_add_epi32(y, reach))))) == 0xF;
-    // Rows of dy * width as 16-bit products (|dy| <= 28, width <= 32767), the high halves of
-    // the lanes multiplied by 0.
-    const __m128i width = _mm_set1_epi32(f.target.width & 0xFFFF);
+    const bool interior = r.holdsAllHairs(x, y);
     const __m128i ones = _mm_set1_epi32(-1);
 #pragma GCC unroll 7
     for (int k = 0; k < kFurHairs; ++k) {
@@ -178,10 +196,11 @@ void placeHairs(__m128i low, __m128i high, __m128i x, __m128i y, __m128i entry, 
         __m128i skipped = _mm_cmpeq_epi32(layer[k], zero);
         if (!interior) {
             const __m128i outside =
-                _mm_xor_si128(insideLanes(_mm_add_epi32(x, dx), _mm_add_epi32(y, dy)), ones);
+                _mm_xor_si128(r.inside(_mm_add_epi32(x, dx), _mm_add_epi32(y, dy)), ones);
             skipped = _mm_or_si128(skipped, outside);
         }
-        const __m128i offset = _mm_add_epi32(_mm_madd_epi16(dy, width), dx);
+        // Rows of dy * width as 16-bit products (|dy| <= 28, width <= 32767).
+        const __m128i offset = _mm_add_epi32(_mm_madd_epi16(dy, r.width), dx);
         _mm_store_si128(reinterpret_cast<__m128i*>(g.index[k]),
                         _mm_add_epi32(entry, _mm_andnot_si128(skipped, offset)));
         // All ones is a NaN.
@@ -193,7 +212,7 @@ void placeHairs(__m128i low, __m128i high, __m128i x, __m128i y, __m128i entry, 
 
 // The texels were worked out when the pixels joined (their hair bytes asked for then).
 void lightGroup(const TexturedAttributes* pixels, const std::int32_t* texels, __m128i x, __m128i y,
-                __m128i entry, const FurCanvas& f, LitGroup& g) {
+                __m128i entry, const FurCanvas& f, const HairRectangle& r, LitGroup& g) {
     const phong::PixelLanes p = phong::transposed(pixels);
     // The hair bytes are read first, so that the reads are under way while the light is worked
     // out.
@@ -205,7 +224,7 @@ void lightGroup(const TexturedAttributes* pixels, const std::int32_t* texels, __
     const __m128i low = bytesOf(0, 1), high = bytesOf(2, 3);
     const phong::NormalLanes n = phong::normalisedFast(p.surface);
     _mm_store_si128(reinterpret_cast<__m128i*>(g.colour), furColours(n, f.lights));
-    placeHairs(low, high, x, y, entry, p.surface.z, n, f, g);
+    placeHairs(low, high, x, y, entry, p.surface.z, n, r, g);
 }
 
 // The hairs of surface pixel p of a lit group, depth-tested in the order of k (two may land on
@@ -250,7 +269,7 @@ class PendingFurPixels {
     static constexpr int kBatch = 16;
     static constexpr int kCapacity = 64;
 
-    explicit PendingFurPixels(const FurCanvas& f) : f_(f) {}
+    explicit PendingFurPixels(const FurCanvas& f) : f_(f), rectangle_(f.band, f.target.width) {}
 
     int room() const { return kCapacity - count_; }
 
@@ -308,7 +327,7 @@ class PendingFurPixels {
         for (int g = 0; g < groups; ++g) {
             const int first = 4 * g;
             lightGroup(attributes_ + first, texel_ + first, lanes(x_ + first), lanes(y_ + first),
-                       lanes(index_ + first), f_, lit);
+                       lanes(index_ + first), f_, rectangle_, lit);
             // Lane by lane, so that every lane's place in the group is a constant.
 #pragma GCC unroll 4
             for (int p = 0; p < 4; ++p) {
@@ -328,6 +347,7 @@ class PendingFurPixels {
     }
 
     const FurCanvas& f_;
+    const HairRectangle rectangle_;
     // kCapacity is a whole number of groups, so the lanes that repeat the last pixel fit too.
     static_assert(kCapacity % 4 == 0);
     TexturedAttributes attributes_[kCapacity];
