@@ -321,8 +321,10 @@ class PendingFurPixels {
         auto lanes = [](const std::int32_t* v) {
             return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
         };
+        // Held here: the stores below could otherwise change them as far as the compiler knows.
         float* const depth = f_.target.depth;
         std::uint32_t* const pixels = f_.target.pixels;
+        const int count = count_;
         LitGroup lit;
         for (int g = 0; g < groups; ++g) {
             const int first = 4 * g;
@@ -332,7 +334,7 @@ class PendingFurPixels {
 #pragma GCC unroll 4
             for (int p = 0; p < 4; ++p) {
                 const int k = first + p;
-                if (k == count_) break;
+                if (k == count) break;
                 const float z = _mm_cvtss_f32(attributes_[k].v[0]);
                 const auto i = static_cast<std::size_t>(index_[k]);
                 if (!(z < depth[i])) continue;
@@ -341,9 +343,9 @@ class PendingFurPixels {
                 plantHairs(lit, p, f_);
             }
         }
-        const int drawn = std::min(count_, 4 * groups);
-        for (int k = drawn; k < count_; ++k) copy(k, k - drawn);
-        count_ -= drawn;
+        const int drawn = std::min(count, 4 * groups);
+        for (int k = drawn; k < count; ++k) copy(k, k - drawn);
+        count_ = count - drawn;
     }
 
     const FurCanvas& f_;
