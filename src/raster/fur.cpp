@@ -51,22 +51,15 @@ struct FurCanvas {
     RenderBand band;
 };
 
-// The fur-map texel of each lane: row trunc(max(s, 0)), column trunc(max(t, 0)), each wrapped
+// The fur-map texel of a pixel: row trunc(max(s, 0)), column trunc(max(t, 0)), each wrapped
 // into the layer (a NaN coordinate counts as 0).
-__m128i furTexel(const phong::MapLanes& m) {
-    const __m128 zero = _mm_setzero_ps();
-    const __m128i wrap = _mm_set1_epi32(kMapSize - 1);
-    const __m128i row = _mm_and_si128(_mm_cvttps_epi32(_mm_max_ps(m.s, zero)), wrap);
-    const __m128i column = _mm_and_si128(_mm_cvttps_epi32(_mm_max_ps(m.t, zero)), wrap);
-    static_assert(kMapSize == 1 << 9);
-    return _mm_add_epi32(_mm_slli_epi32(row, 9), column);
-}
-
-// The fur-map texel of one pixel (lane 0 of furTexel with its s and t).
-std::size_t furTexelOf(const TexturedAttributes& v) {
+std::int32_t furTexelOf(const TexturedAttributes& v) {
     const __m128 st = v.v[1];  // s, t, 0, 0
-    const __m128 t = _mm_shuffle_ps(st, st, _MM_SHUFFLE(1, 1, 1, 1));
-    return static_cast<std::size_t>(_mm_cvtsi128_si32(furTexel(phong::MapLanes{st, t})));
+    const __m128i wrapped = _mm_and_si128(_mm_cvttps_epi32(_mm_max_ps(st, _mm_setzero_ps())),
+                                          _mm_set1_epi32(kMapSize - 1));
+    static_assert(kMapSize == 1 << 9);
+    return _mm_cvtsi128_si32(
+        _mm_add_epi32(_mm_slli_epi32(wrapped, 9), _mm_shuffle_epi32(wrapped, 1)));
 }
 
 // The surface colours: per channel the strongest over the lights of min(d diffuse + d^8
@@ -74,6 +67,8 @@ std::size_t furTexelOf(const TexturedAttributes& v) {
 __m128i furColours(const phong::NormalLanes& n, const PhongLightLanes& lights) {
     using phong::lanes;
     using phong::squared;
+    // The cap is applied once, to the strongest light: the light terms are finite (d is never
+    // NaN), and over finite values the largest of the capped terms is the capped largest.
     const __m128 cap = _mm_set1_ps(255.0f);
     __m128 strongest[phong::kChannels] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
 #pragma GCC unroll 3
@@ -83,11 +78,11 @@ __m128i furColours(const phong::NormalLanes& n, const PhongLightLanes& lights) {
         phong::forEachChannel([&](int c) {
             const __m128 lit = _mm_add_ps(_mm_mul_ps(d, lanes(l.diffuse[c])),
                                           _mm_mul_ps(d8, lanes(l.specular[c])));
-            strongest[c] = _mm_max_ps(_mm_min_ps(lit, cap), strongest[c]);
+            strongest[c] = _mm_max_ps(lit, strongest[c]);
         });
     }
-    return simd::packPixels(_mm_cvtps_epi32(strongest[0]), _mm_cvtps_epi32(strongest[1]),
-                            _mm_cvtps_epi32(strongest[2]));
+    auto whole = [cap](__m128 v) { return _mm_cvtps_epi32(_mm_min_ps(v, cap)); };
+    return simd::packPixels(whole(strongest[0]), whole(strongest[1]), whole(strongest[2]));
 }
 
 // The layer bytes of hairs 1 .. 7 of texel `texel` as one word, byte k - 1 for hair k (layer 7,
@@ -99,196 +94,270 @@ std::uint64_t hairBytes(const std::uint8_t* layers, std::size_t texel) {
     return bytes & 0x00FFFFFFFFFFFFFFull;
 }
 
-// Per lane, the bytes of rows k = 0 .. 7 of eight lane masks side by side: bytes 0 .. 7 of the
-// result for lane 0, 8 .. 15 for lane 1 (`high` false) or lanes 2 and 3 (`high` true). Each
-// mask lane is all ones or all zeros.
-__m128i masksByLane(const __m128i (&rows)[8], bool high) {
-    // Bytes of rows (0, 4, 2, 6) and (1, 5, 3, 7), four lanes each; interleaving bytes, then
-    // pairs, then quads leaves each lane's eight bytes in the order of the rows.
-    const __m128i a =
-        _mm_packs_epi16(_mm_packs_epi32(rows[0], rows[4]), _mm_packs_epi32(rows[2], rows[6]));
-    const __m128i b =
-        _mm_packs_epi16(_mm_packs_epi32(rows[1], rows[5]), _mm_packs_epi32(rows[3], rows[7]));
-    const __m128i p = _mm_unpacklo_epi8(a, b), q = _mm_unpackhi_epi8(a, b);
-    const __m128i r = _mm_unpacklo_epi16(p, q), t = _mm_unpackhi_epi16(p, q);
-    return high ? _mm_unpackhi_epi32(r, t) : _mm_unpacklo_epi32(r, t);
+// The layer bytes of four pixels' texels as one 32-bit lane per pixel and layer: entry k holds
+// byte k of each pixel's eight (low, pixels 0 and 1; high, pixels 2 and 3).
+void bytesByLayer(__m128i low, __m128i high, __m128i (&layer)[kFurTexelLayers]) {
+    // Pixels 0 and 2, then 1 and 3, byte by byte; then all four byte by byte: bytes 4k .. 4k + 3
+    // of `first` (layers 0 .. 3) and `second` (layers 4 .. 7) are layer k of pixels 0 .. 3.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i even = _mm_unpacklo_epi8(low, high), odd = _mm_unpackhi_epi8(low, high);
+    const __m128i first = _mm_unpacklo_epi8(even, odd), second = _mm_unpackhi_epi8(even, odd);
+    const __m128i words[4] = {_mm_unpacklo_epi8(first, zero), _mm_unpackhi_epi8(first, zero),
+                              _mm_unpacklo_epi8(second, zero), _mm_unpackhi_epi8(second, zero)};
+#pragma GCC unroll 4
+    for (int w = 0; w < 4; ++w) {
+        layer[2 * w] = _mm_unpacklo_epi16(words[w], zero);
+        layer[2 * w + 1] = _mm_unpackhi_epi16(words[w], zero);
+    }
 }
 
-// Bit k of byte p: lane p's byte k in `bytes` is not 0 and its mask byte k is all ones.
-int plantedBits(__m128i bytes, __m128i mask) {
-    return _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()), mask));
-}
-
-// A group of four surface pixels, lane p for pixel p: their colours, the hair bytes of each,
-// and hair k (k = 1 .. 7, entry k - 1) at
-// (x + round(4k n.x), y + round(4k n.y)) with depth z + 4k n.z, given as its entry in the
-// target; bit k - 1 of byte p of `planted` is set where layer k - 1 has a hair and that point
-// lies in the hair rectangle. Every lane goes through the operations of one hair of the rule.
-// A vanished normal is the zero vector: its hairs all land on its own pixel at its own depth,
-// which the strict test turns away, so it plants none.
+// A group of four surface pixels, lane p for pixel p: their colours, and their hairs k = 1 ..
+// 7 (entry k - 1) at (x + round(4k n.x), y + round(4k n.y)) with depth z + 4k n.z, given as the
+// entry in the target and the hair's pixel value. Where pixel p plants no hair k (its layer has
+// none there, or the point lies outside the hair rectangle) the hair names the pixel's own entry
+// with a depth that never passes the test (NaN), so that every hair can be planted the same way
+// without a branch on whether it is there. `present` has bit k - 1 set where some pixel of the
+// group has hair k in its layer; the hairs of the other bits are not filled in. Every lane goes
+// through the operations of one hair of the rule. A vanished normal is the zero vector: its
+// hairs all land on its own pixel at its own depth, which the strict test turns away, so it
+// plants none.
 struct LitGroup {
     alignas(16) std::uint32_t colour[4];
-    alignas(16) std::uint64_t hairs[4];
     alignas(16) std::int32_t index[kFurHairs][4];
     alignas(16) float z[kFurHairs][4];
-    std::uint32_t planted = 0;
+    alignas(16) std::uint32_t hair[kFurHairs][4];
+    unsigned present = 0;
 };
 
 // The farthest a hair lands from its pixel along x or y: round(28 n) for a unit normal (the
 // estimate leaves its length within 1 + 2^-11, a vanished one is 0).
 constexpr int kHairReach = static_cast<int>(kHairSpacing) * kFurHairs;
 
-// The hair points of the group; entry = (y + dy) * width + (x + dx) is taken as
-// entry(x, y) + dy * width + dx, the float product exact as |dy| <= 28 and the view is at most
-// 32767 wide (its columns are 16-bit screen coordinates). Hairs that no pixel of the group has
-// are left out (their entries are not read), and where every pixel lies deeper inside the hair
-// rectangle than a hair reaches, every point lies in it.
-void placeHairs(__m128i x, __m128i y, __m128i entry, __m128 z, const phong::NormalLanes& n,
-                const FurCanvas& f, LitGroup& g) {
-    const __m128i hairs01 = _mm_load_si128(reinterpret_cast<const __m128i*>(g.hairs));
-    const __m128i hairs23 = _mm_load_si128(reinterpret_cast<const __m128i*>(g.hairs + 2));
-    const __m128i any = _mm_or_si128(hairs01, hairs23);
-    const int present = ~_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_or_si128(any, _mm_srli_si128(any, 8)), _mm_setzero_si128()));
-    const RenderBand& q = f.band;
-    // xlo + margin < hx <= xhi - margin, as hx > xlo + margin and xhi - margin + 1 > hx.
-    const __m128i xlo = _mm_set1_epi32(q.columnLo() + kFurHairMargin);
-    const __m128i xend = _mm_set1_epi32(q.columnHi() - kFurHairMargin + 1);
-    const __m128i ylo = _mm_set1_epi32(q.drawnRowLo() + kFurHairMargin);
-    const __m128i yend = _mm_set1_epi32(q.drawnRowHi() - kFurHairMargin + 1);
-    auto insideLanes = [&](__m128i hx, __m128i hy) {
+// The hair rectangle of a quadrant in lanes, made once for a batch: a point (hx, hy) lies in it
+// when xlo + margin < hx <= xhi - margin and ylo + margin < hy <= yhi - margin, tested as
+// hx > xlo + margin and xhi - margin + 1 > hx (and the same for hy). Every hair of a pixel lies in
+// it when the pixel lies deeper inside than a hair reaches: x - reach and x + reach both in the
+// columns, which is x > xlo + margin + reach and x < xhi - margin + 1 - reach.
+struct HairRectangle {
+    __m128i xlo, xend, ylo, yend;
+    __m128i innerXlo, innerXend, innerYlo, innerYend;
+    // The row length for the 16-bit products of the hair rows (the high halves 0).
+    __m128i width;
+
+    HairRectangle(const RenderBand& q, int targetWidth)
+        : xlo(_mm_set1_epi32(q.columnLo() + kFurHairMargin)),
+          xend(_mm_set1_epi32(q.columnHi() - kFurHairMargin + 1)),
+          ylo(_mm_set1_epi32(q.drawnRowLo() + kFurHairMargin)),
+          yend(_mm_set1_epi32(q.drawnRowHi() - kFurHairMargin + 1)),
+          innerXlo(_mm_set1_epi32(q.columnLo() + kFurHairMargin + kHairReach)),
+          innerXend(_mm_set1_epi32(q.columnHi() - kFurHairMargin + 1 - kHairReach)),
+          innerYlo(_mm_set1_epi32(q.drawnRowLo() + kFurHairMargin + kHairReach)),
+          innerYend(_mm_set1_epi32(q.drawnRowHi() - kFurHairMargin + 1 - kHairReach)),
+          width(_mm_set1_epi32(targetWidth & 0xFFFF)) {}
+
+    // All ones in the lanes whose point lies in the rectangle.
+    __m128i inside(__m128i hx, __m128i hy) const {
         return _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(hx, xlo), _mm_cmpgt_epi32(xend, hx)),
                              _mm_and_si128(_mm_cmpgt_epi32(hy, ylo), _mm_cmpgt_epi32(yend, hy)));
-    };
-    const __m128i reach = _mm_set1_epi32(kHairReach);
-    const bool interior =
-        _mm_movemask_ps(_mm_castsi128_ps(
-            _mm_and_si128(insideLanes(_mm_sub_epi32(x, reach), _mm_sub_epi32(y, reach)),
-                          insideLanes(_mm_add_epi32(x, reach), _mm_add_epi32(y, reach))))) == 0xF;
-    const __m128 width = _mm_set1_ps(static_cast<float>(f.target.width));
-    __m128i inside[8];
-#pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k) inside[k] = _mm_setzero_si128();
+    }
+    // Whether every hair of all four pixels lies in the rectangle.
+    bool holdsAllHairs(__m128i x, __m128i y) const {
+        const __m128i in = _mm_and_si128(
+            _mm_and_si128(_mm_cmpgt_epi32(x, innerXlo), _mm_cmpgt_epi32(innerXend, x)),
+            _mm_and_si128(_mm_cmpgt_epi32(y, innerYlo), _mm_cmpgt_epi32(innerYend, y)));
+        return _mm_movemask_ps(_mm_castsi128_ps(in)) == 0xF;
+    }
+};
+
+// The hair points of the group from the hair bytes of its pixels (`low` for pixels 0 and 1,
+// `high` for 2 and 3); entry = (y + dy) * width + (x + dx) is taken as
+// entry(x, y) + dy * width + dx, the 16-bit product exact as |dy| <= 28 and the view is at most
+// 32767 wide (its columns are 16-bit screen coordinates).
+void placeHairs(__m128i low, __m128i high, __m128i x, __m128i y, __m128i entry, __m128 z,
+                const phong::NormalLanes& n, const HairRectangle& r, LitGroup& g) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i any = _mm_or_si128(low, high);
+    g.present = static_cast<unsigned>(~_mm_movemask_epi8(
+                    _mm_cmpeq_epi8(_mm_or_si128(any, _mm_srli_si128(any, 8)), zero))) &
+                ((1u << kFurHairs) - 1);
+    if (g.present == 0) return;
+    __m128i layer[kFurTexelLayers];
+    bytesByLayer(low, high, layer);
+    const bool interior = r.holdsAllHairs(x, y);
+    const __m128i ones = _mm_set1_epi32(-1);
 #pragma GCC unroll 7
     for (int k = 0; k < kFurHairs; ++k) {
-        if (((present >> k) & 1) == 0) continue;
+        if (((g.present >> k) & 1) == 0) continue;
         const __m128 spacing = _mm_set1_ps(kHairSpacing * static_cast<float>(k + 1));
         const __m128i dx = _mm_cvtps_epi32(_mm_mul_ps(spacing, n.x));
         const __m128i dy = _mm_cvtps_epi32(_mm_mul_ps(spacing, n.y));
-        inside[k] =
-            interior ? _mm_set1_epi32(-1) : insideLanes(_mm_add_epi32(x, dx), _mm_add_epi32(y, dy));
-        const __m128i rows = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(dy), width));
+        // All ones where the pixel plants no hair k: its layer has none, or the point lies
+        // outside the hair rectangle.
+        __m128i skipped = _mm_cmpeq_epi32(layer[k], zero);
+        if (!interior) {
+            const __m128i outside =
+                _mm_xor_si128(r.inside(_mm_add_epi32(x, dx), _mm_add_epi32(y, dy)), ones);
+            skipped = _mm_or_si128(skipped, outside);
+        }
+        // Rows of dy * width as 16-bit products (|dy| <= 28, width <= 32767).
+        const __m128i offset = _mm_add_epi32(_mm_madd_epi16(dy, r.width), dx);
         _mm_store_si128(reinterpret_cast<__m128i*>(g.index[k]),
-                        _mm_add_epi32(entry, _mm_add_epi32(rows, dx)));
-        _mm_store_ps(g.z[k], _mm_add_ps(z, _mm_mul_ps(spacing, n.z)));
+                        _mm_add_epi32(entry, _mm_andnot_si128(skipped, offset)));
+        // All ones is a NaN.
+        const __m128 zh = _mm_add_ps(z, _mm_mul_ps(spacing, n.z));
+        _mm_store_ps(g.z[k], _mm_or_ps(zh, _mm_castsi128_ps(skipped)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(g.hair[k]), _mm_slli_epi32(layer[k], 5));
     }
-    const int low = plantedBits(hairs01, masksByLane(inside, false));
-    const int high = plantedBits(hairs23, masksByLane(inside, true));
-    g.planted = static_cast<std::uint32_t>(low) | (static_cast<std::uint32_t>(high) << 16);
 }
 
-void lightGroup(const TexturedAttributes* pixels, __m128i x, __m128i y, __m128i entry,
-                const FurCanvas& f, LitGroup& g) {
+// The texels were worked out when the pixels joined (their hair bytes asked for then).
+void lightGroup(const TexturedAttributes* pixels, const std::int32_t* texels, __m128i x, __m128i y,
+                __m128i entry, const FurCanvas& f, const HairRectangle& r, LitGroup& g) {
     const phong::PixelLanes p = phong::transposed(pixels);
     // The hair bytes are read first, so that the reads are under way while the light is worked
     // out.
-    alignas(16) std::int32_t texel[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(texel), furTexel(p.map));
-    for (int k = 0; k < 4; ++k)
-        g.hairs[k] = hairBytes(f.layers, static_cast<std::size_t>(texel[k]));
+    auto bytesOf = [&f, texels](int a, int b) {
+        return _mm_set_epi64x(
+            static_cast<long long>(hairBytes(f.layers, static_cast<std::size_t>(texels[b]))),
+            static_cast<long long>(hairBytes(f.layers, static_cast<std::size_t>(texels[a]))));
+    };
+    const __m128i low = bytesOf(0, 1), high = bytesOf(2, 3);
     const phong::NormalLanes n = phong::normalisedFast(p.surface);
     _mm_store_si128(reinterpret_cast<__m128i*>(g.colour), furColours(n, f.lights));
-    placeHairs(x, y, entry, p.surface.z, n, f, g);
+    placeHairs(low, high, x, y, entry, p.surface.z, n, r, g);
 }
 
 // The hairs of surface pixel p of a lit group, depth-tested in the order of k (two may land on
-// one pixel).
+// one pixel). Each present hair reads and rewrites its entry whether it passes or not (a hair
+// that is not there names the pixel's own entry and fails), so that nothing here branches on
+// the outcome of a test.
 void plantHairs(const LitGroup& g, int p, const FurCanvas& f) {
-    const unsigned planted = (g.planted >> (8 * p)) & 0xFF;
-    if (planted == 0) return;
     // Held here: the stores below could otherwise change them as far as the compiler knows.
     float* const depth = f.target.depth;
     std::uint32_t* const pixels = f.target.pixels;
-    const std::uint64_t hairs = g.hairs[p];
+    const unsigned present = g.present;
 #pragma GCC unroll 7
     for (int k = 0; k < kFurHairs; ++k) {
-        if (((planted >> k) & 1) == 0) continue;
+        if (((present >> k) & 1) == 0) continue;
         const auto i = static_cast<std::size_t>(g.index[k][p]);
-        if (g.z[k][p] < depth[i]) {
-            depth[i] = g.z[k][p];
-            pixels[i] = static_cast<std::uint32_t>((hairs >> (8 * k)) & 0xFF) * 32u;
-        }
+        const __m128 zh = _mm_load_ss(&g.z[k][p]);
+        const __m128 stored = _mm_load_ss(depth + i);
+        // The pixel is read before the depth is written (see simd::storeBothMasked).
+        const __m128i before = _mm_cvtsi32_si128(static_cast<int>(pixels[i]));
+        const __m128i passes = _mm_castps_si128(_mm_cmplt_ss(zh, stored));
+        _mm_store_ss(depth + i, _mm_min_ss(zh, stored));
+        const __m128i hair = _mm_cvtsi32_si128(static_cast<int>(g.hair[k][p]));
+        pixels[i] =
+            static_cast<std::uint32_t>(_mm_cvtsi128_si32(simd::select(passes, hair, before)));
     }
 }
 
 // Surface pixels waiting to be lit four at a time, in the order they were visited (within a
 // triangle and from one triangle to the next). A pixel joins only when it is nearer than the
-// depth it has now; when the store is full (or at flush) all its groups are lit, and then the
-// pixels are drawn in that order, each depth-tested again (a hair of an earlier pixel may have
-// landed on it since, or an earlier visit of the same pixel drawn it) and planting its hairs
-// before the next is tested. Depths only ever come nearer, so a pixel that is hidden when
-// visited stays hidden, and each pixel ends as drawing the pixels one by one would leave it:
-// its colour, normal and hair bytes depend on its own attributes alone. Several groups are
-// gathered so that the hair bytes of many pixels are on their way at once (each pixel's are
-// asked for when it joins).
+// depth it has now. Once a triangle ends with at least kBatch pixels waiting (or when the store
+// is full, or at the end) the waiting pixels are drawn in that order, a group of four at a time:
+// the group is lit, and then each of its pixels is depth-tested again (a hair of an earlier pixel
+// may have landed on it since, or an earlier visit of the same pixel drawn it) and plants its
+// hairs before the next is tested. Depths only ever come nearer, so a pixel that is hidden when
+// visited stays hidden, and each pixel ends as drawing the pixels one by one would leave it: its
+// colour, normal and hair bytes depend on its own attributes alone. Only whole groups are drawn
+// before the end; the last pixels of a group that is not yet full wait for the next. Many pixels
+// are gathered so that the hair bytes of each are on their way (asked for when it joins) long
+// before its group is lit, and the walk adds pixels without a call in its loops.
 class PendingFurPixels {
   public:
-    static constexpr int kGroups = 4;
-    static constexpr int kCapacity = 4 * kGroups;
+    static constexpr int kBatch = 16;
+    static constexpr int kCapacity = 64;
 
-    explicit PendingFurPixels(const FurCanvas& f) : f_(f) {}
+    explicit PendingFurPixels(const FurCanvas& f) : f_(f), rectangle_(f.band, f.target.width) {}
 
+    int room() const { return kCapacity - count_; }
+
+    // The pixel is written to the next free place whether it joins or not and kept only when it
+    // joins, so that nothing branches on its depth test (about one visit in six fails it, as
+    // good as at random). There must be room.
     void add(int x, int y, std::size_t i, const TexturedAttributes& v) {
-        if (!(_mm_cvtss_f32(v.v[0]) < f_.target.depth[i])) return;
-        _mm_prefetch(reinterpret_cast<const char*>(f_.layers + furMapOffset(0, furTexelOf(v))),
+        const bool joins = _mm_cvtss_f32(v.v[0]) < f_.target.depth[i];
+        const std::int32_t texel = furTexelOf(v);
+        _mm_prefetch(reinterpret_cast<const char*>(
+                         f_.layers + furMapOffset(0, static_cast<std::size_t>(texel))),
                      _MM_HINT_T0);
         attributes_[count_] = v;
+        texel_[count_] = texel;
         x_[count_] = x;
         y_[count_] = y;
         index_[count_] = static_cast<std::int32_t>(i);
-        if (++count_ == kCapacity) flush();
+        count_ += joins;
     }
 
-    [[gnu::noinline]] void flush() {
+    // At the end of a triangle.
+    void drawIfMany() {
+        if (count_ >= kBatch) drawGroups(count_ / 4);
+    }
+    // When the store is full. Called from inside the walk of a triangle, where the edges and the
+    // span hold a dozen vector registers: with the calling convention that keeps xmm6 to xmm15
+    // across a call, this (rare) call saves them itself, instead of the walk storing and
+    // reloading them around every row in case it comes.
+    [[gnu::noinline, gnu::ms_abi]] void makeRoom() { drawGroups(count_ / 4); }
+    // Every waiting pixel; the free lanes of the last group repeat its last pixel.
+    void flush() {
         if (count_ == 0) return;
-        // The free lanes of the last group repeat the last pixel.
-        for (int k = count_; k % 4 != 0; ++k) {
-            attributes_[k] = attributes_[count_ - 1];
-            x_[k] = x_[count_ - 1];
-            y_[k] = y_[count_ - 1];
-            index_[k] = index_[count_ - 1];
-        }
-        auto lanes = [](const std::int32_t* v) {
-            return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
-        };
-        const int groups = (count_ + 3) / 4;
-        for (int g = 0; g < groups; ++g) {
-            const int first = 4 * g;
-            lightGroup(attributes_ + first, lanes(x_ + first), lanes(y_ + first),
-                       lanes(index_ + first), f_, lit_[g]);
-        }
-        float* const depth = f_.target.depth;
-        std::uint32_t* const pixels = f_.target.pixels;
-        for (int k = 0; k < count_; ++k) {
-            const float z = _mm_cvtss_f32(attributes_[k].v[0]);
-            const auto i = static_cast<std::size_t>(index_[k]);
-            if (!(z < depth[i])) continue;
-            const LitGroup& lit = lit_[k / 4];
-            depth[i] = z;
-            pixels[i] = lit.colour[k % 4];
-            plantHairs(lit, k % 4, f_);
-        }
-        count_ = 0;
+        for (int k = count_; k % 4 != 0; ++k) copy(count_ - 1, k);
+        drawGroups((count_ + 3) / 4);
     }
 
   private:
+    void copy(int from, int to) {
+        attributes_[to] = attributes_[from];
+        texel_[to] = texel_[from];
+        x_[to] = x_[from];
+        y_[to] = y_[from];
+        index_[to] = index_[from];
+    }
+
+    // Draws the first `groups` groups (at most count_ pixels) and moves the pixels after them to
+    // the front.
+    [[gnu::noinline]] void drawGroups(int groups) {
+        auto lanes = [](const std::int32_t* v) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
+        };
+        // Held here: the stores below could otherwise change them as far as the compiler knows.
+        float* const depth = f_.target.depth;
+        std::uint32_t* const pixels = f_.target.pixels;
+        const int count = count_;
+        LitGroup lit;
+        for (int g = 0; g < groups; ++g) {
+            const int first = 4 * g;
+            lightGroup(attributes_ + first, texel_ + first, lanes(x_ + first), lanes(y_ + first),
+                       lanes(index_ + first), f_, rectangle_, lit);
+            // Lane by lane, so that every lane's place in the group is a constant.
+#pragma GCC unroll 4
+            for (int p = 0; p < 4; ++p) {
+                const int k = first + p;
+                if (k == count) break;
+                const float z = _mm_cvtss_f32(attributes_[k].v[0]);
+                const auto i = static_cast<std::size_t>(index_[k]);
+                if (!(z < depth[i])) continue;
+                depth[i] = z;
+                pixels[i] = lit.colour[p];
+                plantHairs(lit, p, f_);
+            }
+        }
+        const int drawn = std::min(count, 4 * groups);
+        for (int k = drawn; k < count; ++k) copy(k, k - drawn);
+        count_ = count - drawn;
+    }
+
     const FurCanvas& f_;
+    const HairRectangle rectangle_;
+    // kCapacity is a whole number of groups, so the lanes that repeat the last pixel fit too.
+    static_assert(kCapacity % 4 == 0);
     TexturedAttributes attributes_[kCapacity];
     alignas(16) std::int32_t x_[kCapacity] = {};
     alignas(16) std::int32_t y_[kCapacity] = {};
     alignas(16) std::int32_t index_[kCapacity] = {};
+    std::int32_t texel_[kCapacity] = {};
     int count_ = 0;
-    LitGroup lit_[kGroups];
 };
 
 // One row y of the quadrant's drawn rows: order, step by the estimate, clip, and hand the pixels
@@ -304,6 +373,8 @@ class PendingFurPixels {
     const std::size_t offset = static_cast<std::size_t>(y) * f.target.width;
     // Most rows of small triangles are one pixel at the left end, which needs no step.
     if (run.skipped == 0 && run.end - run.first == 1) {
+        if (pending.room() == 0) [[unlikely]]
+            pending.makeRoom();
         pending.add(run.first, y, offset + static_cast<std::size_t>(run.first), left.v);
         return;
     }
@@ -311,9 +382,15 @@ class PendingFurPixels {
     TexturedAttributes value = left.v;
     if (run.skipped > 0)
         value = phong::plus(value, phong::times(step, static_cast<float>(run.skipped)));
-    for (int x = run.first; x < run.end; ++x) {
-        pending.add(x, y, offset + static_cast<std::size_t>(x), value);
-        value = phong::plus(value, step);
+    // In runs that fit the room left, so that the loop over the pixels makes no call.
+    for (int x = run.first;;) {
+        const int last = std::min(run.end, x + pending.room());
+        for (; x < last; ++x) {
+            pending.add(x, y, offset + static_cast<std::size_t>(x), value);
+            value = phong::plus(value, step);
+        }
+        if (x == run.end) return;
+        pending.makeRoom();
     }
 }
 
@@ -364,6 +441,7 @@ void FurBatch::draw(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
         furSpanFrame(y, l, r, s.pending, s.canvas);
     };
     frame::walkTriangle(a, b, c, FurFamily<decltype(row)>{{s.canvas.band, row}});
+    s.pending.drawIfMany();
 }
 
 void FurBatch::finish() {

@@ -348,6 +348,39 @@ TEST(FurSpan, PlantsNoHairWithinTwoPixelsOfTheQuadrantBorder) {
     }
 }
 
+// Hair 7 lands 28 pixels out, the farthest a hair reaches: a pixel 28 pixels or more inside the
+// hair rectangle plants it, one a pixel nearer the border does not, along each axis direction
+// (the routine knows every hair of a pixel that deep inside lies in the rectangle without
+// testing them one by one).
+TEST(FurSpan, HairsAtTheFullReachStopAtTheHairRectangle) {
+    constexpr int kW = 128, kH = 128;
+    const RenderBand q = quadrantBand(3, kW, kH);  // rows 64 .. 127, columns 64 .. 127
+    std::vector<std::uint8_t> fur = emptyFur();
+    fillLayer(fur, 6, 1);
+    const PhongLightLanes lanes(darkLights().data());
+    struct Case {
+        Vector3 n;
+        int dx, dy;
+    };
+    const Case cases[] = {
+        {{1, 0, 0}, 1, 0}, {{-1, 0, 0}, -1, 0}, {{0, 1, 0}, 0, 1}, {{0, -1, 0}, 0, -1}};
+    for (const Case& c : cases) {
+        for (int along = 90; along <= 102; ++along) {
+            const int x = c.dx != 0 ? along : 96, y = c.dy != 0 ? along : 96;
+            const int hx = x + 28 * c.dx, hy = y + 28 * c.dy;
+            const bool inside = q.columnLo() + 2 < hx && hx <= q.columnHi() - 2 &&
+                                q.drawnRowLo() + 2 < hy && hy <= q.drawnRowHi() - 2;
+            FloatCanvas canvas = whiteCanvas(kW, kH);
+            drawFurSpan(y, {x, 0.0f, c.n, 0, 0}, {x + 1, 0.0f, c.n, 0, 0}, fur.data(), lanes,
+                        canvas.target(), q);
+            FloatCanvas want = whiteCanvas(kW, kH);
+            want.pixel(x, y) = 0;
+            if (inside) want.pixel(hx, hy) = 32;
+            EXPECT_EQ(canvas.picture(), want.picture()) << c.dx << "," << c.dy << " at " << along;
+        }
+    }
+}
+
 // A pixel hidden behind a nearer depth plants no hair; a vanished normal (too short for the
 // estimate) is lit as facing no light, black, and plants none either.
 TEST(FurSpan, HiddenPixelsAndVanishedNormalsPlantNoHair) {
