@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include "platform/system.h"
 
@@ -46,6 +47,18 @@ class StepBarrier {
     std::atomic<std::uint32_t> step_ = 0;
 };
 
+// Keeps worker `worker` on a processor of its own when the process may use exactly as many
+// processors as the pool has workers. Woken together, workers that are free to move are then
+// often queued behind each other on one processor while the one the waking thread leaves stays
+// idle, so that one task of a group starts only when another has ended (measured: 1.5 ms late
+// for tasks of 1.5 ms on four processors). With more processors the system finds an idle one
+// for each; with fewer, some of them must share a processor whatever is done.
+void keepToOwnProcessor(int worker, int workers) {
+    const std::vector<int> processors = currentThreadProcessors();
+    if (static_cast<int>(processors.size()) != workers) return;
+    (void)setCurrentThreadProcessors({processors[static_cast<std::size_t>(worker)]});
+}
+
 }  // namespace
 
 std::thread startSystemThread(std::function<void()> body) {
@@ -56,7 +69,8 @@ WorkerPool::WorkerPool(int threads, const ThreadStarter& start) {
     if (threads < 1) threads = 1;
     threads_.reserve(static_cast<std::size_t>(threads));
     try {
-        for (int w = 0; w < threads; ++w) threads_.push_back(start([this, w] { workerLoop(w); }));
+        for (int w = 0; w < threads; ++w)
+            threads_.push_back(start([this, w, threads] { workerLoop(w, threads); }));
     } catch (...) {
         // A joinable thread must not be destroyed: end the started ones before passing on.
         stopWorkers();
@@ -108,8 +122,9 @@ void WorkerPool::runSteps(int count, std::span<const Step* const> steps) {
     });
 }
 
-void WorkerPool::workerLoop(int worker) {
+void WorkerPool::workerLoop(int worker, int workers) {
     (void)raiseCurrentThreadPriority();
+    keepToOwnProcessor(worker, workers);
     std::uint64_t seen = 0;
     std::unique_lock lock(mutex_);
     for (;;) {

@@ -2,9 +2,10 @@
 // run(), and the caller waits for the whole group with one wait. Task i always runs on worker
 // i mod threadCount().
 //
-// The workers ask for a raised scheduling priority when they start; where the system refuses,
-// they run without. A worker
-// that cannot be started at all makes the construction fail (below).
+// The workers ask for a raised scheduling priority when they start, and each keeps to a
+// processor of its own when the process may use exactly as many as there are workers; where
+// the system refuses, they run without. A worker that cannot be started at all makes the
+// construction fail (below).
 #pragma once
 
 #include <condition_variable>
@@ -50,7 +51,8 @@ class WorkerPool {
     void runSteps(int count, std::span<const Step* const> steps);
 
   private:
-    void workerLoop(int worker);
+    // Worker `worker` of `workers`.
+    void workerLoop(int worker, int workers);
     void stopWorkers();
 
     std::vector<std::thread> threads_;

@@ -1,16 +1,23 @@
 // The few operating-system services that the layers below the shell need: scheduling
-// priority of threads, the time-stamp counter, the local time and the
+// priority and processor binding of threads, the time-stamp counter, the local time and the
 // machine's memory. Every call is a request that the system may refuse; a refusal is reported,
 // never fatal.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace quorlane {
 
 // Asks for a raised scheduling priority (a lower nice value) for the calling thread. Without
 // the privilege the system refuses, which is fine: false then.
 bool raiseCurrentThreadPriority();
+
+// The processors the calling thread may run on, in increasing order; empty when the system
+// does not say.
+std::vector<int> currentThreadProcessors();
+// Lets the calling thread run on exactly these processors. True when it took effect.
+bool setCurrentThreadProcessors(const std::vector<int>& processors);
 
 // The processor's time-stamp counter.
 std::uint64_t timeStampCounter();

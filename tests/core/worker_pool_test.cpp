@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system.h"
+
 namespace quorlane {
 namespace {
 
@@ -127,6 +129,37 @@ TEST(WorkerPool, StepsEndOnEveryWorkerBeforeTheNextBegins) {
     pool.runSteps(0, one);  // no tasks, and no steps, run nothing
     pool.runSteps(2, std::span<const WorkerPool::Step* const>());
     EXPECT_EQ(runs, 0);
+}
+
+// The processors each task of one group may run on, for a pool of `workers` made while this
+// thread may use the first `allowed` of `processors`.
+std::vector<std::vector<int>> taskProcessors(const std::vector<int>& processors, int allowed,
+                                             int workers) {
+    const std::vector<int> first(processors.begin(), processors.begin() + allowed);
+    EXPECT_TRUE(setCurrentThreadProcessors(first));
+    std::vector<std::vector<int>> seen(static_cast<std::size_t>(workers));
+    {
+        WorkerPool pool(workers);
+        pool.run(workers, [&](int index) { seen[index] = currentThreadProcessors(); });
+    }
+    EXPECT_TRUE(setCurrentThreadProcessors(processors));
+    return seen;
+}
+
+TEST(WorkerPool, WorkersKeepToAProcessorEachOnlyWhenThereAreAsManyAsWorkers) {
+    const std::vector<int> processors = currentThreadProcessors();
+    if (processors.size() < 3) GTEST_SKIP() << "needs three processors to choose from";
+    // As many processors as workers: one each, all different.
+    const auto own = taskProcessors(processors, 2, 2);
+    ASSERT_EQ(own[0].size(), 1u);
+    ASSERT_EQ(own[1].size(), 1u);
+    EXPECT_NE(own[0][0], own[1][0]);
+    for (const auto& p : own) EXPECT_TRUE(p[0] == processors[0] || p[0] == processors[1]);
+    // More processors than workers, and fewer: every worker keeps all of them.
+    const std::vector<int> three(processors.begin(), processors.begin() + 3);
+    for (const auto& p : taskProcessors(processors, 3, 2)) EXPECT_EQ(p, three);
+    const std::vector<int> two(processors.begin(), processors.begin() + 2);
+    for (const auto& p : taskProcessors(processors, 2, 3)) EXPECT_EQ(p, two);
 }
 
 }  // namespace
