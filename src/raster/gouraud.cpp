@@ -114,6 +114,23 @@ inline void fillGouraudQuad(std::uint32_t* p, std::int32_t* d, int count, __m128
     simd::storeBothMasked(p, pixels, d, zs, stored, nearer);
 }
 
+// One or two pixels from p and d (count 1 or 2; both entries lie in the row) whose channels
+// and depths are given whole: w0 of pixel 0 and w1 of pixel 1, blue, green, red and depth in
+// lanes 0 to 3. The second entry is rewritten with its own values when count is 1.
+inline void fillGouraudPair(std::uint32_t* p, std::int32_t* d, int count, __m128i w0, __m128i w1) {
+    const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
+    // {red 0, red 1, depth 0, depth 1}, then the depths in lanes 0 and 1.
+    const __m128i high = _mm_unpackhi_epi32(w0, w1);
+    const __m128i zs = _mm_unpackhi_epi64(high, high);
+    const __m128i stored = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d));
+    const __m128i nearer = _mm_and_si128(lanes, _mm_cmpgt_epi32(stored, zs));
+    const __m128i words = _mm_packs_epi32(colourLanes(w0), colourLanes(w1));
+    const __m128i pixels = _mm_packus_epi16(words, words);
+    const __m128i before = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), simd::select(nearer, zs, stored));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), simd::select(nearer, pixels, before));
+}
+
 // Pixels first .. end - 1 of one row (of width entries), acc at pixel first. Spans of up to
 // four pixels, the common case of small triangles, are one masked group when the group fits
 // the row; the last pixels of longer spans are drawn one by one in plain registers.
@@ -240,8 +257,22 @@ struct GouraudFamily : frame::BandRows {
         const __m128i pick = _mm_set1_epi32(-static_cast<int>(longIsRight));
         const __m128i left = simd::select(pick, shortEdge.v, longEdge.v);
         const __m128i right = simd::select(pick, longEdge.v, shortEdge.v);
-        // Spans of up to eight pixels whose groups of four lie in the row are drawn here.
         const int n = xr - xl;
+        const __m128i depthLane = _mm_setr_epi32(0, 0, 0, -1);
+        // The whole left colours and the left depth: the first pixel.
+        const __m128i wholeLeft = simd::select(depthLane, left, _mm_srai_epi32(left, 8));
+        if (n <= 2 && xl >= 0 && xl + 2 <= target.width) {
+            // The step of a span of two pixels is half the difference, floored (q = 16384): the
+            // second pixel's whole colours are the left ones plus half the whole difference,
+            // and its depth the left depth plus half the depth difference.
+            const __m128i wholeRight = simd::select(depthLane, right, _mm_srai_epi32(right, 8));
+            const __m128i half = _mm_srai_epi32(_mm_sub_epi32(wholeRight, wholeLeft), 1);
+            const std::size_t offset = static_cast<std::size_t>(y) * target.width + xl;
+            fillGouraudPair(target.pixels + offset, target.depth + offset, n, wholeLeft,
+                            _mm_add_epi32(wholeLeft, half));
+            return;
+        }
+        // Spans of up to eight pixels whose groups of four lie in the row are drawn here.
         if (xl < 0 || n > 8 || xl + (n > 4 ? 8 : 4) > target.width) {
             // Clipped and longer spans take the span routine's own path.
             auto end = [](int x, __m128i v) {
@@ -257,8 +288,6 @@ struct GouraudFamily : frame::BandRows {
         // within 32 bits (every edge accumulator lies within about 2^25 of zero), so the colour
         // differences can be scaled by 256 and all four steps are (difference * q) >> 15: the
         // colour steps ((whole difference * q) >> 7) and the depth step.
-        const __m128i depthLane = _mm_setr_epi32(0, 0, 0, -1);
-        const __m128i wholeLeft = simd::select(depthLane, left, _mm_srai_epi32(left, 8));
         const __m128i wholeRight = simd::select(depthLane, right, _mm_srai_epi32(right, 8));
         const __m128i difference = _mm_sub_epi32(wholeRight, wholeLeft);
         const __m128i scaled = simd::select(depthLane, difference, _mm_slli_epi32(difference, 8));
