@@ -234,6 +234,13 @@ struct GouraudFamily : frame::BandRows {
         return Step{Fix24_8::fromRaw((diff16(to.x, from.x) * q) >> kGouraudStepShift),
                     _mm_srai_epi32(products, kGouraudStepShift)};
     }
+    // edgeStep of an edge two rows long: q = 16384, so (difference * q) >> 7 is 128 times the
+    // 16-bit difference, in x and in every lane.
+    static Step twoRowStep(const Vertex& from, const Vertex& to) {
+        const __m128i difference = _mm_sub_epi16(attributeWords(to), attributeWords(from));
+        return Step{Fix24_8::fromRaw(diff16(to.x, from.x) * 128),
+                    _mm_srai_epi32(_mm_unpacklo_epi16(_mm_setzero_si128(), difference), 16 - 7)};
+    }
     static Edge edgeStart(const Vertex& v) {
         // Each value in the upper half of its lane, then brought down to 24.8: the colours
         // zero-extended, the depth sign-extended.
@@ -248,7 +255,7 @@ struct GouraudFamily : frame::BandRows {
         e.v = n == 1 ? _mm_add_epi32(e.v, s.v) : simd::advancedLanes(e.v, s.v, n);
     }
     // The rows handed over are the drawn rows (the walk skips the others).
-    void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
+    [[gnu::always_inline]] void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
         const int xLong = longEdge.x.floor(), xShort = shortEdge.x.floor();
         if (xLong == xShort) return;
         const bool longIsRight = xLong > xShort;
@@ -303,13 +310,59 @@ struct GouraudFamily : frame::BandRows {
                             _mm_add_epi32(start, _mm_slli_epi32(step, 2)), step);
         }
     }
+
+    // The walk of a triangle of one or two rows (corners sorted, 1 <= c.y - a.y <= 2), the
+    // rows of walkSortedTriangle written out: row a.y pairs a with b when b lies on it and is
+    // empty otherwise (both edges start at a); row a.y + 1 has every edge stepped once from its
+    // upper corner, or starts at b. The rows are gathered first, so that the span is inlined
+    // once here.
+    void shortTriangle(const Vertex& a, const Vertex& b, const Vertex& c) const {
+        struct Row {
+            int y;
+            Edge longEdge, shortEdge;
+        };
+        Row rows[2];
+        int count = 0;
+        auto add = [&](int y, const Edge& longEdge, const Edge& shortEdge) {
+            if (y >= rowBegin() && y < rowEnd()) rows[count++] = Row{y, longEdge, shortEdge};
+        };
+        auto stepped = [](Edge e, const Step& s) {
+            advance(e, s, 1);
+            return e;
+        };
+        const Edge top = edgeStart(a);
+        const bool twoRows = c.y - a.y == 2;
+        const int second = a.y + 1;
+        if (b.y == a.y) {
+            const Edge other = edgeStart(b);
+            add(a.y, top, other);
+            if (twoRows)
+                add(second, stepped(top, twoRowStep(a, c)), stepped(other, twoRowStep(b, c)));
+        } else if (twoRows) {
+            add(second, stepped(top, twoRowStep(a, c)),
+                b.y == second ? edgeStart(b) : stepped(top, twoRowStep(a, b)));
+        }
+        for (int i = 0; i < count; ++i) span(rows[i].y, rows[i].longEdge, rows[i].shortEdge);
+    }
 };
 
 }  // namespace
 
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band) {
-    frame::walkTriangle(a, b, c, GouraudFamily{{band}, target});
+    const GouraudFamily family{{band}, target};
+    frame::withSortedCorners(
+        a, b, c, family,
+        [&family](const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c) {
+            // Most faces of a dense mesh have one or two rows.
+            const int rows = c.y - a.y;
+            if (rows <= 0) return;
+            if (rows <= 2) {
+                family.shortTriangle(a, b, c);
+            } else {
+                frame::walkSortedTriangle(a, b, c, family);
+            }
+        });
 }
 
 void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarget& target,

@@ -267,16 +267,12 @@ struct LazyEdges : Inner {
 //                                dropped there, so the walk may skip them.
 // Rows y(A) .. y(B) - 1 pair the long edge AC with AB; rows y(B) .. y(C) - 1 pair it with BC,
 // the short edge restarting exactly at B. Row y(C) is never drawn.
+// walkSortedTriangle takes the corners already sorted by row (sortByRow) and accepted.
 template <typename Family>
-[[gnu::always_inline]] inline void walkTriangle(const typename Family::Vertex& first,
-                                                const typename Family::Vertex& second,
-                                                const typename Family::Vertex& third,
-                                                const Family& family) {
-    // The rejection tests do not depend on the order, so they run before the sort.
-    if (!family.accepts(first, second, third)) return;
-    const typename Family::Vertex *pa = &first, *pb = &second, *pc = &third;
-    sortByRow(pa, pb, pc);
-    const typename Family::Vertex &a = *pa, &b = *pb, &c = *pc;
+[[gnu::always_inline]] inline void walkSortedTriangle(const typename Family::Vertex& a,
+                                                      const typename Family::Vertex& b,
+                                                      const typename Family::Vertex& c,
+                                                      const Family& family) {
     const int rowBegin = family.rowBegin(), rowEnd = family.rowEnd();
     // No row of the triangle lies in rowBegin .. rowEnd - 1 (or it has no rows at all).
     if (a.y >= c.y || c.y <= rowBegin || a.y >= rowEnd) return;
@@ -313,6 +309,30 @@ template <typename Family>
         shortEdge = family.edgeStart(b);
         stepShort = stepOf(b, c);
     }
+}
+
+// Calls walk(a, b, c) with the corners sorted by row when the family accepts the triangle.
+template <typename Family, typename Walk>
+[[gnu::always_inline]] inline void withSortedCorners(const typename Family::Vertex& first,
+                                                     const typename Family::Vertex& second,
+                                                     const typename Family::Vertex& third,
+                                                     const Family& family, Walk walk) {
+    // The rejection tests do not depend on the order, so they run before the sort.
+    if (!family.accepts(first, second, third)) return;
+    const typename Family::Vertex *pa = &first, *pb = &second, *pc = &third;
+    sortByRow(pa, pb, pc);
+    walk(*pa, *pb, *pc);
+}
+
+template <typename Family>
+[[gnu::always_inline]] inline void walkTriangle(const typename Family::Vertex& first,
+                                                const typename Family::Vertex& second,
+                                                const typename Family::Vertex& third,
+                                                const Family& family) {
+    withSortedCorners(
+        first, second, third, family,
+        [&family](const typename Family::Vertex& a, const typename Family::Vertex& b,
+                  const typename Family::Vertex& c) { walkSortedTriangle(a, b, c, family); });
 }
 
 }  // namespace quorlane::frame
