@@ -1,6 +1,7 @@
 // Gouraud triangles: blue, green and red interpolated across the triangle, depth tested and
 // written per pixel, all in 24.8 fixed point.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -182,6 +183,32 @@ inline void fillGouraudPair(std::uint32_t* p, std::int32_t* d, int count, __m128
                    start, step);
 }
 
+// The factors of an edge's step over d rows: q = 32768 / d (0 for d = 0) and its two halves,
+// q - q / 2 in the upper 16 bits and q / 2 in the lower, for the multiply-add of the 16-bit
+// differences. From a table for the short edges most triangles have.
+struct EdgeFactors {
+    std::int32_t q = 0;
+    std::int32_t halves = 0;
+};
+
+constexpr EdgeFactors edgeFactors(std::int32_t q) {
+    const auto u = static_cast<std::uint32_t>(q);  // 0 <= q <= 32768
+    return EdgeFactors{q, static_cast<std::int32_t>((u - u / 2) << 16 | u / 2)};
+}
+
+inline constexpr std::array<EdgeFactors, frame::kReciprocalTableSize> kEdgeFactors = [] {
+    std::array<EdgeFactors, frame::kReciprocalTableSize> table{};
+    for (int d = 0; d < frame::kReciprocalTableSize; ++d) {
+        table[d] = edgeFactors(frame::reciprocal<kGouraudReciprocalBits>(d));
+    }
+    return table;
+}();
+
+inline EdgeFactors edgeFactorsOf(int d) {
+    if (d < frame::kReciprocalTableSize) return kEdgeFactors[static_cast<std::size_t>(d)];
+    return edgeFactors(frame::reciprocal<kGouraudReciprocalBits>(d));
+}
+
 // The accumulators of one edge, or their per-row change: x, and blue, green, red and depth in
 // lanes 0 to 3 of one vector, all 24.8.
 struct GouraudLanes {
@@ -223,15 +250,14 @@ struct GouraudFamily : frame::BandRows {
     const RenderTarget& target;
 
     static Step edgeStep(const Vertex& from, const Vertex& to) {
-        const std::int32_t q = frame::reciprocal<kGouraudReciprocalBits>(to.y - from.y);
+        const EdgeFactors f = edgeFactorsOf(to.y - from.y);
         // The 16-bit differences of blue, green, red and depth, each in both halves of a lane,
         // times the two halves of q (each at most 16384) make difference * q in every lane:
         // |difference| <= 32768 and q <= 32768, so the product fits 32 bits.
         const __m128i difference = _mm_sub_epi16(attributeWords(to), attributeWords(from));
-        const __m128i halves = _mm_set1_epi32(static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(q - q / 2) << 16 | static_cast<std::uint32_t>(q / 2)));
-        const __m128i products = _mm_madd_epi16(_mm_unpacklo_epi16(difference, difference), halves);
-        return Step{Fix24_8::fromRaw((diff16(to.x, from.x) * q) >> kGouraudStepShift),
+        const __m128i products =
+            _mm_madd_epi16(_mm_unpacklo_epi16(difference, difference), _mm_set1_epi32(f.halves));
+        return Step{Fix24_8::fromRaw((diff16(to.x, from.x) * f.q) >> kGouraudStepShift),
                     _mm_srai_epi32(products, kGouraudStepShift)};
     }
     // edgeStep of an edge two rows long: q = 16384, so (difference * q) >> 7 is 128 times the
