@@ -83,11 +83,6 @@ constexpr std::uint32_t channel(std::int32_t accumulator) {
     return static_cast<std::uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-// The colour lanes of a (blue, green, red, depth) vector.
-inline __m128i colourLanes(__m128i v) {
-    return _mm_and_si128(v, _mm_setr_epi32(-1, -1, -1, 0));
-}
-
 // Up to four pixels from p and d (count 1..4) as one group, without a branch per pixel: the
 // lanes at and beyond count are masked off, and their entries are rewritten with the values
 // they had. acc and step hold blue, green, red and depth in lanes 0 to 3. The caller makes sure
@@ -96,37 +91,38 @@ inline __m128i colourLanes(__m128i v) {
 inline void fillGouraudQuad(std::uint32_t* p, std::int32_t* d, int count, __m128i acc,
                             __m128i step) {
     const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
-    // Pixel k's depth is the start plus k steps: {0, dz, 2 dz, 3 dz} from shifted copies.
-    const __m128i dz = _mm_shuffle_epi32(step, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i ramp = _mm_add_epi32(_mm_add_epi32(_mm_slli_si128(dz, 4), _mm_slli_si128(dz, 8)),
-                                       _mm_slli_si128(dz, 12));
-    const __m128i zs = _mm_add_epi32(_mm_shuffle_epi32(acc, _MM_SHUFFLE(3, 3, 3, 3)), ramp);
+    // Pixel k's accumulators are the start plus k steps.
+    const __m128i c0 = acc;
+    const __m128i c1 = _mm_add_epi32(c0, step);
+    const __m128i c2 = _mm_add_epi32(c1, step);
+    const __m128i c3 = _mm_add_epi32(c2, step);
+    // {red, red, depth, depth} of pixels 0 and 1 and of pixels 2 and 3, then the four depths.
+    const __m128i zs = _mm_unpackhi_epi64(_mm_unpackhi_epi32(c0, c1), _mm_unpackhi_epi32(c2, c3));
     const __m128i stored = simd::load4(d);
     const __m128i nearer = _mm_and_si128(lanes, _mm_cmpgt_epi32(stored, zs));
-    // Pixel k's channels (blue, green, red, fourth = 0) are the start plus k steps.
-    const __m128i colourStep = colourLanes(step);
-    const __m128i c0 = colourLanes(acc);
-    const __m128i c1 = _mm_add_epi32(c0, colourStep);
-    const __m128i c2 = _mm_add_epi32(c1, colourStep);
-    const __m128i c3 = _mm_add_epi32(c2, colourStep);
-    const __m128i pixels =
+    // The channels clamped to 0..255; the fourth byte (from the depth) is cleared after.
+    const __m128i pixels = _mm_and_si128(
         _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(c0, 8), _mm_srai_epi32(c1, 8)),
-                         _mm_packs_epi32(_mm_srai_epi32(c2, 8), _mm_srai_epi32(c3, 8)));
+                         _mm_packs_epi32(_mm_srai_epi32(c2, 8), _mm_srai_epi32(c3, 8))),
+        _mm_set1_epi32(0x00FFFFFF));
     simd::storeBothMasked(p, pixels, d, zs, stored, nearer);
 }
 
-// One or two pixels from p and d (count 1 or 2; both entries lie in the row) whose channels
-// and depths are given whole: w0 of pixel 0 and w1 of pixel 1, blue, green, red and depth in
+// One or two pixels from p and d (count 1 or 2; both entries lie in the row) from the 24.8
+// accumulators of each, acc0 of pixel 0 and acc1 of pixel 1, blue, green, red and depth in
 // lanes 0 to 3. The second entry is rewritten with its own values when count is 1.
-inline void fillGouraudPair(std::uint32_t* p, std::int32_t* d, int count, __m128i w0, __m128i w1) {
+inline void fillGouraudPair(std::uint32_t* p, std::int32_t* d, int count, __m128i acc0,
+                            __m128i acc1) {
     const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
     // {red 0, red 1, depth 0, depth 1}, then the depths in lanes 0 and 1.
-    const __m128i high = _mm_unpackhi_epi32(w0, w1);
+    const __m128i high = _mm_unpackhi_epi32(acc0, acc1);
     const __m128i zs = _mm_unpackhi_epi64(high, high);
     const __m128i stored = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d));
     const __m128i nearer = _mm_and_si128(lanes, _mm_cmpgt_epi32(stored, zs));
-    const __m128i words = _mm_packs_epi32(colourLanes(w0), colourLanes(w1));
-    const __m128i pixels = _mm_packus_epi16(words, words);
+    // The channels clamped to 0..255; the fourth byte (from the depth) is cleared after.
+    const __m128i words = _mm_packs_epi32(_mm_srai_epi32(acc0, 8), _mm_srai_epi32(acc1, 8));
+    const __m128i pixels =
+        _mm_and_si128(_mm_packus_epi16(words, words), _mm_set1_epi32(0x00FFFFFF));
     const __m128i before = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d), simd::select(nearer, zs, stored));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), simd::select(nearer, pixels, before));
@@ -287,22 +283,26 @@ struct GouraudFamily : frame::BandRows {
         const bool longIsRight = xLong > xShort;
         const int xl = longIsRight ? xShort : xLong, xr = longIsRight ? xLong : xShort;
         if (xl >= target.width || xr <= 0) return;
-        const __m128i pick = _mm_set1_epi32(-static_cast<int>(longIsRight));
-        const __m128i left = simd::select(pick, shortEdge.v, longEdge.v);
-        const __m128i right = simd::select(pick, longEdge.v, shortEdge.v);
+        // The ends in order: where the long edge is the right one, both change places, by
+        // the bits in which they differ.
+        const __m128i change = _mm_and_si128(_mm_set1_epi32(-static_cast<int>(longIsRight)),
+                                             _mm_xor_si128(longEdge.v, shortEdge.v));
+        const __m128i left = _mm_xor_si128(longEdge.v, change);
+        const __m128i right = _mm_xor_si128(shortEdge.v, change);
         const int n = xr - xl;
-        const __m128i depthLane = _mm_setr_epi32(0, 0, 0, -1);
-        // The whole left colours and the left depth: the first pixel.
-        const __m128i wholeLeft = simd::select(depthLane, left, _mm_srai_epi32(left, 8));
+        // The whole colours of the ends times 256 (the fractions dropped) and their 24.8 depths:
+        // the accumulators of the first pixel, and in the difference of the ends what every step
+        // is made from. The end differences stay far within 32 bits (every edge accumulator lies
+        // within about 2^25 of zero), so all four steps are (difference * q) >> 15: the colour
+        // steps ((whole difference * q) >> 7) and the depth step.
+        const __m128i wholeMask = _mm_setr_epi32(~0xFF, ~0xFF, ~0xFF, -1);
+        const __m128i start = _mm_and_si128(left, wholeMask);
+        const __m128i difference = _mm_sub_epi32(_mm_and_si128(right, wholeMask), start);
         if (n <= 2 && xl >= 0 && xl + 2 <= target.width) {
-            // The step of a span of two pixels is half the difference, floored (q = 16384): the
-            // second pixel's whole colours are the left ones plus half the whole difference,
-            // and its depth the left depth plus half the depth difference.
-            const __m128i wholeRight = simd::select(depthLane, right, _mm_srai_epi32(right, 8));
-            const __m128i half = _mm_srai_epi32(_mm_sub_epi32(wholeRight, wholeLeft), 1);
+            // The step of a span of two pixels is half the difference, floored (q = 16384).
             const std::size_t offset = static_cast<std::size_t>(y) * target.width + xl;
-            fillGouraudPair(target.pixels + offset, target.depth + offset, n, wholeLeft,
-                            _mm_add_epi32(wholeLeft, half));
+            fillGouraudPair(target.pixels + offset, target.depth + offset, n, start,
+                            _mm_add_epi32(start, _mm_srai_epi32(difference, 1)));
             return;
         }
         // Spans of up to eight pixels whose groups of four lie in the row are drawn here.
@@ -317,17 +317,8 @@ struct GouraudFamily : frame::BandRows {
             gouraudSpan(y, end(xl, left), end(xr, right), target, y, y + 1);
             return;
         }
-        // The span's ends: whole colours and the 24.8 depth. The end differences stay far
-        // within 32 bits (every edge accumulator lies within about 2^25 of zero), so the colour
-        // differences can be scaled by 256 and all four steps are (difference * q) >> 15: the
-        // colour steps ((whole difference * q) >> 7) and the depth step.
-        const __m128i wholeRight = simd::select(depthLane, right, _mm_srai_epi32(right, 8));
-        const __m128i difference = _mm_sub_epi32(wholeRight, wholeLeft);
-        const __m128i scaled = simd::select(depthLane, difference, _mm_slli_epi32(difference, 8));
         const __m128i step =
-            scaledLanes(scaled, frame::reciprocal<kGouraudReciprocalBits>(xr - xl));
-        // The accumulators start at the whole left colours times 256 and the left depth.
-        const __m128i start = _mm_and_si128(left, _mm_setr_epi32(~0xFF, ~0xFF, ~0xFF, -1));
+            scaledLanes(difference, frame::reciprocal<kGouraudReciprocalBits>(xr - xl));
         const std::size_t offset = static_cast<std::size_t>(y) * target.width + xl;
         fillGouraudQuad(target.pixels + offset, target.depth + offset, n, start, step);
         if (n > 4) {
