@@ -331,18 +331,9 @@ struct GouraudFamily : frame::BandRows {
     // The walk of a triangle of one or two rows (corners sorted, 1 <= c.y - a.y <= 2), the
     // rows of walkSortedTriangle written out: row a.y pairs a with b when b lies on it and is
     // empty otherwise (both edges start at a); row a.y + 1 has every edge stepped once from its
-    // upper corner, or starts at b. The rows are gathered first, so that the span is inlined
-    // once here.
+    // upper corner, or starts at b.
     void shortTriangle(const Vertex& a, const Vertex& b, const Vertex& c) const {
-        struct Row {
-            int y;
-            Edge longEdge, shortEdge;
-        };
-        Row rows[2];
-        int count = 0;
-        auto add = [&](int y, const Edge& longEdge, const Edge& shortEdge) {
-            if (y >= rowBegin() && y < rowEnd()) rows[count++] = Row{y, longEdge, shortEdge};
-        };
+        auto drawn = [this](int y) { return y >= rowBegin() && y < rowEnd(); };
         auto stepped = [](Edge e, const Step& s) {
             advance(e, s, 1);
             return e;
@@ -352,14 +343,15 @@ struct GouraudFamily : frame::BandRows {
         const int second = a.y + 1;
         if (b.y == a.y) {
             const Edge other = edgeStart(b);
-            add(a.y, top, other);
-            if (twoRows)
-                add(second, stepped(top, twoRowStep(a, c)), stepped(other, twoRowStep(b, c)));
-        } else if (twoRows) {
-            add(second, stepped(top, twoRowStep(a, c)),
-                b.y == second ? edgeStart(b) : stepped(top, twoRowStep(a, b)));
+            if (drawn(a.y)) span(a.y, top, other);
+            if (twoRows && drawn(second)) {
+                span(second, stepped(top, twoRowStep(a, c)), stepped(other, twoRowStep(b, c)));
+            }
+            return;
         }
-        for (int i = 0; i < count; ++i) span(rows[i].y, rows[i].longEdge, rows[i].shortEdge);
+        if (!twoRows || !drawn(second)) return;
+        span(second, stepped(top, twoRowStep(a, c)),
+             b.y == second ? edgeStart(b) : stepped(top, twoRowStep(a, b)));
     }
 };
 
