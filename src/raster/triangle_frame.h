@@ -18,19 +18,15 @@
 namespace quorlane::frame {
 
 // Sorts three corners (by pointer, so nothing is copied) by y ascending: compare the first two and
-// swap when the first is lower on screen; compare the last two and, when they swap, compare the
-// first two again. Equal rows keep their order. The rows are read once.
+// swap when the first is lower on screen; compare the last two and, when they swap, start again.
+// Equal rows keep their order.
 template <typename Vertex>
 constexpr void sortByRow(const Vertex*& a, const Vertex*& b, const Vertex*& c) {
-    int ya = a->y, yb = b->y;
-    const int yc = c->y;
-    if (ya > yb) {
-        std::swap(a, b);
-        std::swap(ya, yb);
+    for (;;) {
+        if (a->y > b->y) std::swap(a, b);
+        if (b->y <= c->y) return;
+        std::swap(b, c);
     }
-    if (yb <= yc) return;
-    std::swap(b, c);
-    if (ya > yc) std::swap(a, b);
 }
 
 // The band test: a vertex counts when lo < y <= hi, so a vertex on row lo does not and one on
