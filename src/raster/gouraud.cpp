@@ -360,18 +360,16 @@ struct GouraudFamily : frame::BandRows {
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band) {
     const GouraudFamily family{{band}, target};
-    frame::withSortedCorners(
-        a, b, c, family,
-        [&family](const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c) {
-            // Most faces of a dense mesh have one or two rows.
-            const int rows = c.y - a.y;
-            if (rows <= 0) return;
-            if (rows <= 2) {
-                family.shortTriangle(a, b, c);
-            } else {
-                frame::walkSortedTriangle(a, b, c, family);
-            }
-        });
+    const GouraudVertex *pa = &a, *pb = &b, *pc = &c;
+    if (!frame::acceptAndSort(pa, pb, pc, family)) return;
+    // Most faces of a dense mesh have one or two rows.
+    const int rows = pc->y - pa->y;
+    if (rows <= 0) return;
+    if (rows <= 2) {
+        family.shortTriangle(*pa, *pb, *pc);
+    } else {
+        frame::walkSortedTriangle(*pa, *pb, *pc, family);
+    }
 }
 
 void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarget& target,

@@ -311,17 +311,16 @@ template <typename Family>
     }
 }
 
-// Calls walk(a, b, c) with the corners sorted by row when the family accepts the triangle.
-template <typename Family, typename Walk>
-[[gnu::always_inline]] inline void withSortedCorners(const typename Family::Vertex& first,
-                                                     const typename Family::Vertex& second,
-                                                     const typename Family::Vertex& third,
-                                                     const Family& family, Walk walk) {
+// Whether the family accepts the triangle of corners a, b and c; if so, sorts them by row.
+template <typename Family>
+[[gnu::always_inline]] inline bool acceptAndSort(const typename Family::Vertex*& a,
+                                                 const typename Family::Vertex*& b,
+                                                 const typename Family::Vertex*& c,
+                                                 const Family& family) {
     // The rejection tests do not depend on the order, so they run before the sort.
-    if (!family.accepts(first, second, third)) return;
-    const typename Family::Vertex *pa = &first, *pb = &second, *pc = &third;
-    sortByRow(pa, pb, pc);
-    walk(*pa, *pb, *pc);
+    if (!family.accepts(*a, *b, *c)) return false;
+    sortByRow(a, b, c);
+    return true;
 }
 
 template <typename Family>
@@ -329,10 +328,8 @@ template <typename Family>
                                                 const typename Family::Vertex& second,
                                                 const typename Family::Vertex& third,
                                                 const Family& family) {
-    withSortedCorners(
-        first, second, third, family,
-        [&family](const typename Family::Vertex& a, const typename Family::Vertex& b,
-                  const typename Family::Vertex& c) { walkSortedTriangle(a, b, c, family); });
+    const typename Family::Vertex *a = &first, *b = &second, *c = &third;
+    if (acceptAndSort(a, b, c, family)) walkSortedTriangle(*a, *b, *c, family);
 }
 
 }  // namespace quorlane::frame
