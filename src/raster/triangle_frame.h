@@ -267,7 +267,9 @@ struct LazyEdges : Inner {
 //                                dropped there, so the walk may skip them.
 // Rows y(A) .. y(B) - 1 pair the long edge AC with AB; rows y(B) .. y(C) - 1 pair it with BC,
 // the short edge restarting exactly at B. Row y(C) is never drawn.
-// walkSortedTriangle takes the corners already sorted by row (sortByRow) and accepted.
+// walkSortedTriangle walks corners the family has accepted and sortByRow has sorted
+// (acceptAndSort); walkTriangle does both first, and a family with a walk of its own for some
+// triangles calls the two itself.
 template <typename Family>
 [[gnu::always_inline]] inline void walkSortedTriangle(const typename Family::Vertex& a,
                                                       const typename Family::Vertex& b,
