@@ -1,6 +1,7 @@
 // Gouraud triangles: blue, green and red interpolated across the triangle, depth tested and
 // written per pixel, all in 24.8 fixed point.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -82,11 +83,6 @@ constexpr std::uint32_t channel(std::int32_t accumulator) {
     return static_cast<std::uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-// The colour lanes of a (blue, green, red, depth) vector.
-inline __m128i colourLanes(__m128i v) {
-    return _mm_and_si128(v, _mm_setr_epi32(-1, -1, -1, 0));
-}
-
 // Up to four pixels from p and d (count 1..4) as one group, without a branch per pixel: the
 // lanes at and beyond count are masked off, and their entries are rewritten with the values
 // they had. acc and step hold blue, green, red and depth in lanes 0 to 3. The caller makes sure
@@ -95,23 +91,41 @@ inline __m128i colourLanes(__m128i v) {
 inline void fillGouraudQuad(std::uint32_t* p, std::int32_t* d, int count, __m128i acc,
                             __m128i step) {
     const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
-    // Pixel k's depth is the start plus k steps: {0, dz, 2 dz, 3 dz} from shifted copies.
-    const __m128i dz = _mm_shuffle_epi32(step, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i ramp = _mm_add_epi32(_mm_add_epi32(_mm_slli_si128(dz, 4), _mm_slli_si128(dz, 8)),
-                                       _mm_slli_si128(dz, 12));
-    const __m128i zs = _mm_add_epi32(_mm_shuffle_epi32(acc, _MM_SHUFFLE(3, 3, 3, 3)), ramp);
+    // Pixel k's accumulators are the start plus k steps.
+    const __m128i c0 = acc;
+    const __m128i c1 = _mm_add_epi32(c0, step);
+    const __m128i c2 = _mm_add_epi32(c1, step);
+    const __m128i c3 = _mm_add_epi32(c2, step);
+    // {red, red, depth, depth} of pixels 0 and 1 and of pixels 2 and 3, then the four depths.
+    const __m128i zs = _mm_unpackhi_epi64(_mm_unpackhi_epi32(c0, c1), _mm_unpackhi_epi32(c2, c3));
     const __m128i stored = simd::load4(d);
     const __m128i nearer = _mm_and_si128(lanes, _mm_cmpgt_epi32(stored, zs));
-    // Pixel k's channels (blue, green, red, fourth = 0) are the start plus k steps.
-    const __m128i colourStep = colourLanes(step);
-    const __m128i c0 = colourLanes(acc);
-    const __m128i c1 = _mm_add_epi32(c0, colourStep);
-    const __m128i c2 = _mm_add_epi32(c1, colourStep);
-    const __m128i c3 = _mm_add_epi32(c2, colourStep);
-    const __m128i pixels =
+    // The channels clamped to 0..255; the fourth byte (from the depth) is cleared after.
+    const __m128i pixels = _mm_and_si128(
         _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(c0, 8), _mm_srai_epi32(c1, 8)),
-                         _mm_packs_epi32(_mm_srai_epi32(c2, 8), _mm_srai_epi32(c3, 8)));
+                         _mm_packs_epi32(_mm_srai_epi32(c2, 8), _mm_srai_epi32(c3, 8))),
+        _mm_set1_epi32(0x00FFFFFF));
     simd::storeBothMasked(p, pixels, d, zs, stored, nearer);
+}
+
+// One or two pixels from p and d (count 1 or 2; both entries lie in the row) from the 24.8
+// accumulators of each, acc0 of pixel 0 and acc1 of pixel 1, blue, green, red and depth in
+// lanes 0 to 3. The second entry is rewritten with its own values when count is 1.
+inline void fillGouraudPair(std::uint32_t* p, std::int32_t* d, int count, __m128i acc0,
+                            __m128i acc1) {
+    const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
+    // {red 0, red 1, depth 0, depth 1}, then the depths in lanes 0 and 1.
+    const __m128i high = _mm_unpackhi_epi32(acc0, acc1);
+    const __m128i zs = _mm_unpackhi_epi64(high, high);
+    const __m128i stored = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d));
+    const __m128i nearer = _mm_and_si128(lanes, _mm_cmpgt_epi32(stored, zs));
+    // The channels clamped to 0..255; the fourth byte (from the depth) is cleared after.
+    const __m128i words = _mm_packs_epi32(_mm_srai_epi32(acc0, 8), _mm_srai_epi32(acc1, 8));
+    const __m128i pixels =
+        _mm_and_si128(_mm_packus_epi16(words, words), _mm_set1_epi32(0x00FFFFFF));
+    const __m128i before = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), simd::select(nearer, zs, stored));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), simd::select(nearer, pixels, before));
 }
 
 // Pixels first .. end - 1 of one row (of width entries), acc at pixel first. Spans of up to
@@ -165,6 +179,32 @@ inline void fillGouraudQuad(std::uint32_t* p, std::int32_t* d, int count, __m128
                    start, step);
 }
 
+// The factors of an edge's step over d rows: q = 32768 / d (0 for d = 0) and its two halves,
+// q - q / 2 in the upper 16 bits and q / 2 in the lower, for the multiply-add of the 16-bit
+// differences. From a table for the short edges most triangles have.
+struct EdgeFactors {
+    std::int32_t q = 0;
+    std::int32_t halves = 0;
+};
+
+constexpr EdgeFactors edgeFactors(std::int32_t q) {
+    const auto u = static_cast<std::uint32_t>(q);  // 0 <= q <= 32768
+    return EdgeFactors{q, static_cast<std::int32_t>((u - u / 2) << 16 | u / 2)};
+}
+
+inline constexpr std::array<EdgeFactors, frame::kReciprocalTableSize> kEdgeFactors = [] {
+    std::array<EdgeFactors, frame::kReciprocalTableSize> table{};
+    for (int d = 0; d < frame::kReciprocalTableSize; ++d) {
+        table[d] = edgeFactors(frame::reciprocal<kGouraudReciprocalBits>(d));
+    }
+    return table;
+}();
+
+inline EdgeFactors edgeFactorsOf(int d) {
+    if (d < frame::kReciprocalTableSize) return kEdgeFactors[static_cast<std::size_t>(d)];
+    return edgeFactors(frame::reciprocal<kGouraudReciprocalBits>(d));
+}
+
 // The accumulators of one edge, or their per-row change: x, and blue, green, red and depth in
 // lanes 0 to 3 of one vector, all 24.8.
 struct GouraudLanes {
@@ -206,16 +246,22 @@ struct GouraudFamily : frame::BandRows {
     const RenderTarget& target;
 
     static Step edgeStep(const Vertex& from, const Vertex& to) {
-        const std::int32_t q = frame::reciprocal<kGouraudReciprocalBits>(to.y - from.y);
+        const EdgeFactors f = edgeFactorsOf(to.y - from.y);
         // The 16-bit differences of blue, green, red and depth, each in both halves of a lane,
         // times the two halves of q (each at most 16384) make difference * q in every lane:
         // |difference| <= 32768 and q <= 32768, so the product fits 32 bits.
         const __m128i difference = _mm_sub_epi16(attributeWords(to), attributeWords(from));
-        const __m128i halves = _mm_set1_epi32(static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(q - q / 2) << 16 | static_cast<std::uint32_t>(q / 2)));
-        const __m128i products = _mm_madd_epi16(_mm_unpacklo_epi16(difference, difference), halves);
-        return Step{Fix24_8::fromRaw((diff16(to.x, from.x) * q) >> kGouraudStepShift),
+        const __m128i products =
+            _mm_madd_epi16(_mm_unpacklo_epi16(difference, difference), _mm_set1_epi32(f.halves));
+        return Step{Fix24_8::fromRaw((diff16(to.x, from.x) * f.q) >> kGouraudStepShift),
                     _mm_srai_epi32(products, kGouraudStepShift)};
+    }
+    // edgeStep of an edge two rows long: q = 16384, so (difference * q) >> 7 is 128 times the
+    // 16-bit difference, in x and in every lane.
+    static Step twoRowStep(const Vertex& from, const Vertex& to) {
+        const __m128i difference = _mm_sub_epi16(attributeWords(to), attributeWords(from));
+        return Step{Fix24_8::fromRaw(diff16(to.x, from.x) * 128),
+                    _mm_srai_epi32(_mm_unpacklo_epi16(_mm_setzero_si128(), difference), 16 - 7)};
     }
     static Edge edgeStart(const Vertex& v) {
         // Each value in the upper half of its lane, then brought down to 24.8: the colours
@@ -231,17 +277,35 @@ struct GouraudFamily : frame::BandRows {
         e.v = n == 1 ? _mm_add_epi32(e.v, s.v) : simd::advancedLanes(e.v, s.v, n);
     }
     // The rows handed over are the drawn rows (the walk skips the others).
-    void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
+    [[gnu::always_inline]] void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
         const int xLong = longEdge.x.floor(), xShort = shortEdge.x.floor();
         if (xLong == xShort) return;
         const bool longIsRight = xLong > xShort;
         const int xl = longIsRight ? xShort : xLong, xr = longIsRight ? xLong : xShort;
         if (xl >= target.width || xr <= 0) return;
-        const __m128i pick = _mm_set1_epi32(-static_cast<int>(longIsRight));
-        const __m128i left = simd::select(pick, shortEdge.v, longEdge.v);
-        const __m128i right = simd::select(pick, longEdge.v, shortEdge.v);
-        // Spans of up to eight pixels whose groups of four lie in the row are drawn here.
+        // The ends in order: where the long edge is the right one, both change places, by
+        // the bits in which they differ.
+        const __m128i change = _mm_and_si128(_mm_set1_epi32(-static_cast<int>(longIsRight)),
+                                             _mm_xor_si128(longEdge.v, shortEdge.v));
+        const __m128i left = _mm_xor_si128(longEdge.v, change);
+        const __m128i right = _mm_xor_si128(shortEdge.v, change);
         const int n = xr - xl;
+        // The whole colours of the ends times 256 (the fractions dropped) and their 24.8 depths:
+        // the accumulators of the first pixel, and in the difference of the ends what every step
+        // is made from. The end differences stay far within 32 bits (every edge accumulator lies
+        // within about 2^25 of zero), so all four steps are (difference * q) >> 15: the colour
+        // steps ((whole difference * q) >> 7) and the depth step.
+        const __m128i wholeMask = _mm_setr_epi32(~0xFF, ~0xFF, ~0xFF, -1);
+        const __m128i start = _mm_and_si128(left, wholeMask);
+        const __m128i difference = _mm_sub_epi32(_mm_and_si128(right, wholeMask), start);
+        if (n <= 2 && xl >= 0 && xl + 2 <= target.width) {
+            // The step of a span of two pixels is half the difference, floored (q = 16384).
+            const std::size_t offset = static_cast<std::size_t>(y) * target.width + xl;
+            fillGouraudPair(target.pixels + offset, target.depth + offset, n, start,
+                            _mm_add_epi32(start, _mm_srai_epi32(difference, 1)));
+            return;
+        }
+        // Spans of up to eight pixels whose groups of four lie in the row are drawn here.
         if (xl < 0 || n > 8 || xl + (n > 4 ? 8 : 4) > target.width) {
             // Clipped and longer spans take the span routine's own path.
             auto end = [](int x, __m128i v) {
@@ -253,19 +317,8 @@ struct GouraudFamily : frame::BandRows {
             gouraudSpan(y, end(xl, left), end(xr, right), target, y, y + 1);
             return;
         }
-        // The span's ends: whole colours and the 24.8 depth. The end differences stay far
-        // within 32 bits (every edge accumulator lies within about 2^25 of zero), so the colour
-        // differences can be scaled by 256 and all four steps are (difference * q) >> 15: the
-        // colour steps ((whole difference * q) >> 7) and the depth step.
-        const __m128i depthLane = _mm_setr_epi32(0, 0, 0, -1);
-        const __m128i wholeLeft = simd::select(depthLane, left, _mm_srai_epi32(left, 8));
-        const __m128i wholeRight = simd::select(depthLane, right, _mm_srai_epi32(right, 8));
-        const __m128i difference = _mm_sub_epi32(wholeRight, wholeLeft);
-        const __m128i scaled = simd::select(depthLane, difference, _mm_slli_epi32(difference, 8));
         const __m128i step =
-            scaledLanes(scaled, frame::reciprocal<kGouraudReciprocalBits>(xr - xl));
-        // The accumulators start at the whole left colours times 256 and the left depth.
-        const __m128i start = _mm_and_si128(left, _mm_setr_epi32(~0xFF, ~0xFF, ~0xFF, -1));
+            scaledLanes(difference, frame::reciprocal<kGouraudReciprocalBits>(xr - xl));
         const std::size_t offset = static_cast<std::size_t>(y) * target.width + xl;
         fillGouraudQuad(target.pixels + offset, target.depth + offset, n, start, step);
         if (n > 4) {
@@ -274,13 +327,49 @@ struct GouraudFamily : frame::BandRows {
                             _mm_add_epi32(start, _mm_slli_epi32(step, 2)), step);
         }
     }
+
+    // The walk of a triangle of one or two rows (corners sorted, 1 <= c.y - a.y <= 2), the
+    // rows of walkSortedTriangle written out: row a.y pairs a with b when b lies on it and is
+    // empty otherwise (both edges start at a); row a.y + 1 has every edge stepped once from its
+    // upper corner, or starts at b.
+    void shortTriangle(const Vertex& a, const Vertex& b, const Vertex& c) const {
+        auto drawn = [this](int y) { return y >= rowBegin() && y < rowEnd(); };
+        auto stepped = [](Edge e, const Step& s) {
+            advance(e, s, 1);
+            return e;
+        };
+        const Edge top = edgeStart(a);
+        const bool twoRows = c.y - a.y == 2;
+        const int second = a.y + 1;
+        if (b.y == a.y) {
+            const Edge other = edgeStart(b);
+            if (drawn(a.y)) span(a.y, top, other);
+            if (twoRows && drawn(second)) {
+                span(second, stepped(top, twoRowStep(a, c)), stepped(other, twoRowStep(b, c)));
+            }
+            return;
+        }
+        if (!twoRows || !drawn(second)) return;
+        span(second, stepped(top, twoRowStep(a, c)),
+             b.y == second ? edgeStart(b) : stepped(top, twoRowStep(a, b)));
+    }
 };
 
 }  // namespace
 
 void drawGouraudTriangle(const GouraudVertex& a, const GouraudVertex& b, const GouraudVertex& c,
                          const RenderTarget& target, const RenderBand& band) {
-    frame::walkTriangle(a, b, c, GouraudFamily{{band}, target});
+    const GouraudFamily family{{band}, target};
+    const GouraudVertex *pa = &a, *pb = &b, *pc = &c;
+    if (!frame::acceptAndSort(pa, pb, pc, family)) return;
+    // Most faces of a dense mesh have one or two rows.
+    const int rows = pc->y - pa->y;
+    if (rows <= 0) return;
+    if (rows <= 2) {
+        family.shortTriangle(*pa, *pb, *pc);
+    } else {
+        frame::walkSortedTriangle(*pa, *pb, *pc, family);
+    }
 }
 
 void drawGouraudSpan(int y, GouraudSpanEnd a, GouraudSpanEnd b, const RenderTarget& target,

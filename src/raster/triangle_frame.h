@@ -267,16 +267,14 @@ struct LazyEdges : Inner {
 //                                dropped there, so the walk may skip them.
 // Rows y(A) .. y(B) - 1 pair the long edge AC with AB; rows y(B) .. y(C) - 1 pair it with BC,
 // the short edge restarting exactly at B. Row y(C) is never drawn.
+// walkSortedTriangle walks corners the family has accepted and sortByRow has sorted
+// (acceptAndSort); walkTriangle does both first, and a family with a walk of its own for some
+// triangles calls the two itself.
 template <typename Family>
-[[gnu::always_inline]] inline void walkTriangle(const typename Family::Vertex& first,
-                                                const typename Family::Vertex& second,
-                                                const typename Family::Vertex& third,
-                                                const Family& family) {
-    // The rejection tests do not depend on the order, so they run before the sort.
-    if (!family.accepts(first, second, third)) return;
-    const typename Family::Vertex *pa = &first, *pb = &second, *pc = &third;
-    sortByRow(pa, pb, pc);
-    const typename Family::Vertex &a = *pa, &b = *pb, &c = *pc;
+[[gnu::always_inline]] inline void walkSortedTriangle(const typename Family::Vertex& a,
+                                                      const typename Family::Vertex& b,
+                                                      const typename Family::Vertex& c,
+                                                      const Family& family) {
     const int rowBegin = family.rowBegin(), rowEnd = family.rowEnd();
     // No row of the triangle lies in rowBegin .. rowEnd - 1 (or it has no rows at all).
     if (a.y >= c.y || c.y <= rowBegin || a.y >= rowEnd) return;
@@ -313,6 +311,27 @@ template <typename Family>
         shortEdge = family.edgeStart(b);
         stepShort = stepOf(b, c);
     }
+}
+
+// Whether the family accepts the triangle of corners a, b and c; if so, sorts them by row.
+template <typename Family>
+[[gnu::always_inline]] inline bool acceptAndSort(const typename Family::Vertex*& a,
+                                                 const typename Family::Vertex*& b,
+                                                 const typename Family::Vertex*& c,
+                                                 const Family& family) {
+    // The rejection tests do not depend on the order, so they run before the sort.
+    if (!family.accepts(*a, *b, *c)) return false;
+    sortByRow(a, b, c);
+    return true;
+}
+
+template <typename Family>
+[[gnu::always_inline]] inline void walkTriangle(const typename Family::Vertex& first,
+                                                const typename Family::Vertex& second,
+                                                const typename Family::Vertex& third,
+                                                const Family& family) {
+    const typename Family::Vertex *a = &first, *b = &second, *c = &third;
+    if (acceptAndSort(a, b, c, family)) walkSortedTriangle(*a, *b, *c, family);
 }
 
 }  // namespace quorlane::frame

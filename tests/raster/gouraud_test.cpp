@@ -204,14 +204,16 @@ TEST(GouraudTriangle, MatchesTheRuleOnRandomTriangles) {
                                 RenderBand(kH / 2, kH, 0, kW).withDrawnRows(27, kH),
                                 RenderBand(5, 30, 0, kW).withDrawnRows(11, 12)};
     int drawn = 0;
-    for (int trial = 0; trial < 6000 && !HasFailure(); ++trial) {
-        // Mostly small triangles (a few pixels, often on the view's or a band's edges), some
-        // crossing the whole view and beyond it, some flat or on one row.
-        const int size = trial % 4 == 0 ? 60 : (trial % 4 == 1 ? 12 : 4);
+    for (int trial = 0; trial < 9000 && !HasFailure(); ++trial) {
+        // Mostly small triangles (a few pixels, often on the view's or a band's edges, many of
+        // one or two rows and one or two pixels a row), some crossing the whole view and beyond
+        // it, some flat or on one row.
+        constexpr int kSizes[] = {60, 12, 4, 4, 1, 2};
+        const int size = kSizes[trial % 6];
         const int cx = any(-8, kW + 8), cy = any(-4, kH + 4);
         // Colours of the light map, or of the whole 16-bit range; depths near one another
         // (ties with the stored depths) or of the whole 16-bit range.
-        const int colourTop = trial % 3 == 0 ? 65535 : 255;
+        const int colourTop = trial / 6 % 3 == 0 ? 65535 : 255;
         const int depthRange = trial % 5 == 0 ? 32767 : 40;
         auto corner = [&] {
             auto s16 = [](int v) { return static_cast<std::int16_t>(v); };
@@ -233,7 +235,7 @@ TEST(GouraudTriangle, MatchesTheRuleOnRandomTriangles) {
         ASSERT_EQ(fast.depth, slow.depth) << trial;
         drawn += fast.pixels != FixedCanvas(kW, kH, 0, 0).pixels;
     }
-    EXPECT_GT(drawn, 1000);
+    EXPECT_GT(drawn, 1500);
 }
 
 }  // namespace

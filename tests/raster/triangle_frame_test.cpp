@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <type_traits>
@@ -37,6 +38,21 @@ TEST(SortByRow, SortsAscendingAndKeepsEqualRowsInOrder) {
         EXPECT_EQ(d->x, c.expectedX[2]);
         EXPECT_LE(a->y, b->y);
         EXPECT_LE(b->y, d->y);
+    }
+}
+
+TEST(SortByRow, GivesTheStableSortForEveryOrderOfRows) {
+    // Every assignment of rows 0..2 to the three corners, ties included.
+    for (int code = 0; code < 27; ++code) {
+        const Corner in[3] = {{0, code % 3}, {1, code / 3 % 3}, {2, code / 9}};
+        std::array<Corner, 3> expected = {in[0], in[1], in[2]};
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Corner& l, const Corner& r) { return l.y < r.y; });
+        const Corner *a = &in[0], *b = &in[1], *d = &in[2];
+        frame::sortByRow(a, b, d);
+        EXPECT_EQ(a->x, expected[0].x) << code;
+        EXPECT_EQ(b->x, expected[1].x) << code;
+        EXPECT_EQ(d->x, expected[2].x) << code;
     }
 }
 
