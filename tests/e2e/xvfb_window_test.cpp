@@ -541,6 +541,19 @@ std::vector<std::pair<int, int>> markerCentres(const Screenshot& s, const ViewGe
     return centres;
 }
 
+// A check for waitFor that passes a screenshot when it passes `check` and shows the same
+// markers as the screenshot before it: while clicks are still being handled (a zoom, the end
+// of the spin) the markers move, and a drag must not start from where one was a moment ago.
+template <typename Check>
+auto steadyMarkers(const ViewGeometry& v, Check check) {
+    return [&v, check, last = std::vector<std::pair<int, int>>{}](const Screenshot& s) mutable {
+        std::vector<std::pair<int, int>> centres = markerCentres(s, v);
+        const bool steady = !centres.empty() && centres == last;
+        last = std::move(centres);
+        return steady && check(s);
+    };
+}
+
 // "edit mesh." on vert: a vertex marker pressed and dragged with the mouse follows it while the
 // button is down and stays where the button is let go.
 TEST_F(XvfbWindow, AVertexDraggedWithTheMouseFollowsItAndStays) {
@@ -552,7 +565,7 @@ TEST_F(XvfbWindow, AVertexDraggedWithTheMouseFollowsItAndStays) {
     // Four times "zoom out": the tetrahedron stays clear of the view's border at every angle.
     for (int i = 0; i < 4; ++i) click(v.panelX() + 43, 71);
     const auto allFour = [&](const Screenshot& shot) { return markerCentres(shot, v).size() == 4; };
-    const std::optional<Screenshot> start = waitFor(allFour);
+    const std::optional<Screenshot> start = waitFor(steadyMarkers(v, allFour));
     ASSERT_TRUE(start.has_value()) << "the four vertex markers do not show";
     // The lowest marker, dragged towards the middle of the view.
     const auto [fromX, fromY] = markerCentres(*start, v).back();
@@ -794,8 +807,8 @@ TEST_F(XvfbWindow, ATeapotControlPointDraggedReshapesTheSurface) {
     for (int i = 0; i < 6; ++i) capture(display, "xdotool key space");  // Gouraud shading
     click(v.panelX() + 171, 171);                                       // "bezier sr.": pot
     click(v.panelX() + 171, 211);                                       // "b.der.edit": on
-    const std::optional<Screenshot> before =
-        waitFor([&](const Screenshot& s) { return markerCentres(s, v).size() > 100; });
+    const std::optional<Screenshot> before = waitFor(
+        steadyMarkers(v, [&](const Screenshot& s) { return markerCentres(s, v).size() > 100; }));
     ASSERT_TRUE(before.has_value()) << "the control net does not show";
     // The topmost marker with no other within 16 pixels, dragged up and to the side.
     const auto centres = markerCentres(*before, v);
