@@ -127,17 +127,20 @@ BENCHMARK(BM_Frame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Mesa's llvmpipe drawing the same sphere (Gouraud, one light, culling, depth test) at the same
-// view size on as many threads as our workers, against our mode 2 in the same run: the
-// iterations time llvmpipe; then as many of our frames are timed. Counters: llvmpipe_ms,
-// quorlane_ms and their ratio ours_per_llvmpipe. Skipped, saying so, where the off-screen
-// library is not installed.
+// Mesa's llvmpipe drawing the same sphere (Gouraud, one light, depth test) at the same view size
+// on as many threads as our workers, against our mode 2 in the same run, both with back faces
+// culled or both without ("culling" on or off on our side): the iterations time llvmpipe; then
+// as many of our frames are timed. Counters: llvmpipe_ms, quorlane_ms and their ratio
+// ours_per_llvmpipe. Skipped, saying so, where the off-screen library is not installed.
+// range(0): faces; range(1): 1 with culling.
 void BM_LlvmpipeFrame(benchmark::State& state) {
 #if QUORLANE_HAVE_OSMESA
     Scene scene(ringsFor(state.range(0)));
     scene.buttons.button(ButtonId::DrModel).current = 2;
+    const bool cull = state.range(1) != 0;
+    scene.buttons.button(ButtonId::Culling).current = cull ? kOn : kOff;
     const FrameContext c = scene.context();
-    LlvmpipeFrame llvmpipe(scene.mesh, kViewW, kViewH, c.zoomScale, 4);
+    LlvmpipeFrame llvmpipe(scene.mesh, kViewW, kViewH, c.zoomScale, 4, cull);
     if (!llvmpipe.ready()) {
         state.SkipWithError("Mesa's off-screen context could not be made");
         return;
@@ -169,10 +172,8 @@ void BM_LlvmpipeFrame(benchmark::State& state) {
 #endif
 }
 BENCHMARK(BM_LlvmpipeFrame)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->ArgName("faces")
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->ArgNames({"faces", "culling"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,6 +1,6 @@
 // The same frame drawn by Mesa's llvmpipe through its off-screen library, for comparison with
 // our own renderer in one benchmark run: the mesh of a Scene, Gouraud-lit by one directional
-// light with back faces culled and a depth test, at the same view size and scale (an
+// light with a depth test, back faces culled or not, at the same view size and scale (an
 // orthographic view, like ours). Each frame clears colour and depth, draws every face from
 // buffers on the server side and waits until it is done. Built only when the off-screen
 // library is installed (QUORLANE_HAVE_OSMESA); llvmpipe's thread count is set to the workers'
@@ -26,8 +26,9 @@ namespace quorlane {
 
 class LlvmpipeFrame {
   public:
-    // zoomScale: pixels per unit of the object, as in the frame context.
-    LlvmpipeFrame(const Mesh& mesh, int width, int height, float zoomScale, int threads)
+    // zoomScale: pixels per unit of the object, as in the frame context; cull: back faces are
+    // left out.
+    LlvmpipeFrame(const Mesh& mesh, int width, int height, float zoomScale, int threads, bool cull)
         : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height) {
         setenv("GALLIUM_DRIVER", "llvmpipe", 1);
         setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
@@ -38,7 +39,7 @@ class LlvmpipeFrame {
         }
         ready_ = true;
         renderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        setUpView(zoomScale);
+        setUpView(zoomScale, cull);
         upload(mesh);
     }
     ~LlvmpipeFrame() {
@@ -64,7 +65,7 @@ class LlvmpipeFrame {
     }
 
   private:
-    void setUpView(float zoomScale) {
+    void setUpView(float zoomScale, bool cull) {
         glViewport(0, 0, width_, height_);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -79,7 +80,7 @@ class LlvmpipeFrame {
         glClearColor(0, 0, 0, 1);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
+        if (cull) glEnable(GL_CULL_FACE);
         glShadeModel(GL_SMOOTH);
         glEnable(GL_LIGHTING);
         glEnable(GL_LIGHT0);
