@@ -39,7 +39,7 @@ struct FrameContext {
     Mesh& mesh;                  // written: screenPositions, viewVertexNormals, viewFaceNormals
     const ButtonTable& buttons;  // the settings, read where they are used
     const Maps& maps;
-    WorkerPool& workers;     // the run's pool: transform pair and band workers
+    WorkerPool& workers;     // the run's pool: the frame's shares and band workers
     FrameValues& values;     // per-frame vertex and face values, grown with the mesh
     ViewMatrices& matrices;  // written: R and S of this frame
 
