@@ -53,8 +53,7 @@ EditPoints pipeEditPoints(PipePath& path) {
 void drawPipeEditorFrame(PipePath& path, LpBezBspOption kind, const PipeEditorView& view,
                          const EditPreview& preview, FrameBuffers& frame, ViewMatrices& matrices) {
     matrices.rotation = buildViewRotation(view.angles);
-    matrices.scaled = matrices.rotation;
-    scaleMatrix3(matrices.scaled, view.zoomScale);
+    matrices.scaled = scaledViewMatrix(matrices.rotation, view.zoomScale);
     placeOnScreen(path, matrices.scaled, view, preview);
     path.curveCount = evaluatePipeCurve(path.quality, pipeCurveSegments(kind, path.segments),
                                         path.screenControlPoints.data(), kind, path.curve.data(),
