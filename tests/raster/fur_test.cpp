@@ -16,6 +16,7 @@
 #include "core/estimates.h"
 #include "core/fur_layout.h"
 #include "raster/canvas.h"  // the test canvas, tests/raster
+#include "raster/float_walk.h"
 #include "raster/phong_lights_fixture.h"
 #include "raster/pixel_normal.h"
 #include "raster/raster.h"
@@ -65,22 +66,13 @@ PhongLightTable darkLights() {
 
 // ---- The rule, written out one pixel at a time ---------------------------------------------
 
-struct Attr {
-    float z, nx, ny, nz, s, t;
-};
-Attr operator+(const Attr& a, const Attr& b) {
-    return {a.z + b.z, a.nx + b.nx, a.ny + b.ny, a.nz + b.nz, a.s + b.s, a.t + b.t};
-}
+using Attr = testing::WalkAttributes;
+
+// The step of the fur walk: the difference times the reciprocal estimate of the distance.
 Attr stepOver(const Attr& from, const Attr& to, int distance) {
     const float r = reciprocalEstimate(static_cast<float>(distance));
     return {(to.z - from.z) * r,   (to.nx - from.nx) * r, (to.ny - from.ny) * r,
             (to.nz - from.nz) * r, (to.s - from.s) * r,   (to.t - from.t) * r};
-}
-Attr times(const Attr& a, float f) {
-    return {a.z * f, a.nx * f, a.ny * f, a.nz * f, a.s * f, a.t * f};
-}
-Attr attrOf(const PhongTexturedVertex& v) {
-    return {v.z, v.n.x, v.n.y, v.n.z, static_cast<float>(v.s), static_cast<float>(v.t)};
 }
 
 // What the rule met on its way, to show that a test reached the cases it is meant for.
@@ -147,62 +139,10 @@ struct Reference {
         }
     }
 
-    void span(int y, int xa, Attr a, int xb, Attr b) const {
-        if (y < q.drawnRowLo() || y >= q.drawnRowHi() || xa == xb) return;
-        if (xa > xb) {
-            std::swap(xa, xb);
-            std::swap(a, b);
-        }
-        if (xa >= q.columnHi() || xb <= q.columnLo()) return;
-        const Attr step = stepOver(a, b, xb - xa);
-        Attr v = a;
-        int first = xa;
-        if (xa < q.columnLo()) {
-            v = v + times(step, static_cast<float>(q.columnLo() - xa));
-            first = q.columnLo();
-        }
-        for (int x = first; x < std::min(xb, q.columnHi()); ++x, v = v + step) pixel(x, y, v);
-    }
-
-    void triangle(PhongTexturedVertex a, PhongTexturedVertex b, PhongTexturedVertex c) const {
-        auto inside = [&](const PhongTexturedVertex& v) {
-            return (q.triangleRowLo() < v.y && v.y <= q.triangleRowHi()) ||
-                   (q.columnLo() < v.x && v.x <= q.columnHi());
-        };
-        if (!inside(a) && !inside(b) && !inside(c)) return;
-        for (;;) {
-            if (a.y > b.y) std::swap(a, b);
-            if (b.y <= c.y) break;
-            std::swap(b, c);
-        }
-        auto columnStep = [](const PhongTexturedVertex& f, const PhongTexturedVertex& t) {
-            const int dy = t.y - f.y;
-            return dy == 0 ? 0 : static_cast<int>((std::int64_t{t.x - f.x} * 1024) / dy);
-        };
-        auto attrStep = [](const PhongTexturedVertex& f, const PhongTexturedVertex& t) {
-            return t.y == f.y ? Attr{} : stepOver(attrOf(f), attrOf(t), t.y - f.y);
-        };
-        int longX = a.x * 1024, shortX = longX;
-        Attr longA = attrOf(a), shortA = longA;
-        const int longStep = columnStep(a, c);
-        const Attr longAttrStep = attrStep(a, c);
-        for (int part = 0; part < 2; ++part) {
-            const PhongTexturedVertex& from = part == 0 ? a : b;
-            const PhongTexturedVertex& to = part == 0 ? b : c;
-            if (part == 1) {
-                shortX = b.x * 1024;
-                shortA = attrOf(b);
-            }
-            const int shortStep = columnStep(from, to);
-            const Attr shortAttrStep = attrStep(from, to);
-            for (int y = from.y; y < to.y; ++y) {
-                span(y, longX >> 10, longA, shortX >> 10, shortA);
-                longX += longStep;
-                longA = longA + longAttrStep;
-                shortX += shortStep;
-                shortA = shortA + shortAttrStep;
-            }
-        }
+    void triangle(const PhongTexturedVertex& a, const PhongTexturedVertex& b,
+                  const PhongTexturedVertex& c) const {
+        testing::walkFloatTriangle(a, b, c, q, stepOver,
+                                   [this](int x, int y, const Attr& v) { pixel(x, y, v); });
     }
 };
 

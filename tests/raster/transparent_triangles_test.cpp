@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "raster/canvas.h"
+#include "raster/float_walk.h"
 #include "raster/phong_lights_fixture.h"
 #include "raster/pixel_rules.h"
 #include "raster/raster.h"
@@ -24,84 +25,13 @@ namespace {
 
 constexpr int kW = 64, kH = 48;
 
-// z, n.x, n.y, n.z, s, t.
-using Attr = std::array<float, 6>;
+using testing::WalkAttributes;
 
-Attr attrOf(const PhongTexturedVertex& v) {
-    return {v.z, v.n.x, v.n.y, v.n.z, static_cast<float>(v.s), static_cast<float>(v.t)};
-}
-Attr plus(Attr a, const Attr& b) {
-    for (std::size_t i = 0; i < a.size(); ++i) a[i] += b[i];
-    return a;
-}
-Attr times(Attr a, float f) {
-    for (float& v : a) v *= f;
-    return a;
-}
-// (b - a) / d.
-Attr stepOver(const Attr& a, const Attr& b, int d) {
-    Attr s{};
-    for (std::size_t i = 0; i < s.size(); ++i) s[i] = (b[i] - a[i]) / static_cast<float>(d);
-    return s;
-}
-
-// The walk of the per-pixel routines in quadrant q: pixel(x, y, attributes) for every pixel.
-template <typename Pixel>
-void walkTriangle(PhongTexturedVertex a, PhongTexturedVertex b, PhongTexturedVertex c,
-                  const RenderBand& q, const Pixel& pixel) {
-    auto inside = [&](const PhongTexturedVertex& v) {
-        return (q.triangleRowLo() < v.y && v.y <= q.triangleRowHi()) ||
-               (q.columnLo() < v.x && v.x <= q.columnHi());
-    };
-    if (!inside(a) && !inside(b) && !inside(c)) return;
-    for (;;) {
-        if (a.y > b.y) std::swap(a, b);
-        if (b.y <= c.y) break;
-        std::swap(b, c);
-    }
-    auto span = [&](int y, int xa, Attr l, int xb, Attr r) {
-        if (y < q.drawnRowLo() || y >= q.drawnRowHi() || xa == xb) return;
-        if (xa > xb) {
-            std::swap(xa, xb);
-            std::swap(l, r);
-        }
-        if (xa >= q.columnHi() || xb <= q.columnLo()) return;
-        const Attr step = stepOver(l, r, xb - xa);
-        int first = xa;
-        if (xa < q.columnLo()) {
-            l = plus(l, times(step, static_cast<float>(q.columnLo() - xa)));
-            first = q.columnLo();
-        }
-        for (int x = first; x < std::min(xb, q.columnHi()); ++x, l = plus(l, step)) pixel(x, y, l);
-    };
-    auto columnStep = [](const PhongTexturedVertex& f, const PhongTexturedVertex& t) {
-        const int dy = t.y - f.y;
-        return dy == 0 ? 0 : static_cast<int>((std::int64_t{t.x - f.x} * 1024) / dy);
-    };
-    auto attrStep = [](const PhongTexturedVertex& f, const PhongTexturedVertex& t) {
-        return t.y == f.y ? Attr{} : stepOver(attrOf(f), attrOf(t), t.y - f.y);
-    };
-    int longX = a.x * 1024, shortX = longX;
-    Attr longA = attrOf(a), shortA = longA;
-    const int longStep = columnStep(a, c);
-    const Attr longAttrStep = attrStep(a, c);
-    for (int part = 0; part < 2; ++part) {
-        const PhongTexturedVertex& from = part == 0 ? a : b;
-        const PhongTexturedVertex& to = part == 0 ? b : c;
-        if (part == 1) {
-            shortX = b.x * 1024;
-            shortA = attrOf(b);
-        }
-        const int shortStep = columnStep(from, to);
-        const Attr shortAttrStep = attrStep(from, to);
-        for (int y = from.y; y < to.y; ++y) {
-            span(y, longX >> 10, longA, shortX >> 10, shortA);
-            longX += longStep;
-            longA = plus(longA, longAttrStep);
-            shortX += shortStep;
-            shortA = plus(shortA, shortAttrStep);
-        }
-    }
+// The step of the transparent routines' walk: (to - from) / distance.
+WalkAttributes stepByDivision(const WalkAttributes& from, const WalkAttributes& to, int distance) {
+    const auto d = static_cast<float>(distance);
+    return {(to.z - from.z) / d,   (to.nx - from.nx) / d, (to.ny - from.ny) / d,
+            (to.nz - from.nz) / d, (to.s - from.s) / d,   (to.t - from.t) / d};
 }
 
 // Random triangles: every fourth one large, many across the quadrants' borders and the view's
@@ -183,29 +113,31 @@ TEST(TransparentTriangles, MatchTheDirectRulesInEveryQuadrant) {
                                          q);
                 }
                 int pixels = 0;
-                walkTriangle(t[0], t[1], t[2], q, [&](int x, int y, const Attr& v) {
-                    if (y < c.firstRow) return;
-                    ++pixels;
-                    const std::size_t p = static_cast<std::size_t>(y) * kW + x;
-                    ++visits[p];
-                    const float* stored = &scalar.depth[p * c.layers];
-                    std::uint32_t colour = 0;
-                    if (c.mode == 17) {
-                        colour = testing::glassColour(v[1], v[2], v[3],
-                                                      testing::onFront(v[0], *stored), lights);
-                    } else if (c.mode == 18) {
-                        colour = testing::weightedColour(v[1], v[2], v[3], v[4], v[5], 1.0f,
-                                                         testing::onFront(v[0], *stored), false,
-                                                         texture, lights);
-                    } else {
-                        const testing::LayerWeight w = testing::layerWeight(v[0], stored);
-                        colour = testing::weightedColour(v[1], v[2], v[3], v[4], v[5], w.weight,
-                                                         w.frontAlone, false, texture, lights);
-                    }
-                    const std::uint32_t before = scalar.pixels[p];
-                    scalar.pixels[p] = testing::addSaturated(before, colour);
-                    saturated += scalar.pixels[p] != before + colour ? 1 : 0;
-                });
+                testing::walkFloatTriangle(
+                    t[0], t[1], t[2], q, stepByDivision,
+                    [&](int x, int y, const WalkAttributes& v) {
+                        if (y < c.firstRow) return;
+                        ++pixels;
+                        const std::size_t p = static_cast<std::size_t>(y) * kW + x;
+                        ++visits[p];
+                        const float* stored = &scalar.depth[p * c.layers];
+                        std::uint32_t colour = 0;
+                        if (c.mode == 17) {
+                            colour = testing::glassColour(v.nx, v.ny, v.nz,
+                                                          testing::onFront(v.z, *stored), lights);
+                        } else if (c.mode == 18) {
+                            colour = testing::weightedColour(v.nx, v.ny, v.nz, v.s, v.t, 1.0f,
+                                                             testing::onFront(v.z, *stored), false,
+                                                             texture, lights);
+                        } else {
+                            const testing::LayerWeight w = testing::layerWeight(v.z, stored);
+                            colour = testing::weightedColour(v.nx, v.ny, v.nz, v.s, v.t, w.weight,
+                                                             w.frontAlone, false, texture, lights);
+                        }
+                        const std::uint32_t before = scalar.pixels[p];
+                        scalar.pixels[p] = testing::addSaturated(before, colour);
+                        saturated += scalar.pixels[p] != before + colour ? 1 : 0;
+                    });
                 large += pixels > 64 ? 1 : 0;
             }
         }
