@@ -17,6 +17,7 @@
 #include "model/lights.h"
 #include "model/random.h"
 #include "model/textures.h"
+#include "render/dispatch.h"
 #include "render/frame_renderer.h"
 
 namespace quorlane {
@@ -177,6 +178,15 @@ BENCHMARK(BM_LlvmpipeFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The scene's context in shading mode `mode` after one whole frame, so that the transform and
+// the per-frame values are in place.
+FrameContext afterFirstFrame(Scene& scene, int mode) {
+    scene.buttons.button(ButtonId::DrModel).current = static_cast<std::uint8_t>(mode);
+    const FrameContext c = scene.context();
+    renderFrame(c);
+    return c;
+}
+
 // The face modes' triangle work alone, without the worker scheduling that makes whole-frame
 // times noisy on a busy machine: after one whole frame (transform and per-frame values in
 // place), every band of the mode's layout drawn one after the other on this thread, after the
@@ -184,9 +194,7 @@ BENCHMARK(BM_LlvmpipeFrame)
 void BM_BandsOnOneThread(benchmark::State& state) {
     Scene scene(ringsFor(100000));
     const int mode = static_cast<int>(state.range(0));
-    scene.buttons.button(ButtonId::DrModel).current = static_cast<std::uint8_t>(mode);
-    const FrameContext c = scene.context();
-    renderFrame(c);
+    const FrameContext c = afterFirstFrame(scene, mode);
     const ShadingModeRow& row = shadingModeRow(mode);
     for (auto _ : state) {
         clearFrame(c, row);
@@ -200,6 +208,27 @@ void BM_BandsOnOneThread(benchmark::State& state) {
 BENCHMARK(BM_BandsOnOneThread)
     ->ArgsProduct({drawnModes(true)})
     ->ArgName("mode")
+    ->Unit(benchmark::kMillisecond);
+
+// The band tasks of a whole frame as the workers run them (the face masks marked, each task
+// clearing its own rows just before drawing them), one after the other on this thread: the
+// work of the workers, cache effects included, without the scheduling noise of whole frames.
+// CPU time of this thread; range(0): shading mode, range(1): faces.
+void BM_TasksOnOneThread(benchmark::State& state) {
+    Scene scene(ringsFor(state.range(1)));
+    const int mode = static_cast<int>(state.range(0));
+    const FrameContext c = afterFirstFrame(scene, mode);
+    const ShadingModeRow& row = shadingModeRow(mode);
+    for (auto _ : state) {
+        FrameTasks tasks = frameTasks(c, row);
+        for (int share = 0; share < kShareCount; ++share) markTaskFaces(c, row, tasks, share);
+        for (int k = 0; k < tasks.count; ++k) runTask(c, row, tasks, k, tasksClearRows(row));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TasksOnOneThread)
+    ->ArgsProduct({{2}, {10000, 100000, 1000000}})
+    ->ArgNames({"mode", "faces"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
