@@ -84,8 +84,8 @@ void drawBackdrop(const std::uint32_t* texture, const RenderTarget& target,
     const TexturedVertex topRight{w, 1, kBackdropDepth, 1, 511};
     const TexturedVertex bottomLeft{1, h, kBackdropDepth, 511, 1};
     const TexturedVertex bottomRight{w, h, kBackdropDepth, 511, 511};
-    drawTexturedTriangle(topLeft, topRight, bottomLeft, texture, target, band);
-    drawTexturedTriangle(topRight, bottomRight, bottomLeft, texture, target, band);
+    drawBackdropTriangle(topLeft, topRight, bottomLeft, texture, target, band);
+    drawBackdropTriangle(topRight, bottomRight, bottomLeft, texture, target, band);
 }
 
 void drawBackdropAndShadows(const FrameContext& c) {
