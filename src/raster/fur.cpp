@@ -273,21 +273,24 @@ class PendingFurPixels {
 
     int room() const { return kCapacity - count_; }
 
-    // The pixel is written to the next free place whether it joins or not and kept only when it
-    // joins, so that nothing branches on its depth test (about one visit in six fails it, as
-    // good as at random). There must be room.
+    // One pixel of row y at entry i; there must be room.
     void add(int x, int y, std::size_t i, const TexturedAttributes& v) {
-        const bool joins = _mm_cvtss_f32(v.v[0]) < f_.target.depth[i];
-        const std::int32_t texel = furTexelOf(v);
-        _mm_prefetch(reinterpret_cast<const char*>(
-                         f_.layers + furMapOffset(0, static_cast<std::size_t>(texel))),
-                     _MM_HINT_T0);
-        attributes_[count_] = v;
-        texel_[count_] = texel;
-        x_[count_] = x;
-        y_[count_] = y;
-        index_[count_] = static_cast<std::int32_t>(i);
-        count_ += joins;
+        int count = count_;
+        put(count, x, y, i, v);
+        count_ = count;
+    }
+    // Pixels x .. last - 1 of row y (their entries from `entry` on), from the attributes value,
+    // stepped by step after each; there must be room for them all. The count is held here: the
+    // stores to the pixel lists could change the member as far as the compiler knows, and
+    // reading it back after each pixel would chain the pixels one after the other.
+    void addRun(int x, int last, int y, std::size_t entry, TexturedAttributes& value,
+                const TexturedAttributes& step) {
+        int count = count_;
+        for (; x < last; ++x, ++entry) {
+            put(count, x, y, entry, value);
+            value = phong::plus(value, step);
+        }
+        count_ = count;
     }
 
     // At the end of a triangle.
@@ -307,6 +310,23 @@ class PendingFurPixels {
     }
 
   private:
+    // The pixel is written to the next free place whether it joins or not and kept only when it
+    // joins, so that nothing branches on its depth test (about one visit in six fails it, as
+    // good as at random).
+    void put(int& count, int x, int y, std::size_t i, const TexturedAttributes& v) {
+        const bool joins = _mm_cvtss_f32(v.v[0]) < f_.target.depth[i];
+        const std::int32_t texel = furTexelOf(v);
+        _mm_prefetch(reinterpret_cast<const char*>(
+                         f_.layers + furMapOffset(0, static_cast<std::size_t>(texel))),
+                     _MM_HINT_T0);
+        attributes_[count] = v;
+        texel_[count] = texel;
+        x_[count] = x;
+        y_[count] = y;
+        index_[count] = static_cast<std::int32_t>(i);
+        count += joins;
+    }
+
     void copy(int from, int to) {
         attributes_[to] = attributes_[from];
         texel_[to] = texel_[from];
@@ -385,10 +405,8 @@ class PendingFurPixels {
     // In runs that fit the room left, so that the loop over the pixels makes no call.
     for (int x = run.first;;) {
         const int last = std::min(run.end, x + pending.room());
-        for (; x < last; ++x) {
-            pending.add(x, y, offset + static_cast<std::size_t>(x), value);
-            value = phong::plus(value, step);
-        }
+        pending.addRun(x, last, y, offset + static_cast<std::size_t>(x), value, step);
+        x = last;
         if (x == run.end) return;
         pending.makeRoom();
     }

@@ -211,6 +211,12 @@ void drawTexturedTriangle(const TexturedVertex& a, const TexturedVertex& b, cons
                           const std::uint32_t* map, const RenderTarget& target,
                           const RenderBand& band);
 
+// The same pixels and depths as drawTexturedTriangle, each row drawn four pixels at a time:
+// for the two triangles of the backdrop, whose rows cross the whole view.
+void drawBackdropTriangle(const TexturedVertex& a, const TexturedVertex& b, const TexturedVertex& c,
+                          const std::uint32_t* map, const RenderTarget& target,
+                          const RenderBand& band);
+
 struct LitTexturedVertex {
     std::int16_t x = 0, y = 0;
     std::int16_t z = 0;                 // stored as z * 128

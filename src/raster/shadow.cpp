@@ -23,21 +23,17 @@ constexpr int kColumnFractionBits = 16;
 // Subtracted byte by byte with a floor at 0: 175 from blue, green and red, 255 from the fourth.
 constexpr std::uint32_t kDarkening = 0xFFAFAFAFu;
 
-std::uint32_t darkened(std::uint32_t pixel) {
-    std::uint32_t out = 0;
-    for (int byte = 0; byte < 4; ++byte) {
-        const int shift = 8 * byte;
-        const int v = static_cast<int>((pixel >> shift) & 0xFF);
-        const int d = static_cast<int>((kDarkening >> shift) & 0xFF);
-        out |= static_cast<std::uint32_t>(std::max(v - d, 0)) << shift;
-    }
-    return out;
+// The pixel less the darkening, byte by byte with a floor at 0.
+std::uint32_t darkened(std::uint32_t pixel, __m128i darkening) {
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(
+        _mm_subs_epu8(_mm_cvtsi32_si128(static_cast<std::int32_t>(pixel)), darkening)));
 }
 
 // Darkens the count pixels whose mask byte is 0 and marks them: four at a time where the
 // four mask bytes are read together (a group already marked whole is left at once), the
 // remainder one by one. Only the count entries themselves are read and written.
-void darkenUnmarked(std::uint32_t* pixels, std::uint8_t* mask, int count) {
+[[gnu::always_inline]] inline void darkenUnmarked(std::uint32_t* pixels, std::uint8_t* mask,
+                                                  int count) {
     constexpr std::uint32_t kAllMarked = 0x01010101u;
     const __m128i darkening = _mm_set1_epi32(static_cast<std::int32_t>(kDarkening));
     const __m128i zero = _mm_setzero_si128();
@@ -54,11 +50,24 @@ void darkenUnmarked(std::uint32_t* pixels, std::uint8_t* mask, int count) {
         simd::store4(pixels + x, simd::select(unmarked, _mm_subs_epu8(before, darkening), before));
         std::memcpy(mask + x, &kAllMarked, sizeof kAllMarked);
     }
+    // The last pixels without a branch on their marks, which follow no pattern.
     for (; x < count; ++x) {
-        if (mask[x] != 0) continue;
-        pixels[x] = darkened(pixels[x]);
+        const std::uint32_t before = pixels[x];
+        pixels[x] = mask[x] == 0 ? darkened(before, darkening) : before;
         mask[x] = 1;
     }
+}
+
+// The span of one row that the caller has checked (1 <= y < height, within the band's rows):
+// the ends ordered and clipped to the view, nothing when they are equal or miss it.
+[[gnu::always_inline]] inline void shadowRow(int y, std::int32_t xa, std::int32_t xb,
+                                             const ShadowTarget& target) {
+    if (xa == xb) return;
+    if (xa > xb) std::swap(xa, xb);
+    if (xa >= target.width || xb <= 0) return;
+    const int xl = std::max(xa, 0), xr = std::min(xb, target.width);
+    const std::size_t offset = static_cast<std::size_t>(y) * target.width + xl;
+    darkenUnmarked(target.pixels + offset, target.mask + offset, xr - xl);
 }
 
 struct ShadowEdge {
@@ -85,15 +94,16 @@ struct ShadowFamily {
     static Step edgeStep(const Vertex& from, const Vertex& to) {
         const int dy = to.y - from.y;
         if (dy == 0) return Step{};
-        return Step{(std::int64_t{to.x - from.x} << kColumnFractionBits) / dy};
+        return Step{frame::divideTruncated(std::int64_t{to.x - from.x} << kColumnFractionBits, dy)};
     }
     static Edge edgeStart(const Vertex& v) {
         return Edge{std::int64_t{v.x} << kColumnFractionBits};
     }
     static void advance(Edge& e, const Step& s, int n) { e.x += s.x * n; }
+    // The walk keeps to rows rowBegin() .. rowEnd() - 1.
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
-        drawShadowSpan(y, static_cast<std::int32_t>(longEdge.x >> kColumnFractionBits),
-                       static_cast<std::int32_t>(shortEdge.x >> kColumnFractionBits), target, band);
+        shadowRow(y, static_cast<std::int32_t>(longEdge.x >> kColumnFractionBits),
+                  static_cast<std::int32_t>(shortEdge.x >> kColumnFractionBits), target);
     }
 };
 
@@ -103,12 +113,7 @@ void drawShadowSpan(int y, std::int32_t xa, std::int32_t xb, const ShadowTarget&
                     const RenderBand& band) {
     // Row 0 never receives a shadow.
     if (y <= 0 || y >= target.height || y < band.drawnRowLo() || y >= band.drawnRowHi()) return;
-    if (xa == xb) return;
-    if (xa > xb) std::swap(xa, xb);
-    if (xa >= target.width || xb <= 0) return;
-    const int xl = std::max(xa, 0), xr = std::min(xb, target.width);
-    const std::size_t offset = static_cast<std::size_t>(y) * target.width + xl;
-    darkenUnmarked(target.pixels + offset, target.mask + offset, xr - xl);
+    shadowRow(y, xa, xb, target);
 }
 
 void drawShadowTriangle(const ShadowPoint& a, const ShadowPoint& b, const ShadowPoint& c,

@@ -49,6 +49,9 @@ struct TexturedSpanEnd {
 
 void drawTexturedSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::uint32_t* map,
                       const RenderTarget& target, const RenderBand& band);
+// The span of drawBackdropTriangle: drawTexturedSpan's pixels, four at a time.
+void drawBackdropSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::uint32_t* map,
+                      const RenderTarget& target, const RenderBand& band);
 
 struct LitTexturedSpanEnd {
     std::int32_t x = 0;

@@ -2,7 +2,8 @@
 // light colours, and a texture times an environment map. Map coordinates are interpolated
 // linearly in screen space (no perspective correction) in 8.8 fixed point.
 //
-//   textured        modes 3 and 5: the texel as it is
+//   textured        modes 3 and 5: the texel as it is; the same four pixels at a time for the
+//                   backdrop of mode 0
 //   lit textured    mode 6: texel times light, depth in 25.7
 //   double textured mode 7: texel times environment texel, the 255/256 edge steps
 
@@ -42,8 +43,50 @@ struct TexturedAttributes {
     Fix24_8 z, s, t;
 };
 
-void texturedSpan(int y, const TexturedSpanEnd& a, const TexturedSpanEnd& b,
-                  const std::uint32_t* map, const RenderTarget& target, int lo, int hi) {
+// Columns x .. end - 1 of a textured run four at a time while four remain, from the attributes v
+// at column x: lanes of z, s and t each the start plus k steps (modulo 2^32, as k single
+// steps), the four texels read one by one, the depth rule in one compare. Returns the first
+// column not drawn, with v advanced to it.
+int texturedFours(std::uint32_t* pixels, std::int32_t* depth, int x, int end, TexturedAttributes& v,
+                  const TexturedAttributes& d, const std::uint32_t* map) {
+    if (end - x < 4) return x;
+    constexpr int kMapRowShift = 9;
+    static_assert(1 << kMapRowShift == kMapSize);
+    constexpr int kFraction = Fix24_8::kFractionBits;
+    __m128i z = simd::ramp4(v.z.raw, d.z.raw), s = simd::ramp4(v.s.raw, d.s.raw),
+            t = simd::ramp4(v.t.raw, d.t.raw);
+    const __m128i dz = simd::times4(d.z.raw), ds = simd::times4(d.s.raw),
+                  dt = simd::times4(d.t.raw);
+    const __m128i indexMask = _mm_set1_epi32(static_cast<std::int32_t>(maps::kTexelIndexMask));
+    const int first = x;
+    for (; x + 4 <= end; x += 4) {
+        // ((t >> 8) * 512 + (s >> 8)) mod 2^18, lane by lane.
+        const __m128i index =
+            _mm_and_si128(_mm_add_epi32(_mm_slli_epi32(_mm_srai_epi32(t, kFraction), kMapRowShift),
+                                        _mm_srai_epi32(s, kFraction)),
+                          indexMask);
+        alignas(16) std::uint32_t i[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+        const __m128i texels = _mm_setr_epi32(
+            static_cast<std::int32_t>(map[i[0]]), static_cast<std::int32_t>(map[i[1]]),
+            static_cast<std::int32_t>(map[i[2]]), static_cast<std::int32_t>(map[i[3]]));
+        const __m128i stored = simd::load4(depth + x);
+        simd::storeBothMasked(pixels + x, texels, depth + x, z, stored, _mm_cmplt_epi32(z, stored));
+        z = _mm_add_epi32(z, dz);
+        s = _mm_add_epi32(s, ds);
+        t = _mm_add_epi32(t, dt);
+    }
+    frame::advanceMembers(v, d, x - first);
+    return x;
+}
+
+// One row of a textured triangle. FourWide draws the run four pixels at a time (the same
+// pixels), which pays on the long rows of the backdrop; the short spans of the object's faces
+// in modes 3 and 5 go one pixel at a time.
+template <bool FourWide>
+[[gnu::always_inline]] inline void texturedSpan(int y, const TexturedSpanEnd& a,
+                                                const TexturedSpanEnd& b, const std::uint32_t* map,
+                                                const RenderTarget& target, int lo, int hi) {
     const maps::SpanRow<TexturedSpanEnd> row = maps::spanRow(y, a, b, target, lo, hi);
     if (!row.drawn) return;
     const TexturedSpanEnd &left = *row.left, &right = *row.right;
@@ -54,12 +97,15 @@ void texturedSpan(int y, const TexturedSpanEnd& a, const TexturedSpanEnd& b,
     const TexturedAttributes d{step(left.z, right.z), step(left.s, right.s), step(left.t, right.t)};
     TexturedAttributes v{left.z, left.s, left.t};
     frame::advanceMembers(v, d, row.run.skipped);
-    for (int x = row.run.first; x < row.run.end; ++x) {
+    int x = row.run.first;
+    if constexpr (FourWide) x = texturedFours(row.pixels, row.depth, x, row.run.end, v, d, map);
+    for (; x < row.run.end; ++x) {
         maps::writeIfNearer(row.pixels[x], row.depth[x], v.z.raw, map[texelIndex(v.s, v.t)]);
         frame::advanceMembers(v, d, 1);
     }
 }
 
+template <bool FourWide>
 struct TexturedFamily : frame::BandRows {
     using Vertex = TexturedVertex;
     using Edge = TexturedEdge;
@@ -89,8 +135,8 @@ struct TexturedFamily : frame::BandRows {
         return TexturedSpanEnd{e.x.floor(), e.z, e.s, e.t};
     }
     void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
-        texturedSpan(y, spanEnd(longEdge), spanEnd(shortEdge), map, target, band.drawnRowLo(),
-                     band.drawnRowHi());
+        texturedSpan<FourWide>(y, spanEnd(longEdge), spanEnd(shortEdge), map, target,
+                               band.drawnRowLo(), band.drawnRowHi());
     }
 };
 
@@ -222,12 +268,23 @@ constexpr std::uint32_t kOpaqueByte = 0xFF000000u;
 void drawTexturedTriangle(const TexturedVertex& a, const TexturedVertex& b, const TexturedVertex& c,
                           const std::uint32_t* map, const RenderTarget& target,
                           const RenderBand& band) {
-    frame::walkTriangle(a, b, c, frame::LazyEdges<TexturedFamily>{{{band}, target, map}});
+    frame::walkTriangle(a, b, c, frame::LazyEdges<TexturedFamily<false>>{{{band}, target, map}});
 }
 
 void drawTexturedSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::uint32_t* map,
                       const RenderTarget& target, const RenderBand& band) {
-    texturedSpan(y, a, b, map, target, band.drawnRowLo(), band.drawnRowHi());
+    texturedSpan<false>(y, a, b, map, target, band.drawnRowLo(), band.drawnRowHi());
+}
+
+void drawBackdropTriangle(const TexturedVertex& a, const TexturedVertex& b, const TexturedVertex& c,
+                          const std::uint32_t* map, const RenderTarget& target,
+                          const RenderBand& band) {
+    frame::walkTriangle(a, b, c, frame::LazyEdges<TexturedFamily<true>>{{{band}, target, map}});
+}
+
+void drawBackdropSpan(int y, TexturedSpanEnd a, TexturedSpanEnd b, const std::uint32_t* map,
+                      const RenderTarget& target, const RenderBand& band) {
+    texturedSpan<true>(y, a, b, map, target, band.drawnRowLo(), band.drawnRowHi());
 }
 
 void drawLitTexturedTriangle(const LitTexturedVertex& a, const LitTexturedVertex& b,

@@ -1,5 +1,7 @@
 #include "render/shadow.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,7 +15,7 @@ namespace {
 
 // A coordinate of the shadow point: round(q) + centre, saturated to 16 bits. q is limited
 // first, so that its rounding stays in range; only a NaN has no point.
-bool narrowed(float q, int centre, std::int16_t& out) {
+[[gnu::always_inline]] inline bool narrowed(float q, int centre, std::int16_t& out) {
     if (std::isnan(q)) return false;
     constexpr float kLimit = 65536.0f;
     const std::int32_t whole = roundToInt(std::clamp(q, -kLimit, kLimit)) + centre;
@@ -54,12 +56,20 @@ void castShadowRows(const FrameContext& c, const ShadowTarget& target, const Ren
 }  // namespace
 
 Mat4x3 shadowMatrix(const Vector3& u, const float (&plane)[4]) {
-    const float u4[4] = {u.x, u.y, u.z, 1.0f};
     const float d = plane[0] * u.x + plane[1] * u.y + plane[2] * u.z + plane[3];
+    // Each row is made and stored whole, so that the transform's row loads read the stores
+    // back at once rather than waiting on four single-float stores.
+    const __m128 u4 = _mm_setr_ps(u.x, u.y, u.z, 1.0f);
+    const __m128 dLanes = _mm_set1_ps(d);
     Mat4x3 m;
     for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) m.m[row][column] = plane[row] * u4[column];
-        m.m[row][row] += d;
+        const __m128 products = _mm_mul_ps(_mm_set1_ps(plane[row]), u4);
+        // D is added to element row alone; the others keep their products as they are.
+        const __m128 diagonal =
+            _mm_castsi128_ps(_mm_setr_epi32(-(row == 0), -(row == 1), -(row == 2), -(row == 3)));
+        const __m128 withD = _mm_add_ps(products, dLanes);
+        _mm_store_ps(m.m[row],
+                     _mm_or_ps(_mm_and_ps(diagonal, withD), _mm_andnot_ps(diagonal, products)));
     }
     return m;
 }
@@ -84,8 +94,8 @@ void drawBackdrop(const std::uint32_t* texture, const RenderTarget& target,
     const TexturedVertex topRight{w, 1, kBackdropDepth, 1, 511};
     const TexturedVertex bottomLeft{1, h, kBackdropDepth, 511, 1};
     const TexturedVertex bottomRight{w, h, kBackdropDepth, 511, 511};
-    drawTexturedTriangle(topLeft, topRight, bottomLeft, texture, target, band);
-    drawTexturedTriangle(topRight, bottomRight, bottomLeft, texture, target, band);
+    drawBackdropTriangle(topLeft, topRight, bottomLeft, texture, target, band);
+    drawBackdropTriangle(topRight, bottomRight, bottomLeft, texture, target, band);
 }
 
 void drawBackdropAndShadows(const FrameContext& c) {

@@ -1,6 +1,6 @@
 #include "render/spot_light.h"
 
-#include <algorithm>
+#include <emmintrin.h>
 
 #include "core/kernels.h"
 #include "core/share_range.h"
@@ -32,6 +32,12 @@ bool haveSpotVertices(const FrameContext& c) {
     return c.lights != nullptr && c.values.gouraudVertices.size() >= c.mesh.vertexCount;
 }
 
+// The four words of a colour triple as floats.
+__m128 wordLanes(const LightColourWords& words) {
+    const __m128i packed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(words.data()));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(packed, _mm_setzero_si128()));
+}
+
 }  // namespace
 
 SpotColour spotLightColour(const Vector3& p, const Vector3& n, const LightRecord& light,
@@ -42,13 +48,15 @@ SpotColour spotLightColour(const Vector3& p, const Vector3& n, const LightRecord
     const float dd = dot > 0.0f ? dot : 0.0f;  // a NaN compares false
     float sp = dd;
     for (int i = 0; i < 5; ++i) sp *= sp;
-    int value[3];
-    for (int k = 0; k < 3; ++k) {
-        const float v = static_cast<float>(light.colour3[k]) * sp +
-                        static_cast<float>(light.colour1[k]) +
-                        static_cast<float>(light.colour2[k]) * dd;
-        value[k] = roundToInt(std::min(255.0f, v));
-    }
+    // The three elements in lanes 0..2 (lane 3, the fourth word, is left unused), each
+    // (colour3 * sp + colour1) + colour2 * dd in single precision as one element alone; the
+    // minimum keeps 255 where v is not below it, and the conversion rounds to nearest.
+    const __m128 v = _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(wordLanes(light.colour3), _mm_set1_ps(sp)), wordLanes(light.colour1)),
+        _mm_mul_ps(wordLanes(light.colour2), _mm_set1_ps(dd)));
+    alignas(16) std::int32_t value[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(value),
+                    _mm_cvtps_epi32(_mm_min_ps(v, _mm_set1_ps(255.0f))));
     return SpotColour{value[1], value[0], value[2]};
 }
 

@@ -1,8 +1,8 @@
-// The texture and bump spans against direct one-pixel-at-a-time implementations of their
-// rules (the one scalar reference of each family), on random spans over random maps and random
-// depth contents (with many ties). Buffers
-// must match bit for bit; the lit span's steps are divided four at a time, in double precision
-// or, for values too large for that, one by one.
+// The texture and bump spans (and the backdrop's four-wide textured span) against direct
+// one-pixel-at-a-time implementations of their rules (the one scalar reference of each family), on
+// random spans over random maps and random depth contents (with many ties). Buffers must match bit
+// for bit; the lit span's steps are divided four at a time, in double precision or, for values too
+// large for that, one by one.
 
 #include <gtest/gtest.h>
 
@@ -90,6 +90,17 @@ struct Maps {
     std::vector<std::uint32_t> env, texture;
     std::vector<std::uint8_t> bump;
 };
+
+void referenceTexturedSpan(int y, const TexturedSpanEnd& a, const TexturedSpanEnd& b, const Maps& m,
+                           FixedCanvas& c) {
+    visitColumns(a, b, c.w, [&](const TexturedSpanEnd& l, const TexturedSpanEnd& r, int x, int k) {
+        const int dx = r.x - l.x;
+        auto value = [&](Fix24_8 lv, Fix24_8 rv) {
+            return at(lv.raw, truncatedStep(lv.raw, rv.raw, dx), k);
+        };
+        writeIfNearer(c, x, y, value(l.z, r.z), texel(m.texture, value(l.s, r.s), value(l.t, r.t)));
+    });
+}
 
 void referenceBumpSpan(int y, const TexEnvSpanEnd& a, const TexEnvSpanEnd& b, const Maps& m,
                        FixedCanvas& c) {
@@ -235,6 +246,22 @@ class RandomMapSpans : public ::testing::Test {
     Maps maps_;
     int depthRange_ = 3000;
 };
+
+// The one-pixel span of modes 3 and 5 and the four-wide one of the backdrop: the same rule.
+TEST_F(RandomMapSpans, TexturedAndBackdropSpansMatchTheScalarRule) {
+    using Span = void (*)(int, TexturedSpanEnd, TexturedSpanEnd, const std::uint32_t*,
+                          const RenderTarget&, const RenderBand&);
+    for (const Span span : {Span{drawTexturedSpan}, Span{drawBackdropSpan}}) {
+        expectSameRows(
+            [&](int x) {
+                return TexturedSpanEnd{x, depth(), coordinate(), coordinate()};
+            },
+            [&](int y, const TexturedSpanEnd& a, const TexturedSpanEnd& b, FixedCanvas& c) {
+                span(y, a, b, maps_.texture.data(), c.target(), kBand);
+            },
+            referenceTexturedSpan);
+    }
+}
 
 TEST_F(RandomMapSpans, BumpSpanMatchesTheScalarRule) {
     expectSameRows(

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "raster/canvas.h"  // the test canvas, tests/raster
@@ -72,6 +73,34 @@ TEST(TexturedTriangle, CoordinatesOutsideTheMapDropOnlyTheOneMapTriangle) {
                                    twice.target(), kWholeView);
         EXPECT_EQ(twice.picture(), inRange.picture());
         EXPECT_EQ(twice.pixel(0, 0), (applyLight({wrapped}, 255)[0] & 0xFFFFFF) | 0xFF000000u);
+    }
+}
+
+// The backdrop's routine draws every row four pixels at a time: on random triangles over
+// random depths (now and then a corner off the map, which drops the triangle) and in row parts,
+// the pixels and depths of the one-pixel routine.
+TEST(BackdropTriangle, DrawsWhatTheTexturedTriangleDraws) {
+    const std::vector<std::uint32_t> map = indexMap();
+    std::mt19937 random(11);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    constexpr int kW = 45, kH = 23;
+    for (int trial = 0; trial < 300; ++trial) {
+        auto one = fixedCanvas(kW, kH);
+        for (std::int32_t& d : one.depth) d = any(-20, 20) * 256;
+        auto four = one;
+        auto corner = [&] {
+            return TexturedVertex{
+                static_cast<std::int16_t>(any(-15, kW + 15)),
+                static_cast<std::int16_t>(any(-8, kH + 8)), static_cast<std::int16_t>(any(-20, 20)),
+                static_cast<std::int16_t>(any(-2, 511)), static_cast<std::int16_t>(any(0, 513))};
+        };
+        const TexturedVertex a = corner(), b = corner(), c = corner();
+        const RenderBand whole{0, kH, 0, kW};
+        const RenderBand band = trial % 2 == 0 ? whole : bandRowPart(whole, trial % 3, 3);
+        drawTexturedTriangle(a, b, c, map.data(), one.target(), band);
+        drawBackdropTriangle(a, b, c, map.data(), four.target(), band);
+        ASSERT_EQ(four.pixels, one.pixels) << trial;
+        ASSERT_EQ(four.depth, one.depth) << trial;
     }
 }
 

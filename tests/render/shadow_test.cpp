@@ -225,5 +225,42 @@ TEST(SpotLightColour, FollowsTheRuleForEveryElement) {
     }
 }
 
+// The elements are computed in lanes: exactly the single-element rule (dd^32 by five
+// squarings), over random normals, positions and colour words, the values near 255 included.
+TEST(SpotLightColour, MatchesTheOneElementRuleExactly) {
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), screen(-800.0f, 800.0f);
+    std::uniform_int_distribution<int> word(0, 255);
+    for (int trial = 0; trial < 2000; ++trial) {
+        LightRecord light;
+        for (int k = 0; k < 4; ++k) {
+            light.colour1[k] = static_cast<std::uint16_t>(word(random));
+            light.colour2[k] = static_cast<std::uint16_t>(word(random));
+            light.colour3[k] = static_cast<std::uint16_t>(word(random));
+        }
+        const Vector3 spot{screen(random), screen(random), -900},
+            p{screen(random), screen(random), screen(random)};
+        Vector3 n{unit(random), unit(random), unit(random)};
+        normaliseVector3Fast(n);
+        Vector3 l = subtractVector3(spot, p);
+        normaliseVector3Fast(l);
+        const float dot = n.x * l.x + n.y * l.y + n.z * l.z;
+        const float dd = dot > 0.0f ? dot : 0.0f;
+        float sp = dd;
+        for (int i = 0; i < 5; ++i) sp *= sp;
+        int want[3];
+        for (int k = 0; k < 3; ++k) {
+            const float v = static_cast<float>(light.colour3[k]) * sp +
+                            static_cast<float>(light.colour1[k]) +
+                            static_cast<float>(light.colour2[k]) * dd;
+            want[k] = static_cast<int>(std::nearbyint(std::min(255.0f, v)));
+        }
+        const SpotColour got = spotLightColour(p, n, light, spot);
+        ASSERT_EQ(got.green, want[0]) << trial;
+        ASSERT_EQ(got.red, want[1]) << trial;
+        ASSERT_EQ(got.blue, want[2]) << trial;
+    }
+}
+
 }  // namespace
 }  // namespace quorlane
