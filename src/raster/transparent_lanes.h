@@ -16,7 +16,9 @@
 namespace quorlane::phong {
 
 // Mode 17, per channel the strongest of 0 and min((d diffuse + ambient) + highlight, 255) over
-// the lights, rounded to the nearest integer (ties to even). The normal's z is taken as |z|, so
+// the lights, rounded to the nearest integer (ties to even); taken as the strongest of 0 and the
+// light terms, at most 255, which is the same value (no term is a NaN: the normal is finite or
+// 0, and so are the lights). The normal's z is taken as |z|, so
 // front and back faces are lit alike, and d is the dot product unclamped: a light behind the
 // surface lowers the colour below the ambient one. The highlight is d^8 specular (three
 // squarings, positive whatever the sign of d) in the lanes of front, 0 elsewhere.
@@ -34,11 +36,12 @@ namespace quorlane::phong {
             __m128 lit = _mm_add_ps(_mm_mul_ps(d, lanes(l.diffuse[c])), lanes(l.ambient[c]));
             if (anyFront)
                 lit = _mm_add_ps(lit, _mm_and_ps(front, _mm_mul_ps(d8, lanes(l.specular[c]))));
-            strongest[c] = _mm_max_ps(_mm_min_ps(lit, cap), strongest[c]);
+            strongest[c] = _mm_max_ps(lit, strongest[c]);
         });
     }
-    return simd::packPixels(_mm_cvtps_epi32(strongest[0]), _mm_cvtps_epi32(strongest[1]),
-                            _mm_cvtps_epi32(strongest[2]));
+    return simd::packPixels(_mm_cvtps_epi32(_mm_min_ps(strongest[0], cap)),
+                            _mm_cvtps_epi32(_mm_min_ps(strongest[1], cap)),
+                            _mm_cvtps_epi32(_mm_min_ps(strongest[2], cap)));
 }
 
 // Which power the highlight of the weighted families takes: of the clamped factor
