@@ -19,6 +19,7 @@
 #include "raster/raster.h"
 #include "raster/spans.h"
 #include "raster/transparent_lanes.h"
+#include "raster/triangle_frame.h"
 
 namespace quorlane {
 namespace {
@@ -149,28 +150,49 @@ RenderBand drawnFrom(int firstRow, const RenderBand& band) {
     return band.withDrawnRows(std::max(firstRow, band.drawnRowLo()), band.drawnRowHi());
 }
 
-// Walks the triangle over the drawn rows of the band (the family's first row applied), and
-// calls gather.addRun(index, n, attributes, step) for the n pixels of each row from entry index
-// on.
-template <typename Vertex, typename Gather>
+// Walks the triangle over the drawn rows of the band (the family's first row applied), its
+// pixels handed to pending. Most triangles are small: once the walk has accepted and sorted the
+// corners, room is made in the store for every pixel the triangle can have, and its rows gather
+// them into that room without a test; the others are gathered with a test per row (and shaded
+// whenever the store is full).
+template <typename Vertex, typename Pending>
 [[gnu::always_inline]] inline void walkAdding(const Vertex& a, const Vertex& b, const Vertex& c,
                                               const FloatDepthTarget& target,
-                                              const RenderBand& drawn, Gather& gather) {
+                                              const RenderBand& drawn, Pending& pending) {
     constexpr std::size_t kBlocks = phong::kBlocksOf<Vertex>;
     // The rows are inlined into the walk, so that their ends stay in registers, and so are the
     // values they read (the stores of the attributes could otherwise change them).
     const auto width = static_cast<std::size_t>(target.width);
-    const RenderBand band = drawn;
-    auto row = [&](int y, const SpanEnd<kBlocks>& l, const SpanEnd<kBlocks>& r)
-        __attribute__((always_inline)) {
-        const std::size_t offset = static_cast<std::size_t>(y) * width;
-        auto run = [&](int first, int end, const auto& v, const auto& step)
+    const RenderBand& band = drawn;
+    // The rows that hand their pixels to gather.addRun(index, n, attributes, step).
+    auto rowsInto = [&](auto& gather) {
+        return [&band, width, &gather ](int y, const SpanEnd<kBlocks>& l, const SpanEnd<kBlocks>& r)
             __attribute__((always_inline)) {
-            gather.addRun(offset + first, static_cast<unsigned>(end - first), v, step);
+            const std::size_t offset = static_cast<std::size_t>(y) * width;
+            auto run = [&](int first, int end, const auto& v, const auto& step)
+                __attribute__((always_inline)) {
+                gather.addRun(offset + first, static_cast<unsigned>(end - first), v, step);
+            };
+            phong::forOrderedSpanRun(l, r, band, run);
         };
-        phong::forOrderedSpanRun(l, r, band, run);
     };
-    phong::walkFloatTriangle(a, b, c, band, row);
+    const auto intoStore = rowsInto(pending);
+    const phong::PhongFamily<Vertex, decltype(intoStore), true> tested{band, intoStore};
+    const Vertex *pa = &a, *pb = &b, *pc = &c;
+    if (!frame::acceptAndSort(pa, pb, pc, tested)) return;
+    const std::size_t most = phong::mostPixelsOfSorted(*pa, *pb, *pc);
+    // A triangle within one column or one row has no pixel (the tiny faces of a large mesh
+    // often do).
+    if (most == 0) return;
+    if (pending.makeRoom(most)) {
+        auto room = pending.openRoom();
+        const auto intoRoom = rowsInto(room);
+        frame::walkSortedTriangle(
+            *pa, *pb, *pc, phong::PhongFamily<Vertex, decltype(intoRoom), true>{band, intoRoom});
+        pending.close(room);
+    } else {
+        frame::walkSortedTriangle(*pa, *pb, *pc, tested);
+    }
 }
 
 // The shade and the first row of each family.
@@ -239,7 +261,8 @@ struct TransparentBatch<Family>::State {
     Shade shade;
     FloatDepthTarget target;
     RenderBand drawn;  // the band from the family's first row on
-    phong::PendingPixels<phong::kBlocksOf<Vertex>, Shade> pending;
+    // Room for many small triangles: a store of 256 pixels.
+    phong::PendingPixels<phong::kBlocksOf<Vertex>, Shade, 256> pending;
 
     State(const std::uint32_t* texture, const PhongLightLanes& lights, const FloatDepthTarget& t,
           const RenderBand& b)
@@ -271,15 +294,7 @@ typename TransparentBatch<Family>::State& TransparentBatch<Family>::state() {
 template <TransparentFamily Family>
 void TransparentBatch<Family>::draw(const Vertex& a, const Vertex& b, const Vertex& c) {
     State& s = state();
-    // Most triangles are small: room is made for every pixel they can have, and their walk
-    // gathers them without a test.
-    if (s.pending.makeRoom(phong::mostPixelsOf(a, b, c, s.drawn))) {
-        auto room = s.pending.openRoom();
-        walkAdding(a, b, c, s.target, s.drawn, room);
-        s.pending.close(room);
-    } else {
-        walkAdding(a, b, c, s.target, s.drawn, s.pending);
-    }
+    walkAdding(a, b, c, s.target, s.drawn, s.pending);
 }
 
 template <TransparentFamily Family>

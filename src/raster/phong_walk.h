@@ -125,10 +125,11 @@ PixelLanes transposed(const Attributes<N>* p) {
 // is asked for (a prefetch) when the pixel is gathered, so that it has arrived when its group
 // is shaded; an adding shade's pixel is asked for likewise (the faces come in storage order,
 // scattered over the band, so the pixel a face adds to is seldom in the cache).
-template <std::size_t N, typename Shade>
+template <std::size_t N, typename Shade, unsigned Capacity = 64>
 class PendingPixels {
   public:
-    static constexpr unsigned kCapacity = 256;  // pixels, a multiple of 4
+    static constexpr unsigned kCapacity = Capacity;  // pixels, a multiple of 4
+    static_assert(kCapacity % 4 == 0);
 
     PendingPixels(std::uint32_t* pixels, const Shade& shade) : pixels_(pixels), shade_(shade) {}
 
@@ -339,13 +340,14 @@ template <std::size_t N, typename Run>
 template <std::size_t N, typename Visit>
 [[gnu::always_inline]] inline void forEachSpanPixel(const SpanEnd<N>& a, const SpanEnd<N>& b,
                                                     const RenderBand& band, const Visit& visit) {
-    forSpanRun(a, b, band,
-               [&visit](int first, int end, Attributes<N> value, const Attributes<N>& step) {
-                   for (int x = first; x < end; ++x) {
-                       visit(x, value);
-                       value = plus(value, step);
-                   }
-               });
+    auto pixels = [&visit](int first, int end, Attributes<N> value, const Attributes<N>& step)
+        __attribute__((always_inline)) {
+        for (int x = first; x < end; ++x) {
+            visit(x, value);
+            value = plus(value, step);
+        }
+    };
+    forSpanRun(a, b, band, pixels);
 }
 
 // ---- Triangle frame ------------------------------------------------------------------------
@@ -362,9 +364,13 @@ bool quadrantHasVertex(const Vertex& a, const Vertex& b, const Vertex& c, const 
 }
 
 // The edge column steps by ((difference * 1024) / dy), the float attributes by
-// (difference / dy); skipped rows are stepped one by one, as the walk would.
-template <typename VertexT, typename DrawRow>
+// (difference / dy); skipped rows are stepped one by one, as the walk would. Each row that
+// reaches the band's columns goes to drawRow(y, end, end): the long edge's end first, or with
+// OrdersEnds the left end first (left.x < right.x), which calls drawRow from two places (a row
+// routine that is to be inlined once says so itself).
+template <typename VertexT, typename DrawRow, bool OrdersEnds = false>
 struct PhongFamily {
+    static constexpr bool kOrdersEnds = OrdersEnds;
     using Vertex = VertexT;
     using Attributes = decltype(attributesOf(VertexT{}));
     static constexpr std::size_t kBlocks = Attributes::kBlocks;
@@ -400,7 +406,9 @@ struct PhongFamily {
         const int xl = longEdge.x.floor(), xs = shortEdge.x.floor();
         if (xl == xs || std::max(xl, xs) <= band.columnLo() || std::min(xl, xs) >= band.columnHi())
             return;
-        if (xl < xs) {
+        if constexpr (!kOrdersEnds) {
+            drawRow(y, SpanEnd<kBlocks>{xl, longEdge.v}, SpanEnd<kBlocks>{xs, shortEdge.v});
+        } else if (xl < xs) {
             drawRow(y, SpanEnd<kBlocks>{xl, longEdge.v}, SpanEnd<kBlocks>{xs, shortEdge.v});
         } else {
             drawRow(y, SpanEnd<kBlocks>{xs, shortEdge.v}, SpanEnd<kBlocks>{xl, longEdge.v});
@@ -417,27 +425,22 @@ auto spanEndOf(const End& e) {
 template <typename Vertex>
 inline constexpr std::size_t kBlocksOf = decltype(attributesOf(Vertex{}))::kBlocks;
 
-// The most pixels walkFloatTriangle visits of the triangle in the band: its rows lie in
-// y(top) .. y(bottom) - 1 and its pixels from the leftmost corner's column up to the rightmost
-// one's (each edge steps from its upper corner towards its lower one by a step truncated
-// towards zero, so its columns stay between theirs), both within the band. No bound (SIZE_MAX)
-// when a column difference wraps in 16 bits, where an edge can step away from its corners.
+// The most pixels the walk visits of a triangle whose corners are sorted by row (a.y <= b.y <=
+// c.y): its rows lie in y(a) .. y(c) - 1 and its pixels from the leftmost corner's column up to
+// the rightmost one's (each edge steps from its upper corner towards its lower one by a step
+// truncated towards zero, so its columns stay between theirs). No bound (SIZE_MAX) when a column
+// difference wraps in 16 bits, where an edge can step away from its corners.
 template <typename Vertex>
-[[gnu::always_inline]] inline std::size_t mostPixelsOf(const Vertex& a, const Vertex& b,
-                                                       const Vertex& c, const RenderBand& band) {
+[[gnu::always_inline]] inline std::size_t mostPixelsOfSorted(const Vertex& a, const Vertex& b,
+                                                             const Vertex& c) {
     const int left = std::min<int>(std::min(a.x, b.x), c.x);
     const int right = std::max<int>(std::max(a.x, b.x), c.x);
     if (right - left > INT16_MAX) return SIZE_MAX;
-    const int top = std::min<int>(std::min(a.y, b.y), c.y);
-    const int bottom = std::max<int>(std::max(a.y, b.y), c.y);
-    const int columns = std::min(right, band.columnHi()) - std::max(left, band.columnLo());
-    const int rows = std::min(bottom, band.drawnRowHi()) - std::max(top, band.drawnRowLo());
-    if (columns <= 0 || rows <= 0) return 0;
-    return static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    return static_cast<std::size_t>(right - left) * static_cast<std::size_t>(c.y - a.y);
 }
 
 // Walks the triangle in the quadrant and hands each row of the band's drawn rows that reaches
-// its columns to drawRow(y, left end, right end), the ends in order (left.x < right.x).
+// its columns to drawRow(y, end, end), the ends in either order.
 template <typename Vertex, typename DrawRow>
 void walkFloatTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const RenderBand& band,
                        const DrawRow& drawRow) {

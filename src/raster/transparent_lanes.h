@@ -64,15 +64,16 @@ template <HighlightOf Power>
     const bool anyHighlighted = _mm_movemask_ps(highlighted) != 0;
     for (const PhongLightLanes::Light& l : lights.light) {
         const __m128 dot = lightDot(n, l);
-        // A light that reaches none of the four pixels (d' = 0 in every lane) and gives them no
-        // highlight lights them with its ambient colour alone: 0 diffuse + ambient is the
-        // ambient colour, and so is adding a highlight of 0 (up to the sign of a zero, which
+        // With the clamped factor, a light that reaches none of the four pixels (d' = 0 in
+        // every lane) lights them with its ambient colour alone: 0 diffuse + ambient is the
+        // ambient colour, and so is adding a highlight of 0^16 (up to the sign of a zero, which
         // the rounding to a whole channel value makes 0 either way).
-        const bool reaches = _mm_movemask_ps(_mm_cmpgt_ps(dot, _mm_setzero_ps())) != 0;
-        if (!reaches && (Power == HighlightOf::ClampedFactor || !anyHighlighted)) {
-            forEachChannel(
-                [&](int c) { strongest[c] = _mm_max_ps(lanes(l.ambient[c]), strongest[c]); });
-            continue;
+        if constexpr (Power == HighlightOf::ClampedFactor) {
+            if (_mm_movemask_ps(_mm_cmpgt_ps(dot, _mm_setzero_ps())) == 0) {
+                forEachChannel(
+                    [&](int c) { strongest[c] = _mm_max_ps(lanes(l.ambient[c]), strongest[c]); });
+                continue;
+            }
         }
         const __m128 d = _mm_max_ps(dot, _mm_setzero_ps());
         const __m128 base = Power == HighlightOf::Dot ? dot : d;

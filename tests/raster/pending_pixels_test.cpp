@@ -121,7 +121,7 @@ phong::TexturedAttributes runStep(const SpanRun& r) {
 // with or without room made for each: the same pixels as adding each pixel one by one.
 TEST(PendingPixels, RunsLeaveWhatPixelsOneByOneLeave) {
     using Shade = LaneShade<true>;
-    using Pending = phong::PendingPixels<2, Shade>;
+    using Pending = phong::PendingPixels<2, Shade, 256>;
     const unsigned full = Pending::kCapacity;
     std::vector<SpanRun> runs;
     std::size_t next = 0;
@@ -168,7 +168,7 @@ TEST(PendingPixels, RunsLeaveWhatPixelsOneByOneLeave) {
 
 // Room is made only for what the store can take: a part-filled last group stays in place.
 TEST(PendingPixels, RoomIsMadeForWhatTheStoreCanTake) {
-    using Pending = phong::PendingPixels<1, LaneShade<false>>;
+    using Pending = phong::PendingPixels<1, LaneShade<false>, 256>;
     std::vector<std::uint32_t> pixels(2 * Pending::kCapacity, kUntouched);
     int groups = 0;
     const LaneShade<false> shade{&groups};
@@ -178,7 +178,8 @@ TEST(PendingPixels, RoomIsMadeForWhatTheStoreCanTake) {
     for (std::size_t p = 0; p < Pending::kCapacity - 1; ++p)
         pending.add(p, {{_mm_set_ss(static_cast<float>(p))}});
     EXPECT_EQ(groups, 0);
-    // 255 waiting: room for 3 more means shading the 63 whole groups, the last 3 pixels stay.
+    // One short of full: room for 3 more means shading the whole groups, the last 3 pixels
+    // stay.
     EXPECT_TRUE(pending.makeRoom(3));
     EXPECT_EQ(groups, static_cast<int>(Pending::kCapacity / 4 - 1));
     pending.flush();
@@ -195,7 +196,7 @@ TEST(FloatWalkBound, IsNeverBelowThePixelsTheWalkVisits) {
         return std::uniform_int_distribution<int>(lo, hi)(random);
     };
     const RenderBand band(20, 60, 30, 90);
-    int tight = 0;
+    int tight = 0, drawnInside = 0;
     for (int i = 0; i < 4000; ++i) {
         const int reach = i % 5 == 0 ? 400 : (i % 5 == 1 ? 60 : 8);
         const int cx = between(0, 120), cy = between(0, 80);
@@ -211,18 +212,32 @@ TEST(FloatWalkBound, IsNeverBelowThePixelsTheWalkVisits) {
                 return testing::WalkAttributes{};
             },
             [&](int, int, const testing::WalkAttributes&) { ++visited; });
-        const std::size_t bound = phong::mostPixelsOf(t[0], t[1], t[2], band);
+        std::array<PhongTexturedVertex, 3> sorted = t;
+        std::sort(
+            sorted.begin(), sorted.end(),
+            [](const PhongTexturedVertex& p, const PhongTexturedVertex& q) { return p.y < q.y; });
+        const std::size_t bound = phong::mostPixelsOfSorted(sorted[0], sorted[1], sorted[2]);
         EXPECT_GE(bound, visited) << i;
-        tight += visited > 0 && bound <= 3 * visited ? 1 : 0;
+        // The bound is a useful one: within three times the pixels of a triangle inside the
+        // band that draws some, for more than half of them.
+        const bool inside = std::all_of(t.begin(), t.end(), [&](const PhongTexturedVertex& v) {
+            return v.x >= band.columnLo() && v.x <= band.columnHi() && v.y >= band.drawnRowLo() &&
+                   v.y <= band.drawnRowHi();
+        });
+        if (inside && visited > 0) {
+            ++drawnInside;
+            tight += bound <= 3 * visited ? 1 : 0;
+        }
     }
-    EXPECT_GT(tight, 500);  // the bound is a useful one
+    EXPECT_GT(drawnInside, 300);
+    EXPECT_GT(tight, drawnInside / 2);
     PhongTexturedVertex a{}, b{}, c{};
     a.x = -20000;
     b.x = 20000;
     c.y = 50;
-    EXPECT_EQ(phong::mostPixelsOf(a, b, c, band), SIZE_MAX);
+    EXPECT_EQ(phong::mostPixelsOfSorted(a, b, c), SIZE_MAX);
     b.x = 12767;  // a difference of 32767 still fits
-    EXPECT_LT(phong::mostPixelsOf(a, b, c, band), SIZE_MAX);
+    EXPECT_LT(phong::mostPixelsOfSorted(a, b, c), SIZE_MAX);
 }
 
 }  // namespace
