@@ -230,7 +230,9 @@ class PendingPixels {
         }
     }();
 
-    // Stores the n pixels of addRun, which fit; gives the attributes after the last one.
+    // Stores the n pixels of addRun, which fit; gives the attributes after the last one. (The
+    // room's loop is the same, on its own cursor; the two kept apart measured faster than one
+    // through the other.)
     [[gnu::always_inline]] Attributes<N> gather(std::size_t index, unsigned n, Attributes<N> v,
                                                 const Attributes<N>& step, int tag) {
         const unsigned start = count_;
@@ -366,8 +368,9 @@ bool quadrantHasVertex(const Vertex& a, const Vertex& b, const Vertex& c, const 
 // The edge column steps by ((difference * 1024) / dy), the float attributes by
 // (difference / dy); skipped rows are stepped one by one, as the walk would. Each row that
 // reaches the band's columns goes to drawRow(y, end, end): the long edge's end first, or with
-// OrdersEnds the left end first (left.x < right.x), which calls drawRow from two places (a row
-// routine that is to be inlined once says so itself).
+// OrdersEnds the left end first (left.x < right.x). That calls drawRow from two places, which
+// the compiler then often leaves a call: a row routine that OrdersEnds serves is marked to be
+// inlined.
 template <typename VertexT, typename DrawRow, bool OrdersEnds = false>
 struct PhongFamily {
     static constexpr bool kOrdersEnds = OrdersEnds;
