@@ -78,6 +78,10 @@ void walkWholeView(const FloatDepthCorner& a, const FloatDepthCorner& b, const F
 void drawFrontDepthTriangle(const FloatDepthCorner& a, const FloatDepthCorner& b,
                             const FloatDepthCorner& c, float* depth, int width, int height,
                             const RenderBand& rows) {
+    // A triangle within one column has no pixel: its edges do not move, so every row's ends
+    // are equal (the tiny faces of a large mesh often are so). (The layers' pass walks them:
+    // there the test measured no gain.)
+    if (a.x == b.x && b.x == c.x) return;
     walkWholeView<1>(a, b, c, depth, width, height, rows, keepNearest);
 }
 

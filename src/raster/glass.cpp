@@ -19,6 +19,7 @@
 #include "raster/raster.h"
 #include "raster/spans.h"
 #include "raster/transparent_lanes.h"
+#include "raster/triangle_frame.h"
 
 namespace quorlane {
 namespace {
@@ -47,6 +48,7 @@ class FrontDepths {
 class GlassShade {
   public:
     static constexpr bool kAdds = true;
+    static constexpr bool kReadsTags = false;
 
     GlassShade(const PhongLightLanes& lights, const float* depth)
         : lights_(lights), front_(depth) {}
@@ -68,6 +70,7 @@ class GlassShade {
 class TexturedGlassShade {
   public:
     static constexpr bool kAdds = true;
+    static constexpr bool kReadsTags = false;
 
     TexturedGlassShade(const std::uint32_t* texture, const PhongLightLanes& lights,
                        const float* depth)
@@ -98,6 +101,7 @@ constexpr float kOtherWeight = 0.1f;
 class WeightedShade {
   public:
     static constexpr bool kAdds = true;
+    static constexpr bool kReadsTags = false;
 
     WeightedShade(const std::uint32_t* texture, const PhongLightLanes& lights, const float* layers)
         : texture_(texture), lights_(lights), layers_(layers) {}
@@ -138,30 +142,57 @@ class WeightedShade {
     const float* layers_;
 };
 
-// One row of a quadrant: every pixel from the first row on is shaded and added.
-template <std::size_t N, typename Pending>
-[[gnu::always_inline]] inline void addingSpanFrame(int y, const SpanEnd<N>& a, const SpanEnd<N>& b,
-                                                   int firstRow, const FloatDepthTarget& target,
-                                                   const RenderBand& band, Pending& pending) {
-    if (y < firstRow || y < band.drawnRowLo() || y >= band.drawnRowHi()) return;
-    const std::size_t offset = static_cast<std::size_t>(y) * target.width;
-    phong::forEachSpanPixel(a, b, band, [&](int x, const phong::Attributes<N>& value) {
-        pending.add(offset + x, value);
-    });
-}
-
 // Mode 19 drops row 0 besides the quadrant's limits; modes 17 and 18 draw it.
 constexpr int kAnyRow = 0, kBelowRowZero = 1;
 
-// Walks the triangle, its pixels handed to pending (and shaded when its store is full).
+// The band with its drawn rows from firstRow on.
+RenderBand drawnFrom(int firstRow, const RenderBand& band) {
+    return band.withDrawnRows(std::max(firstRow, band.drawnRowLo()), band.drawnRowHi());
+}
+
+// Walks the triangle over the drawn rows of the band (the family's first row applied), its
+// pixels handed to pending. Most triangles are small: once the walk has accepted and sorted the
+// corners, room is made in the store for every pixel the triangle can have, and its rows gather
+// them into that room without a test; the others are gathered with a test per row (and shaded
+// whenever the store is full).
 template <typename Vertex, typename Pending>
-void walkAdding(const Vertex& a, const Vertex& b, const Vertex& c, int firstRow,
-                const FloatDepthTarget& target, const RenderBand& band, Pending& pending) {
+[[gnu::always_inline]] inline void walkAdding(const Vertex& a, const Vertex& b, const Vertex& c,
+                                              const FloatDepthTarget& target,
+                                              const RenderBand& drawn, Pending& pending) {
     constexpr std::size_t kBlocks = phong::kBlocksOf<Vertex>;
-    phong::walkFloatTriangle(a, b, c, band,
-                             [&](int y, const SpanEnd<kBlocks>& l, const SpanEnd<kBlocks>& r) {
-                                 addingSpanFrame(y, l, r, firstRow, target, band, pending);
-                             });
+    // The rows are inlined into the walk, so that their ends stay in registers, and so are the
+    // values they read (the stores of the attributes could otherwise change them).
+    const auto width = static_cast<std::size_t>(target.width);
+    const RenderBand& band = drawn;
+    // The rows that hand their pixels to gather.addRun(index, n, attributes, step).
+    auto rowsInto = [&](auto& gather) {
+        return [&band, width, &gather ](int y, const SpanEnd<kBlocks>& l, const SpanEnd<kBlocks>& r)
+            __attribute__((always_inline)) {
+            const std::size_t offset = static_cast<std::size_t>(y) * width;
+            auto run = [&](int first, int end, const auto& v, const auto& step)
+                __attribute__((always_inline)) {
+                gather.addRun(offset + first, static_cast<unsigned>(end - first), v, step);
+            };
+            phong::forOrderedSpanRun(l, r, band, run);
+        };
+    };
+    const auto intoStore = rowsInto(pending);
+    const phong::PhongFamily<Vertex, decltype(intoStore), true> tested{band, intoStore};
+    const Vertex *pa = &a, *pb = &b, *pc = &c;
+    if (!frame::acceptAndSort(pa, pb, pc, tested)) return;
+    const std::size_t most = phong::mostPixelsOfSorted(*pa, *pb, *pc);
+    // A triangle within one column or one row has no pixel (the tiny faces of a large mesh
+    // often do).
+    if (most == 0) return;
+    if (pending.makeRoom(most)) {
+        auto room = pending.openRoom();
+        const auto intoRoom = rowsInto(room);
+        frame::walkSortedTriangle(
+            *pa, *pb, *pc, phong::PhongFamily<Vertex, decltype(intoRoom), true>{band, intoRoom});
+        pending.close(room);
+    } else {
+        frame::walkSortedTriangle(*pa, *pb, *pc, tested);
+    }
 }
 
 // The shade and the first row of each family.
@@ -183,10 +214,15 @@ template <TransparentFamily Family, typename End>
 void drawSpan(int y, const End& a, const End& b, const std::uint32_t* texture,
               const PhongLightLanes& lights, const FloatDepthTarget& target,
               const RenderBand& band) {
+    const RenderBand drawn = drawnFrom(kFirstRowOf<Family>, band);
+    if (y < drawn.drawnRowLo() || y >= drawn.drawnRowHi()) return;
     const auto l = phong::spanEndOf(a), r = phong::spanEndOf(b);
     const auto shade = shadeOf<Family>(texture, lights, target.depth);
     phong::PendingPixels<decltype(l.v)::kBlocks, decltype(shade)> pending(target.pixels, shade);
-    addingSpanFrame(y, l, r, kFirstRowOf<Family>, target, band, pending);
+    const std::size_t offset = static_cast<std::size_t>(y) * target.width;
+    phong::forSpanRun(l, r, drawn, [&](int first, int end, const auto& v, const auto& step) {
+        pending.addRun(offset + first, static_cast<unsigned>(end - first), v, step);
+    });
     pending.flush();
 }
 
@@ -224,14 +260,15 @@ struct TransparentBatch<Family>::State {
         decltype(shadeOf<Family>(nullptr, std::declval<const PhongLightLanes&>(), nullptr));
     Shade shade;
     FloatDepthTarget target;
-    RenderBand band;
-    phong::PendingPixels<phong::kBlocksOf<Vertex>, Shade> pending;
+    RenderBand drawn;  // the band from the family's first row on
+    // Room for many small triangles: a store of 256 pixels.
+    phong::PendingPixels<phong::kBlocksOf<Vertex>, Shade, 256> pending;
 
     State(const std::uint32_t* texture, const PhongLightLanes& lights, const FloatDepthTarget& t,
           const RenderBand& b)
         : shade(shadeOf<Family>(texture, lights, t.depth)),
           target(t),
-          band(b),
+          drawn(drawnFrom(kFirstRowOf<Family>, b)),
           pending(t.pixels, shade) {}
 };
 
@@ -257,7 +294,7 @@ typename TransparentBatch<Family>::State& TransparentBatch<Family>::state() {
 template <TransparentFamily Family>
 void TransparentBatch<Family>::draw(const Vertex& a, const Vertex& b, const Vertex& c) {
     State& s = state();
-    walkAdding(a, b, c, kFirstRowOf<Family>, s.target, s.band, s.pending);
+    walkAdding(a, b, c, s.target, s.drawn, s.pending);
 }
 
 template <TransparentFamily Family>

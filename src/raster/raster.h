@@ -396,7 +396,7 @@ class TransparentBatch {
   private:
     // The batch keeps its state (the waiting pixels, raster/glass.cpp) here.
     struct State;
-    static constexpr std::size_t kStateBytes = 3072;
+    static constexpr std::size_t kStateBytes = 12288;
     State& state();
     alignas(16) unsigned char storage_[kStateBytes];
 };

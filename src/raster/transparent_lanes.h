@@ -16,7 +16,9 @@
 namespace quorlane::phong {
 
 // Mode 17, per channel the strongest of 0 and min((d diffuse + ambient) + highlight, 255) over
-// the lights, rounded to the nearest integer (ties to even). The normal's z is taken as |z|, so
+// the lights, rounded to the nearest integer (ties to even); taken as the strongest of 0 and the
+// light terms, at most 255, which is the same value (no term is a NaN: the normal is finite or
+// 0, and so are the lights). The normal's z is taken as |z|, so
 // front and back faces are lit alike, and d is the dot product unclamped: a light behind the
 // surface lowers the colour below the ambient one. The highlight is d^8 specular (three
 // squarings, positive whatever the sign of d) in the lanes of front, 0 elsewhere.
@@ -34,11 +36,12 @@ namespace quorlane::phong {
             __m128 lit = _mm_add_ps(_mm_mul_ps(d, lanes(l.diffuse[c])), lanes(l.ambient[c]));
             if (anyFront)
                 lit = _mm_add_ps(lit, _mm_and_ps(front, _mm_mul_ps(d8, lanes(l.specular[c]))));
-            strongest[c] = _mm_max_ps(_mm_min_ps(lit, cap), strongest[c]);
+            strongest[c] = _mm_max_ps(lit, strongest[c]);
         });
     }
-    return simd::packPixels(_mm_cvtps_epi32(strongest[0]), _mm_cvtps_epi32(strongest[1]),
-                            _mm_cvtps_epi32(strongest[2]));
+    return simd::packPixels(_mm_cvtps_epi32(_mm_min_ps(strongest[0], cap)),
+                            _mm_cvtps_epi32(_mm_min_ps(strongest[1], cap)),
+                            _mm_cvtps_epi32(_mm_min_ps(strongest[2], cap)));
 }
 
 // Which power the highlight of the weighted families takes: of the clamped factor
@@ -61,6 +64,17 @@ template <HighlightOf Power>
     const bool anyHighlighted = _mm_movemask_ps(highlighted) != 0;
     for (const PhongLightLanes::Light& l : lights.light) {
         const __m128 dot = lightDot(n, l);
+        // With the clamped factor, a light that reaches none of the four pixels (d' = 0 in
+        // every lane) lights them with its ambient colour alone: 0 diffuse + ambient is the
+        // ambient colour, and so is adding a highlight of 0^16 (up to the sign of a zero, which
+        // the rounding to a whole channel value makes 0 either way).
+        if constexpr (Power == HighlightOf::ClampedFactor) {
+            if (_mm_movemask_ps(_mm_cmpgt_ps(dot, _mm_setzero_ps())) == 0) {
+                forEachChannel(
+                    [&](int c) { strongest[c] = _mm_max_ps(lanes(l.ambient[c]), strongest[c]); });
+                continue;
+            }
+        }
         const __m128 d = _mm_max_ps(dot, _mm_setzero_ps());
         const __m128 base = Power == HighlightOf::Dot ? dot : d;
         const __m128 p16 =

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -188,6 +189,41 @@ TEST_F(Transparency, WeightedLeavesRowZero) {
                          kWhole);
     EXPECT_EQ(c.picture()[0], "........");
     EXPECT_EQ(c.picture()[1], "######..");
+}
+
+// Both pre-passes: a triangle with an upright edge (two corners in one column) writes the same
+// depths whichever corner comes first, and some; a triangle with all three corners in one
+// column writes none.
+TEST_F(Transparency, PrePassesDrawUprightEdgesInAnyCornerOrder) {
+    const FloatDepthCorner corners[3] = {{2, 0, 4.0f}, {2, 4, 6.0f}, {7, 2, 5.0f}};
+    constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                   {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const int layers : {1, kDepthLayers}) {
+        auto draw = [&](const FloatDepthCorner& a, const FloatDepthCorner& b,
+                        const FloatDepthCorner& c) {
+            auto canvas = floatCanvas(kW, kH);
+            canvas.depth.resize(canvas.depth.size() * layers, kFloatDepthClear);
+            if (layers == 1) {
+                drawFrontDepthTriangle(a, b, c, canvas.depth.data(), kW, kH, kWhole);
+            } else {
+                drawDepthLayersTriangle(a, b, c, canvas.depth.data(), kW, kH, kWhole);
+            }
+            return canvas.depth;
+        };
+        const auto first = draw(corners[0], corners[1], corners[2]);
+        EXPECT_GT(std::count_if(first.begin(), first.end(),
+                                [](float d) { return d != kFloatDepthClear; }),
+                  4)
+            << layers;
+        for (const auto& order : kOrders) {
+            EXPECT_EQ(draw(corners[order[0]], corners[order[1]], corners[order[2]]), first)
+                << layers << ": " << order[0] << order[1] << order[2];
+        }
+        const auto upright = draw({3, 0, 4.0f}, {3, 4, 6.0f}, {3, 2, 5.0f});
+        EXPECT_EQ(std::count(upright.begin(), upright.end(), kFloatDepthClear),
+                  static_cast<long>(upright.size()))
+            << layers;
+    }
 }
 
 // A main pass touches only its quadrant's pixels, however far the triangle reaches.
