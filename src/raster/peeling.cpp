@@ -5,8 +5,10 @@
 
 #include <emmintrin.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "raster/depth_walk.h"
 #include "raster/phong_walk.h"
@@ -23,17 +25,67 @@ depth_walk::ViewRows quadrantRows(const RenderBand& quadrant, int height) {
     return depth_walk::viewRowsOf(quadrant, height);
 }
 
+// Lists of up to four entries, the common case, are read and written as one vector of lanes
+// (exactly their n entries: the ones after them belong to other pixels, which another worker
+// may be writing); the lanes past n hold a value that is not a number, which no comparison
+// holds for.
+constexpr int kShortList = 4;
+
+inline __m128 loadShortList(const float* list, int n) {
+    const __m128 none = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    const __m128 front = _mm_loadl_pi(none, reinterpret_cast<const __m64*>(list));
+    switch (n) {
+        case 1:
+            return _mm_move_ss(none, _mm_load_ss(list));
+        case 2:
+            return front;
+        case 3:
+            return _mm_movelh_ps(front, _mm_move_ss(none, _mm_load_ss(list + 2)));
+        default:
+            return _mm_loadu_ps(list);
+    }
+}
+
+inline void storeShortList(float* list, int n, __m128 entries) {
+    switch (n) {
+        case 1:
+            _mm_store_ss(list, entries);
+            return;
+        case 2:
+            _mm_storel_pi(reinterpret_cast<__m64*>(list), entries);
+            return;
+        case 3:
+            _mm_storel_pi(reinterpret_cast<__m64*>(list), entries);
+            _mm_store_ss(list + 2, _mm_movehl_ps(entries, entries));
+            return;
+        default:
+            _mm_storeu_ps(list, entries);
+    }
+}
+
 // Inserts z before the first entry it is nearer than (strict), the entries from there on
 // moving one place towards the end and the last dropping out; a z nearer than none changes
 // nothing. Only the n entries of the list are read or written.
 //
 // A list is always in ascending order (it starts as n far depths and every insertion keeps the
-// order), so the entries z is nearer than are its last ones: the walk goes from the end,
-// moving each such entry up by one, and stops at the first entry z is not nearer than. Most
-// lists are short and most insertions move an entry or none, which this does in a few steps
-// where a move of the whole tail would call the library.
+// order). A short list is rewritten in one go: entry i becomes e(i - 1) where z < e(i - 1)
+// (z goes before it, so it moves up), else z where z < e(i), else e(i) as it was; in an ordered
+// list that is max(e(i - 1), min(z, e(i))), with min(a, b) = a < b ? a : b and
+// max(a, b) = a > b ? a : b, whose ties give what the rule gives bit for bit (e(-1) is minus
+// infinity). No branch depends on the depths, which are as good as random from face to face.
+// A longer list is walked from the end, moving each entry z is nearer than up by one and
+// stopping at the first it is not.
 void insertSorted(float* list, int n, float z) {
-    if (n == 0 || !(z < list[n - 1])) return;
+    if (n <= kShortList) {
+        if (n == 0) return;
+        const __m128 entries = loadShortList(list, n);
+        const __m128 before =
+            _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(entries), 4)),
+                        _mm_set_ss(-std::numeric_limits<float>::infinity()));
+        storeShortList(list, n, _mm_max_ps(before, _mm_min_ps(_mm_set1_ps(z), entries)));
+        return;
+    }
+    if (!(z < list[n - 1])) return;
     int i = n - 1;
     for (; i > 0 && z < list[i - 1]; --i) list[i] = list[i - 1];
     list[i] = z;
@@ -41,11 +93,16 @@ void insertSorted(float* list, int n, float z) {
 
 // The place of a fragment at depth z in its pixel's list: the first of the first ten entries
 // within the front tolerance of z; when none is, the list's length if it is shorter than ten,
-// and otherwise no place (kBeyondLayers).
+// and otherwise no place (kBeyondLayers). A short list is tested in one compare. n > 0.
 constexpr int kShadedLayers = 10;
 constexpr int kBeyondLayers = -1;
 
 int layerIndex(const float* list, int n, float z) {
+    if (n <= kShortList) {
+        const int matches =
+            _mm_movemask_ps(phong::withinTolerance(_mm_set1_ps(z), loadShortList(list, n)));
+        return matches != 0 ? std::countr_zero(static_cast<unsigned>(matches)) : n;
+    }
     const float tolerance = phong::kFrontTolerance;
     const int searched = n < kShadedLayers ? n : kShadedLayers;
     for (int k = 0; k < searched; ++k) {
