@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/fixed.h"
 #include "raster/depth_walk.h"
 #include "raster/phong_walk.h"
 #include "raster/raster.h"
 #include "raster/transparent_lanes.h"
+#include "raster/triangle_frame.h"
 
 namespace quorlane {
 namespace {
@@ -136,6 +138,48 @@ class FragmentShade {
     const PhongLightLanes& lights_;
 };
 
+// The counting walk: the columns of the depth walk (raster/depth_walk.h) and so its pixels, with
+// nothing else stepped, for the counts need no depth. Each covered pixel's count goes up by 1,
+// saturating at 255, sixteen counts at a time inside a span and one by one at its end.
+struct CoverageFamily {
+    using Vertex = FloatDepthCorner;
+    struct Edge {
+        Fix22_10 x;
+    };
+    using Step = Edge;
+
+    depth_walk::ViewRows rows;
+    std::uint8_t* counts;
+    int width;
+
+    bool accepts(const Vertex& a, const Vertex& b, const Vertex& c) const {
+        return depth_walk::notAllNegative(a, b, c);
+    }
+    int rowBegin() const { return rows.first; }
+    int rowEnd() const { return rows.end; }
+    static Step edgeStep(const Vertex& from, const Vertex& to) {
+        if (to.y == from.y) return Step{};
+        return Step{frame::columnStep22_10(from, to)};
+    }
+    static Edge edgeStart(const Vertex& v) { return Edge{Fix22_10::fromInt(v.x)}; }
+    static void advance(Edge& e, const Step& s, int n) { e.x = e.x.advancedBy(s.x, n); }
+    void span(int y, const Edge& longEdge, const Edge& shortEdge) const {
+        struct End {
+            int x;
+        } left{longEdge.x.floor()}, right{shortEdge.x.floor()};
+        if (!frame::orderEnds(left, right, rows.columnLo, rows.columnHi)) return;
+        const frame::ClippedSpan run =
+            frame::clipSpan(left.x, right.x, rows.columnLo, rows.columnHi);
+        std::uint8_t* row = counts + static_cast<std::size_t>(y) * width;
+        int x = run.first;
+        for (; x + 16 <= run.end; x += 16) {
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), _mm_set1_epi8(1)));
+        }
+        for (; x < run.end; ++x) row[x] = static_cast<std::uint8_t>(row[x] + (row[x] != 255));
+    }
+};
+
 template <typename Vertex>
 bool inQuadrant(const Vertex& a, const Vertex& b, const Vertex& c, const RenderBand& q) {
     return phong::quadrantHasVertex(a, b, c, q);
@@ -145,16 +189,8 @@ bool inQuadrant(const Vertex& a, const Vertex& b, const Vertex& c, const RenderB
 
 void countFragments(const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& c,
                     std::uint8_t* counts, int width, int height, const RenderBand& rows) {
-    const depth_walk::ViewRows r = depth_walk::viewRowsOf(rows, height);
-    depth_walk::walk(a, b, c, depth_walk::notAllNegative, r.first, r.end,
-                     [&](int y, int x1, float, int x2, float) {
-                         if (y < r.first || y >= r.end) return;
-                         std::uint8_t* row = counts + static_cast<std::size_t>(y) * width;
-                         depth_walk::forEachSpanPixel(x1, 0.0f, x2, 0.0f, r.columnLo, r.columnHi,
-                                                      [row](int x, float) {
-                                                          if (row[x] != 255) ++row[x];
-                                                      });
-                     });
+    const CoverageFamily family{depth_walk::viewRowsOf(rows, height), counts, width};
+    frame::walkTriangle(a, b, c, family);
 }
 
 void collectFragmentDepths(const FloatDepthCorner& a, const FloatDepthCorner& b,

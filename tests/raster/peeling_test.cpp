@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "raster/float_walk.h"
 #include "raster/map_fixture.h"
 #include "raster/phong_lights_fixture.h"
 #include "raster/pixel_rules.h"
@@ -258,6 +259,23 @@ TEST_F(Peeling, SaturatedCountsKeepTheNearestAndStayInTheirLists) {
     EXPECT_EQ(depths.size(), 2u + 2 * 255);
 }
 
+// Counting a whole row (sixteen counts at a time) saturates as pixel by pixel does: 300 faces
+// over row 4 from column 0 to the view's width, and 300 over columns 3 .. 12 of row 5.
+TEST_F(Peeling, CountsSaturateAt255OverWideSpans) {
+    for (int i = 0; i < 300; ++i) {
+        countFragments({0, 4, 1.0f}, {kW, 4, 1.0f}, {0, 5, 1.0f}, counts.data(), kW, kH, kWhole);
+        countFragments({3, 5, 1.0f}, {12, 5, 1.0f}, {3, 6, 1.0f}, counts.data(), kW, kH, kWhole);
+        if (i == 99) {
+            EXPECT_EQ(counts[4 * kW + 7], 100);
+        }
+    }
+    for (int p = 0; p < kW * kH; ++p) {
+        const int x = p % kW, y = p / kW;
+        const bool covered = y == 4 || (y == 5 && x >= 3 && x < 12);
+        EXPECT_EQ(counts[p], covered ? 255 : 0) << x << ", " << y;
+    }
+}
+
 // The collection against the rule written out, entry by entry and bit for bit, at pixel (1, 2),
 // the left end of every span (whose depth is the face's own, unstepped): faces over pixels
 // (1..2, 2) in random order at depths with many ties (+0 and -0 among them, which compare
@@ -327,6 +345,17 @@ TEST_F(Peeling, CountsMatchTheCollectionAndQuadrantsKeepToThemselves) {
         faces.push_back(f);
     }
     collect(faces);
+    // The counts are those of the written-out walk over the whole view.
+    std::vector<std::uint8_t> walked(kW * kH, 0);
+    for (const Face& f : faces) {
+        testing::walkFloatTriangle(
+            shaded(f, 0), shaded(f, 1), shaded(f, 2), kWhole,
+            [](const testing::WalkAttributes&, const testing::WalkAttributes&, int) {
+                return testing::WalkAttributes{};
+            },
+            [&](int x, int y, const testing::WalkAttributes&) { ++walked[y * kW + x]; });
+    }
+    EXPECT_EQ(counts, walked);
     int covered = 0;
     for (int p = 0; p < kW * kH; ++p) {
         const std::vector<float> list = listOf(p % kW, p / kW);
