@@ -21,12 +21,6 @@ namespace {
 // Every list entry starts beyond any depth (bits 0x476A601A).
 constexpr float kFarFragment = 60000.1f;
 
-// The pixels of a w x h view in the pool's shares.
-ShareRange pixelShare(const FrameContext& c, int share) {
-    return shareRange(static_cast<std::uint32_t>(c.frame.w) * static_cast<std::uint32_t>(c.frame.h),
-                      share);
-}
-
 // Marks for each quadrant k, on the workers, the faces it peels: bit k for a corner row or
 // column in the quadrant, reach bit 4 + k for a face that can reach one of its pixels, no
 // culling, no bit for a face with a hidden corner. False (nothing marked) without the memory for
@@ -73,28 +67,66 @@ void countAllFragments(const FrameContext& c, bool marked) {
     });
 }
 
-// The list starts of every pixel in the shares (each share from the sum of the ones before it,
-// so the starts are those of one walk in pixel order); the total of the counts.
-std::uint64_t assignListStarts(const FrameContext& c) {
-    const std::uint8_t* counts = c.frame.coverage.data();
-    std::array<std::uint64_t, kShareCount> sums{};
-    c.workers.run(kShareCount, [&](int k) {
-        const ShareRange r = pixelShare(c, k);
-        sums[k] = sumCoverage(counts, r.first, r.end);
-    });
-    std::array<std::uint64_t, kShareCount> base{};
-    std::uint64_t total = 0;
-    for (int k = 0; k < kShareCount; ++k) {
-        base[k] = total;
-        total += sums[k];
+// The list starts are built by the quadrants' workers, each for the pixels it collects into and
+// shades, so that they are in its own cache when its passes read them. Worker k owns, in pixel
+// order, one run of pixels in each of its rows: the columns of quadrant k, those of the
+// right-hand quadrants extended to the right end of the view and the rows of the lower ones to
+// its bottom, so that the four own every pixel.
+struct OwnedRuns {
+    int rowLo, rowHi, columnLo, columnHi;
+};
+OwnedRuns ownedRuns(int k, int w, int h) {
+    const RenderBand q = quadrantBand(k, w, h);
+    return {k < 2 ? 0 : q.drawnRowLo(), k < 2 ? q.drawnRowHi() : h, q.columnLo(),
+            k % 2 == 0 ? q.columnHi() : w};
+}
+
+// Calls run(first, end) for the pixels first .. end - 1 of each of worker k's runs, top to bottom.
+template <typename Run>
+void forEachOwnedRun(int k, int w, int h, Run run) {
+    const OwnedRuns r = ownedRuns(k, w, h);
+    if (r.columnHi <= r.columnLo) return;
+    for (int y = r.rowLo; y < r.rowHi; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * w;
+        run(row + r.columnLo, row + r.columnHi);
     }
-    // Starts are 32-bit: a frame with more fragments than that cannot be allocated anyway.
-    if (total > UINT32_MAX) return total;
-    c.workers.run(kShareCount, [&](int k) {
-        const ShareRange r = pixelShare(c, k);
-        buildFragmentLists(counts, c.frame.depth2.data(), r.first, r.end, base[k]);
+}
+
+// The total of the counts, and the position in pixel order at which each run's lists begin: each
+// worker sums its runs (into the start of each run's first pixel), then the frame thread turns
+// the sums, in pixel order, into the positions of the runs (the starts are 32-bit: a frame with
+// more fragments than that cannot be allocated anyway, and its total is all that is returned).
+std::uint64_t sumRunCoverage(const FrameContext& c) {
+    const std::uint8_t* counts = c.frame.coverage.data();
+    std::uint32_t* starts = c.frame.depth2.data();
+    const int w = c.frame.w, h = c.frame.h;
+    c.workers.run(4, [&](int k) {
+        forEachOwnedRun(k, w, h, [&](std::size_t first, std::size_t end) {
+            starts[first] = static_cast<std::uint32_t>(sumCoverage(counts, first, end));
+        });
     });
+    std::uint64_t total = 0;
+    for (int y = 0; y < h; ++y) {
+        for (const int k : {y < h / 2 ? 0 : 2, y < h / 2 ? 1 : 3}) {
+            const OwnedRuns r = ownedRuns(k, w, h);
+            if (r.columnHi <= r.columnLo) continue;
+            std::uint32_t& start = starts[static_cast<std::size_t>(y) * w + r.columnLo];
+            const std::uint32_t sum = start;
+            start = static_cast<std::uint32_t>(total);
+            total += sum;
+        }
+        if (total > UINT32_MAX) return total;
+    }
     return total;
+}
+
+// Worker k's list starts (buildFragmentLists from the position of each of its runs).
+void assignOwnedListStarts(const FrameContext& c, int k) {
+    const std::uint8_t* counts = c.frame.coverage.data();
+    std::uint32_t* starts = c.frame.depth2.data();
+    forEachOwnedRun(k, c.frame.w, c.frame.h, [&](std::size_t first, std::size_t end) {
+        buildFragmentLists(counts, starts, first, end, starts[first]);
+    });
 }
 
 // The fragment lists for `total` entries; empty when they cannot be had (or would exceed the
@@ -143,10 +175,11 @@ void fillQuadrantLists(const FragmentLists& lists, const RenderBand& quadrant) {
     }
 }
 
-// Quadrant k: its lists filled, pass 1 collects the depths of its faces, pass 2 shades their
-// fragments.
+// Quadrant k: its list starts assigned and its lists filled, pass 1 collects the depths of its
+// faces, pass 2 shades their fragments.
 void peelQuadrant(const FrameContext& c, const FragmentLists& lists, const PhongLightLanes& lights,
                   bool marked, int k) {
+    assignOwnedListStarts(c, k);
     const RenderBand quadrant = quadrantBand(k, c.frame.w, c.frame.h);
     fillQuadrantLists(lists, quadrant);
     const auto corner = depthCorner(c);
@@ -193,13 +226,14 @@ void depthPeelingFrame(const FrameContext& c) {
     if (table == nullptr) return;
     const bool marked = markQuadrantFaces(c);
     countAllFragments(c, marked);
-    const std::uint64_t total = assignListStarts(c);
-    // A frame in which no pixel is covered draws nothing and needs no lists.
-    if (total == 0) return;
-    const std::unique_ptr<float[]> depths = allocateFragments(c, total);
+    const std::uint64_t total = sumRunCoverage(c);
+    // A frame in which no pixel is covered draws nothing and needs no lists; nor does one whose
+    // lists cannot be had, which draws no object, and the caller tells the user as for any
+    // frame short of memory. Every pixel still gets its list start.
+    const std::unique_ptr<float[]> depths = total == 0 ? nullptr : allocateFragments(c, total);
     if (depths == nullptr) {
-        // The frame draws no object; the caller tells the user as for any frame short of memory.
-        c.values.memoryShort = true;
+        if (total <= UINT32_MAX) c.workers.run(4, [&](int k) { assignOwnedListStarts(c, k); });
+        if (total != 0) c.values.memoryShort = true;
         return;
     }
     const FragmentLists lists{c.frame.coverage.data(), c.frame.depth2.data(), depths.get(),

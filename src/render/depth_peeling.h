@@ -3,9 +3,10 @@
 // does not go through the band dispatch: its set-up pass draws the whole object.
 //
 // The frame: clear the coverage counts; count the fragments of every face (no culling); size
-// the fragment lists exactly; give each pixel its list start in pixel order; then four quadrant
-// workers each fill their pixels' lists with a depth beyond every other (60000.1), collect the
-// depths of all faces into those sorted lists and shade every face's fragments by their layer.
+// the fragment lists exactly; then four quadrant workers each give their pixels their list
+// starts (in pixel order over the whole view), fill their lists with a depth beyond every other
+// (60000.1), collect the depths of all faces into those sorted lists and shade every face's
+// fragments by their layer.
 // The fragment lists live for the frame only. When they cannot be had, the frame draws no
 // object and is marked short of memory (the shell shows "Memory fail." once, when the shortage
 // begins).

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "raster/float_walk.h"
 #include "raster/map_fixture.h"
 #include "raster/phong_lights_fixture.h"
 #include "raster/pixel_rules.h"
@@ -172,6 +174,44 @@ TEST_F(Peeling, NoMatchInAShortListTakesTheListsLength) {
     EXPECT_EQ(pixel(2, 3), layerColour(unseen, 2));
 }
 
+// The layer of a fragment against the rule written out, in lists of one to twelve entries
+// (short lists are searched in one compare, longer ones entry by entry): at each entry's own
+// depth, at the edges of the front tolerance z - 1.1 < e <= z + 1.1 on either side, and between
+// entries (no match: the list's length below ten entries, no shading from ten on).
+TEST_F(Peeling, TheLayerIsTheFirstOfTheFirstTenEntriesWithinTheTolerance) {
+    for (int n = 1; n <= 12; ++n) {
+        std::vector<Face> faces;
+        for (int i = 0; i < n; ++i) faces.push_back(Face{10.0f + 3.0f * static_cast<float>(i)});
+        std::fill(counts.begin(), counts.end(), std::uint8_t{0});
+        collect(faces);
+        const std::vector<float> list = listOf(2, 3);
+        ASSERT_EQ(list.size(), static_cast<std::size_t>(n));
+        auto ruleLayer = [&list, n](float z) {
+            const int searched = std::min(n, 10);
+            for (int k = 0; k < searched; ++k) {
+                if (z - 1.1f < list[k] && list[k] <= z + 1.1f) return k;
+            }
+            return n < 10 ? n : -1;
+        };
+        std::vector<float> probes;
+        for (const float e : list) {
+            for (const float d : {0.0f, 1.0f, -1.0f, 1.1f, -1.1f, 1.2f, -1.2f, 1.5f}) {
+                probes.push_back(e + d);
+                probes.push_back(std::nextafter(e + d, 0.0f));
+                probes.push_back(std::nextafter(e + d, 1e9f));
+            }
+        }
+        probes.push_back(1000.0f);
+        for (const float z : probes) {
+            const Face probe{z, {0.1f, 0.2f, -1.0f}};
+            const int k = ruleLayer(z);
+            std::fill(pixels.begin(), pixels.end(), 0u);
+            shade(probe);
+            EXPECT_EQ(pixel(2, 3), k >= 0 ? layerColour(probe, k) : 0u) << n << " at " << z;
+        }
+    }
+}
+
 TEST_F(Peeling, ACoordinateOf600SamplesAs510) {
     texture = [] {
         std::vector<std::uint32_t> t(testing::kTexels);
@@ -219,46 +259,70 @@ TEST_F(Peeling, SaturatedCountsKeepTheNearestAndStayInTheirLists) {
     EXPECT_EQ(depths.size(), 2u + 2 * 255);
 }
 
+// Counting a whole row (sixteen counts at a time) saturates as pixel by pixel does: 300 faces
+// over row 4 from column 0 to the view's width, and 300 over columns 3 .. 12 of row 5.
+TEST_F(Peeling, CountsSaturateAt255OverWideSpans) {
+    for (int i = 0; i < 300; ++i) {
+        countFragments({0, 4, 1.0f}, {kW, 4, 1.0f}, {0, 5, 1.0f}, counts.data(), kW, kH, kWhole);
+        countFragments({3, 5, 1.0f}, {12, 5, 1.0f}, {3, 6, 1.0f}, counts.data(), kW, kH, kWhole);
+        if (i == 99) {
+            EXPECT_EQ(counts[4 * kW + 7], 100);
+        }
+    }
+    for (int p = 0; p < kW * kH; ++p) {
+        const int x = p % kW, y = p / kW;
+        const bool covered = y == 4 || (y == 5 && x >= 3 && x < 12);
+        EXPECT_EQ(counts[p], covered ? 255 : 0) << x << ", " << y;
+    }
+}
+
 // The collection against the rule written out, entry by entry and bit for bit, at pixel (1, 2),
 // the left end of every span (whose depth is the face's own, unstepped): faces over pixels
 // (1..2, 2) in random order at depths with many ties (+0 and -0 among them, which compare
-// equal) and one that is not a number, as few as one and more than a list holds. Each depth
-// goes before the first entry it is nearer than, the last entry dropping out; one nearer than
-// none, or not a number, changes nothing.
+// equal) and one that is not a number, as few as one and more than a list holds (lists of one
+// to five entries, rewritten in one go up to four, and long ones). Each depth goes before the
+// first entry it is nearer than, the last entry dropping out; one nearer than none, or not a
+// number, changes nothing.
 TEST_F(Peeling, TheCollectionIsTheSortedInsertionOfEveryDepth) {
     std::mt19937 random(11);
     const float levels[] = {0.0f, -0.0f, 1.0f, 2.5f, 3.0f, 7.0f, 7.0f, 40.0f, kFar, 1e9f};
-    for (int faceCount : {1, 2, 3, 9, 254, 255, 300}) {
-        // The random depths, then one that is not a number and one beyond the far depth, which
-        // come last so that they meet lists full of nearer depths.
-        std::vector<float> zs;
-        for (int i = 0; i < faceCount; ++i) {
-            zs.push_back(i == faceCount / 2 && faceCount > 2
-                             ? std::numeric_limits<float>::quiet_NaN()
-                             : levels[random() % std::size(levels)]);
-        }
-        zs.push_back(std::numeric_limits<float>::quiet_NaN());
-        zs.push_back(1e9f);
-        std::vector<Face> faces;
-        std::vector<float> rule(std::min<std::size_t>(zs.size(), 255), kFar);
-        for (float z : zs) {
-            faces.push_back(Face{z, kFacing, 40, 70, 1, 2, 3, 2, 1, 3});
-            const auto at = std::find_if(rule.begin(), rule.end(), [z](float e) { return z < e; });
-            if (at == rule.end()) continue;
-            rule.insert(at, z);
-            rule.pop_back();
-        }
-        std::fill(counts.begin(), counts.end(), std::uint8_t{0});
-        collect(faces);
-        auto bits = [](const std::vector<float>& list) {
-            std::vector<std::uint32_t> b;
-            for (float e : list) b.push_back(std::bit_cast<std::uint32_t>(e));
-            return b;
-        };
-        EXPECT_EQ(bits(listOf(1, 2)), bits(rule)) << faceCount;
-        EXPECT_EQ(depths.front(), kGuard);
-        EXPECT_EQ(depths.back(), kGuard);
-    }
+    for (int round = 0; round < 8; ++round)
+        for (int faceCount : {0, 1, 2, 3, 4, 5, 9, 254, 255, 300})
+            for (bool tail : {false, true}) {
+                if (faceCount == 0 && !tail) continue;
+                // The random depths, then (with tail) one that is not a number and one beyond the
+                // far depth, which come last so that they meet lists full of nearer depths.
+                std::vector<float> zs;
+                for (int i = 0; i < faceCount; ++i) {
+                    zs.push_back(i == faceCount / 2 && faceCount > 5
+                                     ? std::numeric_limits<float>::quiet_NaN()
+                                     : levels[random() % std::size(levels)]);
+                }
+                if (tail) {
+                    zs.push_back(std::numeric_limits<float>::quiet_NaN());
+                    zs.push_back(1e9f);
+                }
+                std::vector<Face> faces;
+                std::vector<float> rule(std::min<std::size_t>(zs.size(), 255), kFar);
+                for (float z : zs) {
+                    faces.push_back(Face{z, kFacing, 40, 70, 1, 2, 3, 2, 1, 3});
+                    const auto at =
+                        std::find_if(rule.begin(), rule.end(), [z](float e) { return z < e; });
+                    if (at == rule.end()) continue;
+                    rule.insert(at, z);
+                    rule.pop_back();
+                }
+                std::fill(counts.begin(), counts.end(), std::uint8_t{0});
+                collect(faces);
+                auto bits = [](const std::vector<float>& list) {
+                    std::vector<std::uint32_t> b;
+                    for (float e : list) b.push_back(std::bit_cast<std::uint32_t>(e));
+                    return b;
+                };
+                EXPECT_EQ(bits(listOf(1, 2)), bits(rule)) << faceCount << " " << tail;
+                EXPECT_EQ(depths.front(), kGuard);
+                EXPECT_EQ(depths.back(), kGuard);
+            }
 }
 
 // Counting covers exactly the pixels that collecting covers over the four quadrants, and each
@@ -281,6 +345,17 @@ TEST_F(Peeling, CountsMatchTheCollectionAndQuadrantsKeepToThemselves) {
         faces.push_back(f);
     }
     collect(faces);
+    // The counts are those of the written-out walk over the whole view.
+    std::vector<std::uint8_t> walked(kW * kH, 0);
+    for (const Face& f : faces) {
+        testing::walkFloatTriangle(
+            shaded(f, 0), shaded(f, 1), shaded(f, 2), kWhole,
+            [](const testing::WalkAttributes&, const testing::WalkAttributes&, int) {
+                return testing::WalkAttributes{};
+            },
+            [&](int x, int y, const testing::WalkAttributes&) { ++walked[y * kW + x]; });
+    }
+    EXPECT_EQ(counts, walked);
     int covered = 0;
     for (int p = 0; p < kW * kH; ++p) {
         const std::vector<float> list = listOf(p % kW, p / kW);
