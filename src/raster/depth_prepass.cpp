@@ -38,13 +38,12 @@ constexpr auto insertLayer = [](float* layers, float z) {
     _mm_store_ps(layers, _mm_max_ps(shifted, kept));
 };
 
-// One row of a pre-pass: pixel(entries of the pixel, z) for every pixel of the row's span in
-// the columns of `rows`; the target holds `entries` floats per pixel.
+// One row y of a pre-pass, a row of `rows`: pixel(entries of the pixel, z) for every pixel of
+// the row's span in the columns of `rows`; the target holds `entries` floats per pixel.
 template <int Entries, typename Pixel>
-[[gnu::always_inline]] inline void prePassSpan(int y, int x1, float z1, int x2, float z2,
-                                               float* target, int width,
-                                               const depth_walk::ViewRows& rows, Pixel pixel) {
-    if (y < rows.first || y >= rows.end) return;
+[[gnu::always_inline]] inline void prePassRow(int y, int x1, float z1, int x2, float z2,
+                                              float* target, int width,
+                                              const depth_walk::ViewRows& rows, Pixel pixel) {
     float* row = target + static_cast<std::size_t>(y) * width * Entries;
     // The next row of a triangle lies below this one: its layers are asked for now (the one
     // nearest depth of a pixel shares its line with fifteen others and seldom waits).
@@ -61,15 +60,23 @@ template <int Entries, typename Pixel>
         rows.columnLo, rows.columnHi);
 }
 
+// prePassRow for any row y: rows outside `rows` are left.
+template <int Entries, typename Pixel>
+void prePassSpan(int y, int x1, float z1, int x2, float z2, float* target, int width,
+                 const depth_walk::ViewRows& rows, Pixel pixel) {
+    if (y < rows.first || y >= rows.end) return;
+    prePassRow<Entries>(y, x1, z1, x2, z2, target, width, rows, pixel);
+}
+
 // The triangle over the view's rows 1 .. height - 1 within the drawn rows of `rows`, each row
-// (for the columns of `rows`) drawn with prePassSpan.
+// (for the columns of `rows`) drawn with prePassRow: the walk hands over those rows only.
 template <int Entries, typename Pixel>
 void walkWholeView(const FloatDepthCorner& a, const FloatDepthCorner& b, const FloatDepthCorner& c,
                    float* target, int width, int height, const RenderBand& rows, Pixel pixel) {
     const depth_walk::ViewRows r = depth_walk::viewRowsOf(rows, height);
     depth_walk::walk(a, b, c, depth_walk::notAllNegative, r.first, r.end,
                      [&](int y, int x1, float z1, int x2, float z2) {
-                         prePassSpan<Entries>(y, x1, z1, x2, z2, target, width, r, pixel);
+                         prePassRow<Entries>(y, x1, z1, x2, z2, target, width, r, pixel);
                      });
 }
 
