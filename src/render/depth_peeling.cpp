@@ -227,13 +227,13 @@ void depthPeelingFrame(const FrameContext& c) {
     const bool marked = markQuadrantFaces(c);
     countAllFragments(c, marked);
     const std::uint64_t total = sumRunCoverage(c);
-    // A frame in which no pixel is covered draws nothing and needs no lists; nor does one whose
-    // lists cannot be had, which draws no object, and the caller tells the user as for any
-    // frame short of memory. Every pixel still gets its list start.
-    const std::unique_ptr<float[]> depths = total == 0 ? nullptr : allocateFragments(c, total);
+    // A frame in which no pixel is covered draws nothing and needs no lists.
+    if (total == 0) return;
+    const std::unique_ptr<float[]> depths = allocateFragments(c, total);
     if (depths == nullptr) {
-        if (total <= UINT32_MAX) c.workers.run(4, [&](int k) { assignOwnedListStarts(c, k); });
-        if (total != 0) c.values.memoryShort = true;
+        // The frame draws no object (and so needs no list starts); the caller tells the user as
+        // for any frame short of memory.
+        c.values.memoryShort = true;
         return;
     }
     const FragmentLists lists{c.frame.coverage.data(), c.frame.depth2.data(), depths.get(),
